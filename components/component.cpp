@@ -1,0 +1,25 @@
+#include "components/component.h"
+
+namespace Zavlin {
+
+Component::Component() : border(std::make_unique<Border>()) { border->SetStyle(0); }
+
+Component::~Component() = default;
+
+void Component::SetPosition(uint32_t newX, uint32_t newY) {
+    x = newX;
+    y = newY;
+}
+
+void Component::SetSize(uint32_t newHeight, uint32_t newWidth) {
+    height = newHeight;
+    width = newWidth;
+}
+
+void Component::SetColor(uint16_t background, uint16_t foreground) {
+    color = static_cast<uint16_t>(background + foreground);
+}
+
+void Component::SetBorderStyle(BorderStyle style) { border->SetStyle(style); }
+
+}  // namespace Zavlin

@@ -1,0 +1,35 @@
+// Anything placed inside a window. Its coordinates are relative to the window's top-left frame
+// cell; the window sets `window` before every Draw.
+#pragma once
+
+#include <cstdint>
+
+#include "components/component.h"
+
+namespace Zavlin {
+
+class Window;
+
+class Control : public Component {
+public:
+    Control();
+    ~Control() override;
+
+    void SetWindow(Window* value) { window = value; }
+    Window* GetWindow() const { return window; }
+    void SetFocusColor(uint16_t attribute) { focusColor = attribute; }
+    void SetFocusColor(uint16_t background, uint16_t foreground);
+    uint16_t GetFocusColor() const { return focusColor; }
+
+protected:
+    // The screen cell of the control's own (0, 0) frame of reference: the owning window's
+    // top-left corner, or the screen's when the control has no window.
+    void GetOrigin(uint32_t& left, uint32_t& top) const;
+    // focusColor while focused, color otherwise.
+    uint16_t CurrentAttribute() const { return focused ? focusColor : color; }
+
+    Window* window = nullptr;
+    uint16_t focusColor = 0;
+};
+
+}  // namespace Zavlin

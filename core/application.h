@@ -1,0 +1,40 @@
+// The toolkit's root: the one ScreenBuffer, the shown windows in z-order (front = top) and the
+// hidden ones, the hand-over of the active window, and the full repaint.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "core/screen_buffer.h"
+
+namespace Zavlin {
+
+class Window;
+
+class Application {
+public:
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    // Windows still pointing here must be gone by then.
+    ~Application();
+
+    void AddWindow(Window* window);
+    void OnVisibilityChanged(Window* window);
+    void CloseAllWindows();
+    ScreenBuffer* GetScreenBuffer() { return screenBuffer.get(); }
+    void RemoveWindow(Window* window);
+    void Repaint();
+    void WriteCell(int x, int y, uint16_t attribute, char16_t character);
+
+    const std::list<Window*>& GetShownWindows() const { return shownWindows; }
+    const std::list<Window*>& GetHiddenWindows() const { return hiddenWindows; }
+
+private:
+    std::list<Window*> shownWindows;
+    std::list<Window*> hiddenWindows;
+    std::unique_ptr<ScreenBuffer> screenBuffer;
+};
+
+}  // namespace Zavlin

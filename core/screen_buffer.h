@@ -1,0 +1,55 @@
+// The one screen of a program: a console screen buffer of its own, made active at construction,
+// and the grid of cells that every Draw writes into. Flush copies the whole grid to the console in
+// one call, and only when something was written since the last flush.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/console.h"
+
+namespace Zavlin {
+
+class ScreenBuffer {
+public:
+    // The toolkit always passes (0, 0): create and activate a console buffer sized like the
+    // console window. Any other pair builds an empty grid and touches no console.
+    ScreenBuffer(int a, int b);
+    ScreenBuffer(const ScreenBuffer&) = delete;
+    ScreenBuffer& operator=(const ScreenBuffer&) = delete;
+
+    // A cell outside the grid is ignored.
+    void WriteCell(int x, int y, uint16_t attribute, char16_t character);
+    void Clear();
+    uint32_t GetWidth() const;
+    uint32_t GetHeight() const;
+    bool IsDirty() const;
+    void Flush();
+    void SetCursor(int16_t x, int16_t y, bool visible);
+    void SetTextAttribute(uint16_t attribute);
+    void SetTextAttribute(uint16_t background, uint16_t foreground);
+
+    // Read access to the grid and the console state kept here.
+    const Console::CharInfo* GetCells() const { return cells.get(); }
+    int16_t GetGridWidth() const { return width; }
+    int16_t GetGridHeight() const { return height; }
+    uint16_t GetTextAttribute() const { return textAttribute; }
+    Console::Coord GetCursorPosition() const { return cursorPosition; }
+    bool IsCursorVisible() const { return cursorInfo.bVisible; }
+
+private:
+    int16_t width = 0;
+    int16_t height = 0;
+    uint16_t textAttribute = 0;
+    Console::SmallRect windowRect{0, 0, 0, 0};
+    Console::Coord bufferOrigin{0, 0};
+    Console::Coord bufferSize{0, 0};
+    Console::Coord cursorPosition{0, 0};
+    Console::CursorInfo cursorInfo{0, false};
+    std::unique_ptr<Console::CharInfo[]> cells;
+    Console::Handle consoleHandle = nullptr;
+    Console::ScreenBufferInfo bufferInfo{};
+    bool dirty = false;
+};
+
+}  // namespace Zavlin

@@ -1,0 +1,328 @@
+#include "platform/virtual/virtual_console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace Zavlin::VirtualConsole {
+namespace {
+
+struct TypedUnit {
+    char16_t unit;
+    bool timed;
+    uint64_t atMs;
+};
+
+struct Hold {
+    uint64_t fromMs;
+    uint64_t toMs;
+};
+
+struct State {
+    Console::SmallRect window{0, 0, 79, 24};
+    uint64_t now = 0;
+    uint64_t lastEventMs = 0;
+    uint64_t slackMs = 3000;
+    std::map<int, std::deque<uint64_t>> presses;  // per key, ascending times
+    std::map<int, std::vector<Hold>> holds;
+    std::map<int, bool> marks;  // set by a character read of a polled key
+    std::deque<TypedUnit> typed;
+    std::vector<KeyQuery> queries;
+    std::vector<Console::CharInfo> picture;
+    Console::Coord pictureSize{0, 0};
+    Console::SmallRect lastRegion{0, 0, 0, 0};
+    int writes = 0;
+    Console::Coord cursor{0, 0};
+    Console::CursorInfo cursorInfo{25, true};
+    uint16_t textAttribute = 7;
+    bool active = false;
+    int inputFlushes = 0;
+    int buffers = 0;
+};
+
+std::mutex mutex;
+State state;
+
+// The handles are opaque tokens; only their identity matters.
+char screenToken;
+char inputToken;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr,
+                 "\nvirtual console: %s (virtual time %llu ms, tick %llu)\n"
+                 "The scripted run cannot go on; the test program stops here.\n",
+                 what.c_str(), static_cast<unsigned long long>(state.now),
+                 static_cast<unsigned long long>(state.now / kTickMs));
+    std::fflush(stderr);
+    std::abort();
+}
+
+void NoteEvent(uint64_t atMs) { state.lastEventMs = std::max(state.lastEventMs, atMs); }
+
+bool IsMarkedKey(int unit) {
+    return unit == 13 || unit == 9 || unit == 32 || unit == 8 || unit == 27;
+}
+
+}  // namespace
+
+void Reset(Console::SmallRect window) {
+    std::lock_guard lock(mutex);
+    state = State{};
+    state.window = window;
+}
+
+void PressKey(int virtualKey, uint64_t atMs) {
+    std::lock_guard lock(mutex);
+    auto& list = state.presses[virtualKey];
+    list.insert(std::upper_bound(list.begin(), list.end(), atMs), atMs);
+    NoteEvent(atMs);
+}
+
+void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs) {
+    std::lock_guard lock(mutex);
+    state.holds[virtualKey].push_back({fromMs, toMs});
+    NoteEvent(toMs);
+}
+
+void TypeText(const std::u16string& units) {
+    std::lock_guard lock(mutex);
+    for (char16_t u : units) state.typed.push_back({u, false, 0});
+}
+
+void TypeText(const std::u16string& units, uint64_t atMs) {
+    std::lock_guard lock(mutex);
+    for (char16_t u : units) state.typed.push_back({u, true, atMs});
+    NoteEvent(atMs);
+}
+
+void SetScriptSlack(uint64_t ms) {
+    std::lock_guard lock(mutex);
+    state.slackMs = ms;
+}
+
+uint64_t Now() {
+    std::lock_guard lock(mutex);
+    return state.now;
+}
+
+int WriteCount() {
+    std::lock_guard lock(mutex);
+    return state.writes;
+}
+
+Console::Coord PictureSize() {
+    std::lock_guard lock(mutex);
+    return state.pictureSize;
+}
+
+std::vector<Console::CharInfo> Picture() {
+    std::lock_guard lock(mutex);
+    return state.picture;
+}
+
+namespace {
+const Console::CharInfo* CellAt(int x, int y) {
+    if (x < 0 || y < 0 || x >= state.pictureSize.X || y >= state.pictureSize.Y) return nullptr;
+    return &state.picture[static_cast<size_t>(y) * state.pictureSize.X + x];
+}
+}  // namespace
+
+char16_t CharAt(int x, int y) {
+    std::lock_guard lock(mutex);
+    const auto* cell = CellAt(x, y);
+    return cell ? cell->Char : u'\0';
+}
+
+uint16_t AttributeAt(int x, int y) {
+    std::lock_guard lock(mutex);
+    const auto* cell = CellAt(x, y);
+    return cell ? cell->Attributes : 0;
+}
+
+std::u16string RowSlice(int y, int x, int count) {
+    std::lock_guard lock(mutex);
+    std::u16string out;
+    for (int i = 0; i < count; ++i) {
+        const auto* cell = CellAt(x + i, y);
+        if (!cell) break;
+        out.push_back(cell->Char);
+    }
+    return out;
+}
+
+std::u16string Row(int y) { return RowSlice(y, 0, PictureSize().X); }
+
+Console::SmallRect LastWriteRegion() {
+    std::lock_guard lock(mutex);
+    return state.lastRegion;
+}
+
+Console::Coord CursorPosition() {
+    std::lock_guard lock(mutex);
+    return state.cursor;
+}
+
+bool CursorVisible() {
+    std::lock_guard lock(mutex);
+    return state.cursorInfo.bVisible;
+}
+
+uint32_t CursorSize() {
+    std::lock_guard lock(mutex);
+    return state.cursorInfo.dwSize;
+}
+
+uint16_t TextAttribute() {
+    std::lock_guard lock(mutex);
+    return state.textAttribute;
+}
+
+bool ScreenBufferActive() {
+    std::lock_guard lock(mutex);
+    return state.active;
+}
+
+int InputFlushCount() {
+    std::lock_guard lock(mutex);
+    return state.inputFlushes;
+}
+
+size_t CharactersLeft() {
+    std::lock_guard lock(mutex);
+    return state.typed.size();
+}
+
+std::vector<KeyQuery> KeyQueries() {
+    std::lock_guard lock(mutex);
+    return state.queries;
+}
+
+std::vector<uint64_t> QueryTimes(int virtualKey) {
+    std::lock_guard lock(mutex);
+    std::vector<uint64_t> times;
+    for (const auto& q : state.queries)
+        if (virtualKey == 0 || q.key == virtualKey) times.push_back(q.timeMs);
+    return times;
+}
+
+}  // namespace Zavlin::VirtualConsole
+
+// The console operations, on the state above.
+namespace Zavlin::Console {
+using VirtualConsole::state;
+using VirtualConsole::mutex;
+
+Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
+    std::lock_guard lock(mutex);
+    ++state.buffers;
+    return &VirtualConsole::screenToken;
+}
+
+bool SetConsoleActiveScreenBuffer(Handle console) {
+    std::lock_guard lock(mutex);
+    state.active = console == &VirtualConsole::screenToken;
+    return state.active;
+}
+
+bool GetConsoleScreenBufferInfo(Handle, ScreenBufferInfo* info) {
+    std::lock_guard lock(mutex);
+    const auto& w = state.window;
+    info->dwSize = {static_cast<int16_t>(w.Right + 1), static_cast<int16_t>(w.Bottom + 1)};
+    info->dwCursorPosition = state.cursor;
+    info->wAttributes = state.textAttribute;
+    info->srWindow = w;
+    info->dwMaximumWindowSize = {static_cast<int16_t>(w.Right - w.Left + 1),
+                                 static_cast<int16_t>(w.Bottom - w.Top + 1)};
+    return true;
+}
+
+bool GetConsoleCursorInfo(Handle, CursorInfo* info) {
+    std::lock_guard lock(mutex);
+    *info = state.cursorInfo;
+    return true;
+}
+
+bool SetConsoleCursorInfo(Handle, const CursorInfo* info) {
+    std::lock_guard lock(mutex);
+    state.cursorInfo = *info;
+    return true;
+}
+
+bool SetConsoleCursorPosition(Handle, Coord position) {
+    std::lock_guard lock(mutex);
+    state.cursor = position;
+    return true;
+}
+
+bool SetConsoleTextAttribute(Handle, uint16_t attribute) {
+    std::lock_guard lock(mutex);
+    state.textAttribute = attribute;
+    return true;
+}
+
+bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord, SmallRect* region) {
+    std::lock_guard lock(mutex);
+    const size_t count = static_cast<size_t>(std::max<int>(bufferSize.X, 0)) *
+                         static_cast<size_t>(std::max<int>(bufferSize.Y, 0));
+    state.picture.assign(buffer, buffer + count);
+    state.pictureSize = bufferSize;
+    state.lastRegion = region ? *region : SmallRect{};
+    ++state.writes;
+    return true;
+}
+
+void Sleep(uint32_t milliseconds) {
+    std::lock_guard lock(mutex);
+    state.now += milliseconds;
+    if (state.now > state.lastEventMs + state.slackMs)
+        VirtualConsole::Fail("a window loop outlived its script: nothing was scripted after " +
+                             std::to_string(state.lastEventMs) + " ms and the loop is still running");
+}
+
+int16_t GetAsyncKeyState(int virtualKey) {
+    std::lock_guard lock(mutex);
+    bool down = false;
+    for (const auto& hold : state.holds[virtualKey])
+        if (hold.fromMs <= state.now && state.now < hold.toMs) down = true;
+    bool pressed = false;
+    if (auto& mark = state.marks[virtualKey]; mark) {
+        mark = false;
+        pressed = true;
+    } else if (auto& list = state.presses[virtualKey]; !list.empty() && list.front() <= state.now) {
+        list.pop_front();
+        pressed = true;
+    }
+    state.queries.push_back({state.now, virtualKey, down || pressed});
+    if (down) return static_cast<int16_t>(0x8001);
+    return pressed ? 1 : 0;
+}
+
+Handle GetStdHandle(uint32_t which) {
+    return which == kStdInputHandle ? &VirtualConsole::inputToken : nullptr;
+}
+
+bool FlushConsoleInputBuffer(Handle) {
+    std::lock_guard lock(mutex);
+    ++state.inputFlushes;
+    std::erase_if(state.typed, [](const VirtualConsole::TypedUnit& t) {
+        return t.timed && t.atMs <= state.now;
+    });
+    return true;
+}
+
+int GetWch() {
+    std::lock_guard lock(mutex);
+    if (state.typed.empty())
+        VirtualConsole::Fail("a blocking character read found nothing typed to read");
+    const auto next = state.typed.front();
+    state.typed.pop_front();
+    if (next.timed && next.atMs > state.now) state.now = next.atMs;
+    if (VirtualConsole::IsMarkedKey(next.unit)) state.marks[next.unit] = true;
+    return next.unit;
+}
+
+}  // namespace Zavlin::Console
