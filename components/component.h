@@ -12,7 +12,7 @@ namespace Zavlin {
 class ScreenBuffer;
 
 class Component {
-public:
+  public:
     Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -44,7 +44,7 @@ public:
     void SetBorderStyle(BorderStyle style);
     const Border& GetBorder() const { return *border; }
 
-protected:
+  protected:
     uint32_t x = 0;
     uint32_t y = 0;
     uint32_t height = 0;

@@ -11,7 +11,7 @@ namespace Zavlin {
 class Window;
 
 class Control : public Component {
-public:
+  public:
     Control();
     ~Control() override;
 
@@ -21,7 +21,7 @@ public:
     void SetFocusColor(uint16_t background, uint16_t foreground);
     uint16_t GetFocusColor() const { return focusColor; }
 
-protected:
+  protected:
     // The screen cell of the control's own (0, 0) frame of reference: the owning window's
     // top-left corner, or the screen's when the control has no window.
     void GetOrigin(uint32_t& left, uint32_t& top) const;

@@ -23,7 +23,7 @@ struct Bounds {
 };
 
 class Window : public Component {
-public:
+  public:
     explicit Window(Application* app);
     // Takes the window off its application's lists, so no dangling pointer stays behind.
     ~Window() override;
@@ -54,7 +54,7 @@ public:
     Application* GetApplication() const { return app; }
     const Bounds& GetBounds() const { return bounds; }
 
-private:
+  private:
     // Tab: one or more focus steps by the window's focus rules.
     void MoveFocus();
     // Front control to the back, focus flag handed to the new front.

@@ -13,7 +13,7 @@ namespace Zavlin {
 class Window;
 
 class Application {
-public:
+  public:
     Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -31,7 +31,7 @@ public:
     const std::list<Window*>& GetShownWindows() const { return shownWindows; }
     const std::list<Window*>& GetHiddenWindows() const { return hiddenWindows; }
 
-private:
+  private:
     std::list<Window*> shownWindows;
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;

@@ -17,7 +17,8 @@ constexpr short kPolledKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
 void Window::Show() {
     if (visible) return;  // already shown: its loop is running or waiting below
     visible = true;
-    app->OnVisibilityChanged(this);
+    // Without an application the loop below ends at its first tick instead of crashing here.
+    if (app) app->OnVisibilityChanged(this);
     if (!controls.empty()) {
         // Back control to the front, then one Tab: the list is as before and the focus lands on
         // the control that had it (the first focusable one on a first showing).
@@ -27,7 +28,7 @@ void Window::Show() {
         last->SetFocused(true);
         HandleKey(9);
     }
-    app->Repaint();
+    if (app) app->Repaint();
     thread = std::make_unique<std::thread>(&Window::RunLoop, this);
     thread->join();
 }
@@ -35,7 +36,7 @@ void Window::Show() {
 void Window::Close() {
     if (!visible) return;
     visible = false;
-    app->OnVisibilityChanged(this);
+    if (app) app->OnVisibilityChanged(this);
 }
 
 void Window::RunLoop() {

@@ -5,10 +5,10 @@ namespace Zavlin {
 ScreenBuffer::ScreenBuffer(int a, int b) {
     dirty = false;
     if (a == 0 && b == 0) {
-        consoleHandle = Console::CreateConsoleScreenBuffer(
-            Console::kGenericRead | Console::kGenericWrite,
-            Console::kFileShareRead | Console::kFileShareWrite, nullptr,
-            Console::kConsoleTextmodeBuffer, nullptr);
+        consoleHandle =
+            Console::CreateConsoleScreenBuffer(Console::kGenericRead | Console::kGenericWrite,
+                                               Console::kFileShareRead | Console::kFileShareWrite,
+                                               nullptr, Console::kConsoleTextmodeBuffer, nullptr);
         Console::SetConsoleActiveScreenBuffer(consoleHandle);
         Console::GetConsoleScreenBufferInfo(consoleHandle, &bufferInfo);
         windowRect = bufferInfo.srWindow;

@@ -11,7 +11,7 @@
 namespace Zavlin {
 
 class ScreenBuffer {
-public:
+  public:
     // The toolkit always passes (0, 0): create and activate a console buffer sized like the
     // console window. Any other pair builds an empty grid and touches no console.
     ScreenBuffer(int a, int b);
@@ -37,7 +37,7 @@ public:
     Console::Coord GetCursorPosition() const { return cursorPosition; }
     bool IsCursorVisible() const { return cursorInfo.bVisible; }
 
-private:
+  private:
     int16_t width = 0;
     int16_t height = 0;
     uint16_t textAttribute = 0;

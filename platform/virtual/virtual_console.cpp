@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +23,11 @@ struct Hold {
     uint64_t toMs;
 };
 
+struct Action {
+    uint64_t atMs;
+    std::function<void()> run;
+};
+
 struct State {
     Console::SmallRect window{0, 0, 79, 24};
     uint64_t now = 0;
@@ -31,6 +37,7 @@ struct State {
     std::map<int, std::vector<Hold>> holds;
     std::map<int, bool> marks;  // set by a character read of a polled key
     std::deque<TypedUnit> typed;
+    std::vector<Action> actions;  // ascending times
     std::vector<KeyQuery> queries;
     std::vector<Console::CharInfo> picture;
     Console::Coord pictureSize{0, 0};
@@ -96,6 +103,14 @@ void TypeText(const std::u16string& units) {
 void TypeText(const std::u16string& units, uint64_t atMs) {
     std::lock_guard lock(mutex);
     for (char16_t u : units) state.typed.push_back({u, true, atMs});
+    NoteEvent(atMs);
+}
+
+void RunAt(uint64_t atMs, std::function<void()> action) {
+    std::lock_guard lock(mutex);
+    auto at = std::upper_bound(state.actions.begin(), state.actions.end(), atMs,
+                               [](uint64_t t, const Action& a) { return t < a.atMs; });
+    state.actions.insert(at, {atMs, std::move(action)});
     NoteEvent(atMs);
 }
 
@@ -213,8 +228,8 @@ std::vector<uint64_t> QueryTimes(int virtualKey) {
 
 // The console operations, on the state above.
 namespace Zavlin::Console {
-using VirtualConsole::state;
 using VirtualConsole::mutex;
+using VirtualConsole::state;
 
 Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
     std::lock_guard lock(mutex);
@@ -264,7 +279,8 @@ bool SetConsoleTextAttribute(Handle, uint16_t attribute) {
     return true;
 }
 
-bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord, SmallRect* region) {
+bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord,
+                         SmallRect* region) {
     std::lock_guard lock(mutex);
     const size_t count = static_cast<size_t>(std::max<int>(bufferSize.X, 0)) *
                          static_cast<size_t>(std::max<int>(bufferSize.Y, 0));
@@ -276,11 +292,22 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
 }
 
 void Sleep(uint32_t milliseconds) {
-    std::lock_guard lock(mutex);
-    state.now += milliseconds;
-    if (state.now > state.lastEventMs + state.slackMs)
-        VirtualConsole::Fail("a window loop outlived its script: nothing was scripted after " +
-                             std::to_string(state.lastEventMs) + " ms and the loop is still running");
+    std::vector<VirtualConsole::Action> due;
+    {
+        std::lock_guard lock(mutex);
+        state.now += milliseconds;
+        if (state.now > state.lastEventMs + state.slackMs)
+            VirtualConsole::Fail("a window loop outlived its script: nothing was scripted after " +
+                                 std::to_string(state.lastEventMs) +
+                                 " ms and the loop is still running");
+        auto& actions = state.actions;
+        auto end = std::find_if(actions.begin(), actions.end(),
+                                [](const VirtualConsole::Action& a) { return a.atMs > state.now; });
+        due.assign(std::make_move_iterator(actions.begin()), std::make_move_iterator(end));
+        actions.erase(actions.begin(), end);
+    }
+    // Outside the lock: an action may call back into the console.
+    for (auto& action : due) action.run();
 }
 
 int16_t GetAsyncKeyState(int virtualKey) {

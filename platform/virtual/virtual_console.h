@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs);
 // read waits for them by advancing the clock).
 void TypeText(const std::u16string& units);
 void TypeText(const std::u16string& units, uint64_t atMs);
+// Runs `action` on the thread that sleeps across atMs, right after the clock has passed it, as
+// if something outside the toolkit acted at that moment (resumes a window, dirties the screen).
+void RunAt(uint64_t atMs, std::function<void()> action);
 // How long a loop may go on sleeping after the last scripted event before the run counts as
 // having outlived its script (default 3000 ms, twenty ticks).
 void SetScriptSlack(uint64_t ms);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "support/console_fixture.h"
 
 namespace Zavlin::Testing {
@@ -9,11 +11,128 @@ namespace {
 
 using ScreenBufferTest = ConsoleTest;
 
-TEST_F(ScreenBufferTest, ConstructionActivatesBufferAndHidesCursor) {
+TEST_F(ScreenBufferTest, ConstructionActivatesBufferHidesCursorAndWritesNothing) {
     EXPECT_TRUE(VC::ScreenBufferActive());
     EXPECT_FALSE(VC::CursorVisible());
-    EXPECT_EQ(VC::CursorSize(), 25u);
+    EXPECT_EQ(VC::CursorSize(), 25u) << "the cursor keeps its size";
     EXPECT_FALSE(screen()->IsDirty());
+    screen()->Flush();
+    EXPECT_EQ(VC::WriteCount(), 0);
+}
+
+struct SizeCase {
+    Console::SmallRect window;
+    uint32_t columns;
+    uint32_t rows;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.columns << "x" << c.rows; }
+
+class ScreenBufferSize : public ConsoleTest, public ::testing::WithParamInterface<SizeCase> {
+    void SetUp() override { StartConsole(GetParam().window); }
+};
+
+TEST_P(ScreenBufferSize, GridIsRightAndBottomEdgesPlusOne) {
+    EXPECT_EQ(screen()->GetWidth(), GetParam().columns);
+    EXPECT_EQ(screen()->GetHeight(), GetParam().rows);
+    EXPECT_EQ(screen()->GetGridWidth(), static_cast<int16_t>(GetParam().columns));
+    EXPECT_EQ(screen()->GetGridHeight(), static_cast<int16_t>(GetParam().rows));
+    // The whole grid, blank on black, reaches the console in one write into the window rectangle.
+    screen()->WriteCell(0, 0, 0, u' ');
+    screen()->Flush();
+    ASSERT_EQ(VC::WriteCount(), 1);
+    EXPECT_EQ(VC::PictureSize().X, static_cast<int16_t>(GetParam().columns));
+    EXPECT_EQ(VC::PictureSize().Y, static_cast<int16_t>(GetParam().rows));
+    const auto region = VC::LastWriteRegion();
+    EXPECT_EQ(region.Top, GetParam().window.Top);
+    EXPECT_EQ(region.Bottom, GetParam().window.Bottom);
+    for (const auto& cell : VC::Picture()) {
+        ASSERT_EQ(cell.Char, u' ');
+        ASSERT_EQ(cell.Attributes, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenBufferSize,
+                         ::testing::Values(SizeCase{{0, 0, 79, 24}, 80, 25},
+                                           SizeCase{{0, 0, 119, 29}, 120, 30},
+                                           SizeCase{{0, 5, 79, 29}, 80, 30},
+                                           SizeCase{{0, 0, 0, 0}, 1, 1}));
+
+TEST_F(ScreenBufferTest, WriteCellStoresRowAfterRow) {
+    screen()->WriteCell(5, 2, 0x1E, u'ž');
+    EXPECT_TRUE(screen()->IsDirty());
+    EXPECT_EQ(screen()->GetCells()[165].Char, u'ž');
+    EXPECT_EQ(screen()->GetCells()[165].Attributes, 0x1E);
+    screen()->Flush();
+    EXPECT_FALSE(screen()->IsDirty());
+    EXPECT_EQ(VC::CharAt(5, 2), u'ž');
+    EXPECT_EQ(VC::AttributeAt(5, 2), 0x1E);
+}
+
+TEST_F(ScreenBufferTest, ClearWithoutWritesLeavesTheConsolePicture) {
+    screen()->WriteCell(1, 1, 7, u'A');
+    screen()->Flush();
+    screen()->Clear();
+    EXPECT_EQ(screen()->GetCells()[81].Char, u' ');
+    screen()->Flush();
+    EXPECT_EQ(VC::WriteCount(), 1);
+    EXPECT_EQ(VC::CharAt(1, 1), u'A');
+}
+
+TEST_F(ScreenBufferTest, RewritingTheSameCellStillFlushesTheWholeGrid) {
+    screen()->WriteCell(1, 1, 7, u'A');
+    screen()->Flush();
+    screen()->WriteCell(1, 1, 7, u'A');
+    EXPECT_TRUE(screen()->IsDirty());
+    screen()->Flush();
+    EXPECT_EQ(VC::WriteCount(), 2);
+}
+
+// Writes outside the grid must never touch memory outside it, whatever the coordinates.
+TEST_F(ScreenBufferTest, WritesOutsideTheGridAreIgnored) {
+    const std::pair<int, int> outside[] = {
+        {-1, 0},           {0, -1},       {80, 0},      {0, 25},      {80, 24},
+        {-80, 1},          {79 + 80, 23}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX}};
+    for (auto [x, y] : outside) {
+        screen()->WriteCell(x, y, 0x4F, u'#');
+        EXPECT_FALSE(screen()->IsDirty()) << x << "," << y;
+    }
+    for (int i = 0; i < 80 * 25; ++i) ASSERT_EQ(screen()->GetCells()[i].Char, u' ') << i;
+    screen()->WriteCell(79, 24, 0x4F, u'#');
+    EXPECT_EQ(screen()->GetCells()[80 * 25 - 1].Char, u'#');
+}
+
+TEST_F(ScreenBufferTest, CursorShowsMovesAndHides) {
+    screen()->SetCursor(7, 3, true);
+    EXPECT_TRUE(VC::CursorVisible());
+    EXPECT_EQ(VC::CursorPosition().X, 7);
+    EXPECT_EQ(VC::CursorPosition().Y, 3);
+    screen()->SetCursor(0, 0, false);
+    EXPECT_FALSE(VC::CursorVisible());
+    EXPECT_EQ(VC::CursorPosition().X, 0);
+    EXPECT_EQ(VC::CursorPosition().Y, 0);
+    EXPECT_EQ(VC::CursorSize(), 25u);
+    EXPECT_FALSE(screen()->IsDirty()) << "the cursor does not touch the grid";
+}
+
+TEST_F(ScreenBufferTest, TextAttributeAddsBackgroundAndForeground) {
+    screen()->SetTextAttribute(0xEC);
+    EXPECT_EQ(VC::TextAttribute(), 0xEC);
+    screen()->SetTextAttribute(0xC0, 0x0F);
+    EXPECT_EQ(VC::TextAttribute(), 0xCF);
+    EXPECT_EQ(screen()->GetTextAttribute(), 0xCF);
+}
+
+TEST_F(ScreenBufferTest, OtherConstructorArgumentsTouchNoConsole) {
+    VC::Reset();
+    ScreenBuffer detached(1, 2);
+    EXPECT_FALSE(VC::ScreenBufferActive());
+    EXPECT_EQ(detached.GetGridWidth(), 0);
+    detached.WriteCell(0, 0, 7, u'A');
+    EXPECT_FALSE(detached.IsDirty());
+    detached.Flush();
+    EXPECT_EQ(VC::WriteCount(), 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ enum Key : int {
 };
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     // Builds the Application on a console of the given window rectangle.
     void StartConsole(Console::SmallRect window = {0, 0, 79, 24}) {
         VC::Reset(window);

@@ -1,0 +1,113 @@
+#include "core/application.h"
+
+#include <gtest/gtest.h>
+
+#include "components/window.h"
+#include "support/console_fixture.h"
+#include "support/probe_control.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using ApplicationTest = ConsoleTest;
+using Windows = std::list<Window*>;
+
+TEST_F(ApplicationTest, RegisteredWindowsGoToTheFrontOfTheHiddenList) {
+    Window a(app.get()), b(app.get());
+    app->AddWindow(&a);
+    app->AddWindow(&b);
+    app->AddWindow(nullptr);
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{&b, &a}));
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    EXPECT_FALSE(a.IsFocused() || b.IsFocused());
+}
+
+TEST_F(ApplicationTest, VisibilityChangesMoveWindowsAndHandOverTheActiveFlag) {
+    Window a(app.get()), b(app.get()), c(app.get());
+    for (auto* w : {&a, &b, &c}) app->AddWindow(w);
+    for (auto* w : {&a, &b, &c}) {
+        w->SetVisible(true);
+        app->OnVisibilityChanged(w);
+    }
+    EXPECT_EQ(app->GetShownWindows(), (Windows{&c, &b, &a}));
+    EXPECT_TRUE(c.IsFocused());
+    EXPECT_FALSE(a.IsFocused() || b.IsFocused());
+
+    // Closing a window below the top takes it out; the top stays active.
+    b.SetVisible(false);
+    app->OnVisibilityChanged(&b);
+    EXPECT_EQ(app->GetShownWindows(), (Windows{&c, &a}));
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{&b}));
+    EXPECT_TRUE(c.IsFocused());
+    EXPECT_FALSE(b.IsFocused());
+
+    c.SetVisible(false);
+    app->OnVisibilityChanged(&c);
+    EXPECT_EQ(app->GetShownWindows(), (Windows{&a}));
+    EXPECT_TRUE(a.IsFocused());
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{&c, &b}));
+}
+
+TEST_F(ApplicationTest, RepaintDrawsBottomToTopAndFlushesOnce) {
+    Window a(app.get()), b(app.get());
+    ProbeControl pa(u'A'), pb(u'B');
+    a.AddControl(&pa);
+    b.AddControl(&pb);
+    for (auto* w : {&a, &b}) {
+        w->SetPosition(1, 1);
+        w->SetSize(3, 3);
+        w->SetVisible(true);
+        app->OnVisibilityChanged(w);
+    }
+    app->Repaint();
+    EXPECT_EQ(VC::WriteCount(), 1);
+    EXPECT_EQ(VC::CharAt(1, 1), u'B') << "the top window is drawn last";
+    EXPECT_FALSE(screen()->IsDirty());
+}
+
+TEST_F(ApplicationTest, RepaintWithNothingShownWritesNothing) {
+    screen()->WriteCell(0, 0, 7, u'x');
+    screen()->Flush();
+    app->Repaint();
+    EXPECT_EQ(VC::WriteCount(), 1);
+    EXPECT_EQ(VC::CharAt(0, 0), u'x');
+}
+
+TEST_F(ApplicationTest, WriteCellRepaintsEverything) {
+    Window a(app.get());
+    a.SetPosition(0, 0);
+    a.SetSize(2, 2);
+    a.SetColor(0x20);
+    a.SetVisible(true);
+    app->OnVisibilityChanged(&a);
+    app->WriteCell(10, 10, 0x4F, u'#');
+    EXPECT_EQ(VC::WriteCount(), 1);
+    EXPECT_EQ(VC::CharAt(10, 10), u' ') << "the repaint clears the written cell again";
+    EXPECT_EQ(VC::AttributeAt(0, 0), 0x20);
+}
+
+TEST_F(ApplicationTest, RemoveWindowTakesItOffBothListsAndIgnoresStrangers) {
+    Window a(app.get()), b(app.get()), stranger(app.get());
+    app->AddWindow(&a);
+    app->AddWindow(&b);
+    app->RemoveWindow(&stranger);
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{&b, &a}));
+    app->RemoveWindow(&a);
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{&b}));
+}
+
+TEST_F(ApplicationTest, DestroyedWindowsLeaveNoPointerBehind) {
+    auto* hidden = new Window(app.get());
+    auto* shown = new Window(app.get());
+    app->AddWindow(hidden);
+    shown->SetVisible(true);
+    app->AddWindow(shown);
+    delete hidden;
+    delete shown;
+    EXPECT_TRUE(app->GetHiddenWindows().empty());
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    app->Repaint();  // would draw a destroyed window otherwise
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "components/border.h"
+#include "components/event.h"
+#include "components/window.h"
+#include "support/console_fixture.h"
+#include "support/probe_control.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+const char16_t* Glyphs(const Border& b) {
+    static char16_t out[12];
+    const char16_t g[] = {b.rightJoin,  b.vertical,   b.topRight,   b.bottomRight,
+                          b.bottomLeft, b.topLeft,    b.bottomJoin, b.topJoin,
+                          b.leftJoin,   b.horizontal, b.cross,      0};
+    std::copy(std::begin(g), std::end(g), out);
+    return out;
+}
+
+TEST(Control, NewControlDefaults) {
+    ProbeControl c;
+    EXPECT_TRUE(c.IsVisible());
+    EXPECT_FALSE(c.IsFocused());
+    EXPECT_EQ(c.GetColor(), 0x8F);
+    EXPECT_EQ(c.GetFocusColor(), 0xEC);
+    EXPECT_EQ(c.GetWindow(), nullptr);
+    EXPECT_EQ(c.GetX() + c.GetY() + c.GetHeight() + c.GetWidth(), 0u);
+    EXPECT_FALSE(c.GetBorder().IsEnabled());
+    EXPECT_EQ(std::u16string(Glyphs(c.GetBorder())), std::u16string(11, u' '));
+}
+
+TEST(Component, GeometrySettersAndReferenceGetters) {
+    ProbeControl c;
+    c.SetPosition(3, 7);
+    c.SetSize(4, 20);
+    EXPECT_EQ(c.GetX(), 3u);
+    EXPECT_EQ(c.GetY(), 7u);
+    EXPECT_EQ(c.GetHeight(), 4u);
+    EXPECT_EQ(c.GetWidth(), 20u);
+    c.GetWidth() = 9;  // the getters hand out the field itself
+    EXPECT_EQ(c.GetWidth(), 9u);
+}
+
+TEST(Component, TwoArgumentColoursAddAndKeepTheLow16Bits) {
+    const struct {
+        uint16_t background, foreground, expected;
+    } cases[] = {{0, 14, 14}, {144, 15, 159}, {0xC0, 0x0F, 0xCF}, {0xFFFF, 2, 1}};
+    for (const auto& c : cases) {
+        ProbeControl p;
+        p.SetColor(c.background, c.foreground);
+        p.SetFocusColor(c.background, c.foreground);
+        EXPECT_EQ(p.GetColor(), c.expected);
+        EXPECT_EQ(p.GetFocusColor(), c.expected);
+    }
+}
+
+TEST(Border, StylesLoadTheirGlyphSets) {
+    const struct {
+        int style;
+        bool enabled;
+        std::u16string glyphs;
+    } cases[] = {
+        {0, false, std::u16string(11, u' ')},
+        {1, true, u"┤│┐┘└┌┴┬├─┼"},
+        {2, true, u"╣║╗╝╚╔╩╦╠═╬"},
+    };
+    for (const auto& c : cases) {
+        Border b;
+        b.SetStyle(2);
+        b.SetStyle(c.style);
+        EXPECT_EQ(b.IsEnabled(), c.enabled) << c.style;
+        EXPECT_EQ(std::u16string(Glyphs(b)), c.glyphs) << c.style;
+    }
+}
+
+TEST(Border, UnknownStyleEnablesAndKeepsGlyphs) {
+    ProbeControl fresh;
+    fresh.SetBorderStyle(5);
+    EXPECT_TRUE(fresh.GetBorder().IsEnabled());
+    EXPECT_EQ(std::u16string(Glyphs(fresh.GetBorder())), std::u16string(11, u' '));
+
+    ProbeControl framed;
+    framed.SetBorderStyle(2);
+    framed.SetBorderStyle(7);
+    EXPECT_TRUE(framed.GetBorder().IsEnabled());
+    EXPECT_EQ(std::u16string(Glyphs(framed.GetBorder())), u"╣║╗╝╚╔╩╦╠═╬");
+
+    framed.SetBorderStyle(1);
+    framed.SetBorderStyle(0);
+    EXPECT_FALSE(framed.GetBorder().IsEnabled());
+    EXPECT_EQ(std::u16string(Glyphs(framed.GetBorder())), std::u16string(11, u' '));
+}
+
+// Handlers record into a shared log: which handler ran, with which component.
+std::vector<std::pair<char, Component*>> eventLog;
+void HandlerA(Component* c) { eventLog.push_back({'a', c}); }
+void HandlerB(Component* c) { eventLog.push_back({'b', c}); }
+
+class EventTest : public ::testing::Test {
+  protected:
+    void SetUp() override { eventLog.clear(); }
+    ProbeControl owner;
+    Event event{&owner};
+};
+
+TEST_F(EventTest, LastAddedRunsFirstWithTheOwner) {
+    event.AddHandler(HandlerA);
+    event.AddHandler(HandlerB);
+    event.Raise();
+    ASSERT_EQ(eventLog.size(), 2u);
+    EXPECT_EQ(eventLog[0], std::make_pair('b', static_cast<Component*>(&owner)));
+    EXPECT_EQ(eventLog[1], std::make_pair('a', static_cast<Component*>(&owner)));
+}
+
+TEST_F(EventTest, DuplicatesRunTwiceAndOneRemoveTakesThemAll) {
+    event.AddHandler(HandlerA);
+    event.AddHandler(HandlerA);
+    EXPECT_EQ(event.HandlerCount(), 2u);
+    event.Raise();
+    EXPECT_EQ(eventLog.size(), 2u);
+    event.RemoveHandler(HandlerA);
+    EXPECT_EQ(event.HandlerCount(), 0u);
+}
+
+TEST_F(EventTest, RemovingAnUnknownHandlerKeepsOrderAndEmptyRaiseDoesNothing) {
+    event.Raise();
+    EXPECT_TRUE(eventLog.empty());
+    event.AddHandler(HandlerA);
+    event.AddHandler(HandlerB);
+    event.AddHandler(HandlerA);
+    event.RemoveHandler(HandlerB);
+    event.RemoveHandler(HandlerB);
+    EXPECT_EQ(event.HandlerCount(), 2u);
+    event.AddHandler(HandlerB);
+    event.RemoveHandler(HandlerA);
+    event.Raise();
+    ASSERT_EQ(eventLog.size(), 1u);
+    EXPECT_EQ(eventLog[0].first, 'b');
+}
+
+Event* selfEditing = nullptr;
+void RemovesItself(Component* c) {
+    eventLog.push_back({'r', c});
+    selfEditing->RemoveHandler(RemovesItself);
+    selfEditing->AddHandler(HandlerA);
+}
+
+TEST_F(EventTest, AHandlerMayChangeTheListItIsRaisedFrom) {
+    selfEditing = &event;
+    event.AddHandler(HandlerB);
+    event.AddHandler(RemovesItself);
+    event.Raise();  // runs the handlers as they stood: r, then b
+    ASSERT_EQ(eventLog.size(), 2u);
+    EXPECT_EQ(eventLog[0].first, 'r');
+    EXPECT_EQ(eventLog[1].first, 'b');
+    EXPECT_EQ(event.HandlerCount(), 2u);
+}
+
+TEST(Ownership, DeletingAWindowKeepsItsControlsAndViceVersa) {
+    VC::Reset();
+    Application app;
+    int deletions = 0;
+    auto* control = new ProbeControl(u'*', &deletions);
+    auto* window = new Window(&app);
+    window->AddControl(control);
+    app.AddWindow(window);
+    window->Draw(app.GetScreenBuffer());
+    EXPECT_EQ(control->GetWindow(), window);
+    delete window;
+    EXPECT_EQ(deletions, 0);
+    EXPECT_TRUE(app.GetHiddenWindows().empty()) << "a destroyed window leaves the lists";
+    delete control;
+    EXPECT_EQ(deletions, 1);
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

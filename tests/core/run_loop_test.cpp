@@ -1,0 +1,259 @@
+// The modal loop on real threads and virtual time: every window shown here runs its loop on a
+// thread of its own, and the scripted keys arrive at ticks of the virtual clock.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "components/window.h"
+#include "support/console_fixture.h"
+#include "support/probe_control.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using VC::Tick;
+using Windows = std::list<Window*>;
+
+class RunLoopTest : public ConsoleTest {
+  protected:
+    // A window at (x, y), 3 x 6, framed, with one probe control at (1, 1) painting `glyph`.
+    Window* MakeWindow(uint32_t x, uint32_t y, char16_t glyph) {
+        windows.push_back(std::make_unique<Window>(app.get()));
+        probes.push_back(std::make_unique<ProbeControl>(glyph));
+        Window* w = windows.back().get();
+        w->SetPosition(x, y);
+        w->SetSize(3, 6);
+        w->SetBorderStyle(1);
+        w->SetColor(0x17);
+        probes.back()->SetPosition(1, 1);
+        w->AddControl(probes.back().get());
+        app->AddWindow(w);
+        probeOf[w] = probes.back().get();
+        return w;
+    }
+    ProbeControl& Probe(Window* w) { return *probeOf[w]; }
+    // Runs `action` when the window's probe receives `key`.
+    void On(Window* w, short key, std::function<void()> action) {
+        Probe(w).onKey = [key, action, previous = Probe(w).onKey](short k) {
+            if (previous) previous(k);
+            if (k == key) action();
+        };
+    }
+    // The keys queried at one virtual time, in order.
+    std::vector<int> QueriedAt(uint64_t t) {
+        std::vector<int> keys;
+        for (const auto& q : VC::KeyQueries())
+            if (q.timeMs == t) keys.push_back(q.key);
+        return keys;
+    }
+
+    std::vector<std::unique_ptr<ProbeControl>> probes;
+    std::vector<std::unique_ptr<Window>> windows;
+    std::map<Window*, ProbeControl*> probeOf;
+};
+
+const std::vector<int> kAllNineKeys = {9, 13, 32, 8, 27, 38, 40, 37, 39};
+
+TEST_F(RunLoopTest, FirstQueryComesOneTickAfterShowPainted) {
+    Window* w = MakeWindow(2, 2, u'A');
+    On(w, kEnter, [w] { w->Close(); });
+    VC::PressKey(kEnter, Tick(2));
+    int writesAtFirstTick = -1;
+    VC::RunAt(Tick(1), [&] { writesAtFirstTick = VC::WriteCount(); });
+    w->Show();
+    EXPECT_EQ(writesAtFirstTick, 1) << "Show paints before the loop starts";
+    EXPECT_EQ(VC::QueryTimes().front(), Tick(1));
+    EXPECT_EQ(QueriedAt(Tick(1)), kAllNineKeys) << "no key: all nine are queried";
+    EXPECT_EQ(QueriedAt(Tick(2)), (std::vector<int>{9, 13})) << "Enter wins, the rest wait";
+    EXPECT_EQ(VC::Now(), Tick(2)) << "after Close the loop ends without another sleep";
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_EQ(app->GetHiddenWindows().front(), w);
+}
+
+TEST_F(RunLoopTest, TabAndEnterInOneTickHandleOnlyTab) {
+    Window* w = MakeWindow(2, 2, u'A');
+    ProbeControl second(u'B');
+    w->AddControl(&second);
+    second.onKey = [w](short k) {
+        if (k == kEnter) w->Close();
+    };
+    VC::PressKey(kTab, Tick(1));
+    VC::PressKey(kEnter, Tick(1));
+    w->Show();
+    EXPECT_EQ(QueriedAt(Tick(1)), (std::vector<int>{9})) << "keys after the winner are not queried";
+    EXPECT_EQ(second.keys, (std::vector<short>{kEnter})) << "Enter waited for the next tick";
+    EXPECT_TRUE(Probe(w).keys.empty());
+    EXPECT_EQ(VC::Now(), Tick(2));
+}
+
+TEST_F(RunLoopTest, AHeldKeyIsHandledOncePerTickAndAgainByTheWindowItOpens) {
+    Window* a = MakeWindow(0, 0, u'A');
+    Window* b = MakeWindow(10, 5, u'B');
+    On(a, kEnter, [b] { b->Show(); });
+    On(b, kEnter, [b] { b->Close(); });
+    On(a, kEscape, [a] { a->Close(); });
+    VC::HoldKey(kEnter, 100, 400);  // down at ticks 1 and 2
+    VC::PressKey(kEscape, Tick(4));
+    a->Show();
+    EXPECT_EQ(Probe(a).keys, (std::vector<short>{kEnter, kEscape}));
+    EXPECT_EQ(Probe(b).keys, (std::vector<short>{kEnter})) << "B's first tick still saw it held";
+}
+
+TEST_F(RunLoopTest, NestedWindowBlocksTheOneBelowUntilClosed) {
+    Window* a = MakeWindow(0, 0, u'A');
+    Window* b = MakeWindow(3, 1, u'B');
+    Windows shownWhileB, shownAfterB, hiddenAfterB;
+    bool aActiveWhileB = true, bActiveWhileB = false, aActiveAfterB = false;
+    std::u16string screenWhileB;
+    On(a, kEnter, [&] {
+        b->Show();
+        shownAfterB = app->GetShownWindows();
+        hiddenAfterB = app->GetHiddenWindows();
+        aActiveAfterB = a->IsFocused();
+    });
+    On(b, kEnter, [&] {
+        shownWhileB = app->GetShownWindows();
+        aActiveWhileB = a->IsFocused();
+        bActiveWhileB = b->IsFocused();
+        b->Close();
+    });
+    On(a, kEscape, [a] { a->Close(); });
+    VC::PressKey(kEnter, Tick(1));   // A opens B; B paints at once
+    VC::PressKey(kEnter, Tick(3));   // B closes; A finishes its tick with a repaint
+    VC::PressKey(kEscape, Tick(4));  // A closes
+    int writesBeforeBCloses = 0;
+    VC::RunAt(Tick(2), [&] { screenWhileB = VC::RowSlice(1, 0, 6); });
+    VC::RunAt(Tick(3), [&] { writesBeforeBCloses = VC::WriteCount(); });
+    a->Show();
+
+    EXPECT_EQ(shownWhileB, (Windows{b, a}));
+    EXPECT_TRUE(bActiveWhileB);
+    EXPECT_FALSE(aActiveWhileB);
+    EXPECT_EQ(screenWhileB, u"│A ┌──") << "B lies over A";
+    EXPECT_EQ(shownAfterB, (Windows{a}));
+    EXPECT_EQ(hiddenAfterB.front(), b);
+    EXPECT_TRUE(aActiveAfterB);
+    // B's last tick repaints (A alone now), then A's interrupted tick repaints once more.
+    EXPECT_EQ(VC::WriteCount(), writesBeforeBCloses + 2);
+    // While B was shown only one loop polled: one query series per tick.
+    EXPECT_EQ(QueriedAt(Tick(2)), kAllNineKeys);
+    EXPECT_EQ(QueriedAt(Tick(3)), (std::vector<int>{9, 13}));
+    EXPECT_EQ(QueriedAt(Tick(4)), (std::vector<int>{9, 13, 32, 8, 27})) << "A resumed its ticks";
+}
+
+TEST_F(RunLoopTest, CloseAllWindowsUnwindsEveryLoopToTheFirstShow) {
+    Window* w1 = MakeWindow(0, 0, u'1');
+    Window* w2 = MakeWindow(2, 2, u'2');
+    Window* w3 = MakeWindow(4, 4, u'3');
+    On(w1, kEnter, [w2] { w2->Show(); });
+    On(w2, kEnter, [w3] { w3->Show(); });
+    On(w3, kEnter, [this] { app->CloseAllWindows(); });
+    for (int t = 1; t <= 3; ++t) VC::PressKey(kEnter, Tick(t));
+    w1->Show();
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{w1, w2, w3}));
+    for (Window* w : {w1, w2, w3}) {
+        EXPECT_FALSE(w->IsVisible());
+        EXPECT_FALSE(w->IsFocused());
+    }
+    EXPECT_EQ(VC::Now(), Tick(3)) << "every loop ended within the tick that closed them";
+}
+
+TEST_F(RunLoopTest, AWindowShownAgainGetsTheFocusBackWhereItWas) {
+    Window* w = MakeWindow(0, 0, u'A');
+    ProbeControl second(u'B'), third(u'C');
+    w->AddControl(&second);
+    w->AddControl(&third);
+    second.onKey = [w](short k) {
+        if (k == kEscape || k == kEnter) w->Close();
+    };
+    VC::PressKey(kTab, Tick(1));
+    VC::PressKey(kEscape, Tick(2));
+    w->Show();
+    ASSERT_TRUE(second.IsFocused());
+    VC::PressKey(kEnter, Tick(4));  // shown again at tick 2: polls from tick 3 on
+    w->Show();
+    EXPECT_EQ(second.keys, (std::vector<short>{kEscape, kEnter}));
+    EXPECT_TRUE(second.IsFocused());
+    EXPECT_FALSE(Probe(w).IsFocused() || third.IsFocused());
+    EXPECT_EQ(w->GetControls().front(), &second);
+}
+
+TEST_F(RunLoopTest, ASuspendedWindowNeitherPollsNorRepaints) {
+    Window* w = MakeWindow(0, 0, u'A');
+    On(w, kEnter, [w] { w->Close(); });
+    VC::RunAt(10, [w] { w->Suspend(); });
+    VC::RunAt(Tick(2), [this] { screen()->WriteCell(70, 20, 0x4F, u'!'); });  // dirty, unseen
+    VC::PressKey(kEnter, Tick(3));
+    int writesWhileSuspended = -1;
+    VC::RunAt(Tick(5), [&, w] {
+        writesWhileSuspended = VC::WriteCount();
+        w->Resume();
+    });
+    w->Show();
+    EXPECT_EQ(writesWhileSuspended, 1) << "only the paint of Show";
+    for (int t = 1; t <= 4; ++t) EXPECT_TRUE(QueriedAt(Tick(t)).empty()) << "tick " << t;
+    EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{9, 13})) << "the press waited";
+    EXPECT_EQ(VC::Now(), Tick(5));
+}
+
+TEST_F(RunLoopTest, AnInactiveWindowPollsOnlyWhenTheScreenIsDirty) {
+    Window* w = MakeWindow(0, 0, u'A');
+    On(w, kEscape, [w] { w->Close(); });
+    VC::RunAt(10, [w] { w->SetFocused(false); });
+    VC::RunAt(Tick(3), [this] { screen()->WriteCell(70, 20, 0x4F, u'!'); });
+    VC::PressKey(kEscape, Tick(5));
+    VC::RunAt(Tick(5), [this] { screen()->WriteCell(70, 20, 0x4F, u'!'); });
+    w->Show();
+    EXPECT_TRUE(QueriedAt(Tick(1)).empty());
+    EXPECT_TRUE(QueriedAt(Tick(2)).empty());
+    EXPECT_EQ(QueriedAt(Tick(3)), kAllNineKeys) << "dirty: it polls, then repaints";
+    EXPECT_TRUE(QueriedAt(Tick(4)).empty()) << "the repaint cleaned the screen";
+    EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{9, 13, 32, 8, 27}));
+    EXPECT_EQ(VC::WriteCount(), 3);
+}
+
+TEST_F(RunLoopTest, AWindowWithoutControlsShowsAndCloses) {
+    Window w(app.get());
+    w.SetSize(3, 10);
+    w.SetBorderStyle(2);
+    VC::RunAt(Tick(2), [&w] { w.Close(); });
+    w.Show();
+    EXPECT_FALSE(w.IsVisible());
+    EXPECT_EQ(VC::CharAt(0, 0), u'╔');
+    EXPECT_EQ(VC::Now(), Tick(2));
+}
+
+TEST_F(RunLoopTest, ShowOfAShownWindowAndCloseOfAHiddenOneChangeNothing) {
+    Window* w = MakeWindow(0, 0, u'A');
+    Window* other = MakeWindow(5, 5, u'B');
+    Windows shownAfterSecondShow;
+    On(w, kEnter, [&, w, other] {
+        w->Show();  // returns at once: no second loop
+        other->Close();
+        shownAfterSecondShow = app->GetShownWindows();
+        w->Close();
+    });
+    VC::PressKey(kEnter, Tick(1));
+    w->Show();
+    EXPECT_EQ(shownAfterSecondShow, (Windows{w}));
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{w, other}));
+    EXPECT_EQ(VC::Now(), Tick(1));
+}
+
+TEST_F(RunLoopTest, AWindowWithoutApplicationEndsItsLoopAtTheFirstTick) {
+    VC::Reset();
+    Window w(nullptr);
+    ProbeControl c;
+    w.AddControl(&c);
+    w.Show();
+    EXPECT_FALSE(w.IsVisible());
+    EXPECT_TRUE(c.IsFocused());
+    EXPECT_EQ(VC::Now(), Tick(1));
+    EXPECT_TRUE(VC::KeyQueries().empty());
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,163 @@
+#include "components/window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/console_fixture.h"
+#include "support/probe_control.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using WindowTest = ConsoleTest;
+
+struct BoundsCase {
+    const char* name;
+    bool fullScreen, centered;
+    uint32_t x, y, height, width;
+    Bounds expected;
+};
+
+TEST_F(WindowTest, BoundsArePlacedCentredOrFullScreen) {
+    const BoundsCase cases[] = {
+        {"full screen ignores own geometry", true, false, 5, 5, 3, 3, {0, 0, 25, 80}},
+        {"full screen wins over centred", true, true, 5, 5, 3, 3, {0, 0, 25, 80}},
+        {"centred", false, true, 0, 0, 12, 65, {7, 6, 12, 65}},
+        {"centred, odd differences round down", false, true, 9, 9, 10, 50, {15, 7, 10, 50}},
+        {"placed", false, false, 5, 5, 12, 65, {5, 5, 12, 65}},
+    };
+    for (const auto& c : cases) {
+        Window w(app.get());
+        w.SetFullScreen(c.fullScreen);
+        w.SetCentered(c.centered);
+        w.SetPosition(c.x, c.y);
+        w.SetSize(c.height, c.width);
+        w.ComputeBounds(screen());
+        uint32_t left, top, height, width;
+        w.GetPosition(left, top);
+        w.GetSize(height, width);
+        EXPECT_EQ(left, c.expected.left) << c.name;
+        EXPECT_EQ(top, c.expected.top) << c.name;
+        EXPECT_EQ(height, c.expected.height) << c.name;
+        EXPECT_EQ(width, c.expected.width) << c.name;
+    }
+}
+
+struct FrameCase {
+    const char* name;
+    int style;
+    uint32_t height, width;
+    std::vector<std::u16string> rows;  // as painted from (2, 1)
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowFrame : public ConsoleTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(WindowFrame, PaintsTheBoxRuleOverItsWholeRectangle) {
+    const auto& c = GetParam();
+    // Something below the window must be covered by it.
+    for (int r = 0; r < 8; ++r)
+        for (int col = 0; col < 12; ++col) screen()->WriteCell(col, r, 0x07, u'.');
+    Window w(app.get());
+    w.SetPosition(2, 1);
+    w.SetSize(c.height, c.width);
+    w.SetColor(0x1E);
+    w.SetBorderStyle(c.style);
+    w.Draw(screen());
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+        EXPECT_EQ(GridRow(1 + static_cast<int>(r), 2, static_cast<int>(c.rows[r].size())),
+                  c.rows[r])
+            << c.name << " row " << r;
+        for (size_t col = 0; col < c.rows[r].size(); ++col)
+            EXPECT_EQ(GridAttribute(2 + static_cast<int>(col), 1 + static_cast<int>(r)), 0x1E);
+    }
+    // Just outside the rectangle nothing changed.
+    EXPECT_EQ(GridRow(1, 2 + static_cast<int>(c.width), 1), u".") << c.name;
+    EXPECT_EQ(GridRow(1 + static_cast<int>(c.height), 2, 1), u".") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WindowFrame,
+    ::testing::Values(
+        FrameCase{"double 4x6", 2, 4, 6, {u"╔════╗", u"║    ║", u"║    ║", u"╚════╝"}},
+        FrameCase{"single 3x3", 1, 3, 3, {u"┌─┐", u"│ │", u"└─┘"}},
+        FrameCase{"no border", 0, 2, 4, {u"    ", u"    "}}, FrameCase{"1x1", 2, 1, 1, {u"╔"}},
+        FrameCase{"one row", 2, 1, 4, {u"╔══╗"}},
+        FrameCase{"one column", 2, 4, 1, {u"╔", u"║", u"║", u"╚"}},
+        FrameCase{"2x2", 2, 2, 2, {u"╔╗", u"╚╝"}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(WindowTest, ZeroSizedWindowWritesNoCellButDrawsItsControls) {
+    Window w(app.get());
+    w.SetBorderStyle(2);
+    ProbeControl c;
+    w.AddControl(&c);
+    w.Draw(screen());
+    EXPECT_EQ(c.draws, 1);
+    EXPECT_EQ(GridRow(0, 0, 2), u"* ");
+}
+
+TEST_F(WindowTest, ControlsAreDrawnBackToFrontRelativeToTheWindow) {
+    Window w(app.get());
+    w.SetPosition(10, 2);
+    w.SetSize(5, 20);
+    std::vector<char16_t> order;
+    ProbeControl c1(u'1'), c2(u'2'), c3(u'3');
+    for (auto* c : {&c1, &c2, &c3}) {
+        c->SetPosition(1, 1);  // all on one cell: the last drawn shows
+        w.AddControl(c);
+    }
+    w.Draw(screen());
+    EXPECT_EQ(GridRow(3, 11, 1), u"1") << "the front control is drawn last, on top";
+    EXPECT_EQ(c3.GetWindow(), &w);
+}
+
+TEST_F(WindowTest, FocusStepRotatesTheListAndHandsOverTheFlag) {
+    Window w(app.get());
+    ProbeControl c1, c2, c3;
+    w.AddControl(&c1);
+    w.AddControl(&c2);
+    w.AddControl(&c2);  // a second add is ignored
+    w.AddControl(&c3);
+    ASSERT_EQ(w.GetControls(), (std::list<Control*>{&c1, &c2, &c3}));
+    c1.SetFocused(true);
+    w.HandleKey(9);
+    EXPECT_EQ(w.GetControls(), (std::list<Control*>{&c2, &c3, &c1}));
+    EXPECT_FALSE(c1.IsFocused());
+    EXPECT_TRUE(c2.IsFocused());
+    EXPECT_TRUE(c1.keys.empty() && c2.keys.empty()) << "Tab is never passed to a control";
+}
+
+TEST_F(WindowTest, OtherKeysReachOnlyTheFrontControl) {
+    Window w(app.get());
+    ProbeControl c1, c2;
+    w.AddControl(&c1);
+    w.AddControl(&c2);
+    for (short key : {13, 32, 8, 27, 37, 38, 39, 40}) w.HandleKey(key);
+    EXPECT_EQ(c1.keys, (std::vector<short>{13, 32, 8, 27, 37, 38, 39, 40}));
+    EXPECT_TRUE(c2.keys.empty());
+    EXPECT_EQ(w.GetControls().front(), &c1);
+}
+
+TEST_F(WindowTest, KeysInAWindowWithoutControlsDoNothing) {
+    Window w(app.get());
+    for (short key : {9, 13, 32, 8, 27, 37, 38, 39, 40}) w.HandleKey(key);
+    EXPECT_TRUE(w.GetControls().empty());
+}
+
+TEST_F(WindowTest, ANewWindowIsHiddenInactiveBlackAndUnframed) {
+    Window w(app.get());
+    EXPECT_FALSE(w.IsVisible());
+    EXPECT_FALSE(w.IsFocused());
+    EXPECT_FALSE(w.IsSuspended());
+    EXPECT_FALSE(w.IsFullScreen());
+    EXPECT_FALSE(w.IsCentered());
+    EXPECT_EQ(w.GetColor(), 0);
+    EXPECT_FALSE(w.GetBorder().IsEnabled());
+    EXPECT_EQ(w.GetApplication(), app.get());
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing
