@@ -1,0 +1,3 @@
+#include "demo/demo.h"
+
+int main() { return Zavlin::Demo::RunDemo(); }
