@@ -1,0 +1,42 @@
+#include "controls/button.h"
+
+#include "core/screen_buffer.h"
+
+namespace Zavlin::Controls {
+
+Button::Button() {
+    height = 1;
+    width = 8;
+}
+
+Button::Button(std::u16string value) : Button() { text = std::move(value); }
+
+Button::~Button() = default;
+
+void Button::Draw(ScreenBuffer* screen) {
+    if (!visible || height == 0 || width == 0) return;
+    const uint16_t attribute = CurrentAttribute();
+    std::u16string shown = text;
+    if (shown.size() > width) {
+        shown.resize(width - 1);
+        shown.push_back(u'.');
+    }
+    const uint32_t blanks = width - static_cast<uint32_t>(shown.size());
+    const uint32_t leftBlanks = blanks / 2;
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const int row = static_cast<int>(top + y);
+    uint32_t column = left + x;
+    auto put = [&](char16_t c) {
+        screen->WriteCell(static_cast<int>(column++), row, attribute, c);
+    };
+    for (uint32_t i = 0; i < leftBlanks; ++i) put(u' ');
+    for (char16_t c : shown) put(c);
+    for (uint32_t i = leftBlanks; i < blanks; ++i) put(u' ');
+}
+
+void Button::HandleKey(short key) {
+    if (key == 13) onClick.Raise();
+}
+
+}  // namespace Zavlin::Controls

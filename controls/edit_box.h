@@ -1,0 +1,44 @@
+// A one-row text entry field showing the end of its text that fits its width. Enter opens an
+// edit; the next Draw while the box is focused reads typed characters from the console until
+// Enter is typed, repainting after every change. The Enter that the key poll reports afterwards
+// closes the edit and raises onChange when the text was changed.
+#pragma once
+
+#include <string>
+
+#include "components/control.h"
+#include "components/event.h"
+
+namespace Zavlin::Controls {
+
+class EditBox : public Control {
+  public:
+    EditBox();
+    explicit EditBox(std::u16string text);
+    ~EditBox() override;
+
+    std::u16string GetText() const { return text; }
+    // Does not count as a change: no onChange, `modified` untouched.
+    void SetText(std::u16string value) { text = std::move(value); }
+    bool IsEditing() const { return editing; }
+
+    void Draw(ScreenBuffer* screen) override;
+    void HandleKey(short key) override;
+
+  protected:
+    bool editing = false;
+    bool modified = false;
+    std::u16string text;
+
+  public:
+    Event onChange{this};
+
+  private:
+    // Reads characters until Enter is typed; runs inside Draw on the repainting thread.
+    void RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top);
+    // The refresh after a change: a full repaint without a nested input loop, cursor updated.
+    void Refresh(ScreenBuffer* screen, uint32_t left, uint32_t top);
+    int16_t CursorColumn(uint32_t left) const;
+};
+
+}  // namespace Zavlin::Controls

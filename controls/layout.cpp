@@ -1,0 +1,20 @@
+#include "controls/layout.h"
+
+#include "components/box.h"
+
+namespace Zavlin::Controls {
+
+Layout::Layout() = default;
+
+Layout::~Layout() = default;
+
+void Layout::Draw(ScreenBuffer* screen) {
+    // Painted whatever the visible flag says, always in `color`.
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    DrawBox(screen, *border, left + x, top + y, height, width, color);
+}
+
+void Layout::HandleKey(short) {}
+
+}  // namespace Zavlin::Controls

@@ -1,0 +1,86 @@
+#include "controls/menu.h"
+
+#include "components/box.h"
+#include "controls/menu_bar.h"
+#include "controls/menu_item.h"
+
+namespace Zavlin::Controls {
+
+Menu::Menu() = default;
+
+Menu::~Menu() = default;
+
+void Menu::AddItem(MenuItem* item) {
+    const std::u16string text = item->GetText();
+    if (maxTextLength < text.size()) maxTextLength = static_cast<uint32_t>(text.size());
+    items.push_back(item);
+    selectionOrder.push_back(item);
+}
+
+MenuItem* Menu::GetSelectedItem() const { return items.empty() ? nullptr : selectionOrder.front(); }
+
+void Menu::Draw(ScreenBuffer* screen) {
+    if (!visible) return;
+    SetBorderStyle(2);  // a menu is always framed with double lines
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const auto rows = static_cast<uint32_t>(items.size()) + 2;
+    DrawBox(screen, *border, left, top + 1, rows, maxTextLength + 6, color);
+    if (!selectionOrder.empty()) selectionOrder.front()->SetFocused(true);
+    uint32_t row = 1;
+    for (MenuItem* item : items) {
+        item->SetBar(bar);
+        ++row;
+        item->SetPosition(1, row);
+        item->SetSize(1, maxTextLength + 3);
+        item->SetColor(color);
+        item->SetFocusColor(focusColor);
+        item->SetWindow(window);
+        item->Draw(screen);
+    }
+}
+
+void Menu::HandleKey(short key) {
+    if (items.empty()) return;
+    MenuItem* selected = selectionOrder.front();
+    if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) {
+        sub->HandleKey(key);
+        return;
+    }
+    switch (key) {
+        case 38: {  // Up
+            selected->SetFocused(false);
+            MenuItem* previous = selectionOrder.back();
+            previous->SetFocused(true);
+            selectionOrder.pop_back();
+            selectionOrder.push_front(previous);
+            break;
+        }
+        case 40:  // Down
+            selectionOrder.pop_front();
+            selectionOrder.push_back(selected);
+            selected->SetFocused(false);
+            selectionOrder.front()->SetFocused(true);
+            break;
+        case 27:  // Escape: only this menu closes
+            visible = false;
+            focused = false;
+            break;
+        case 13:
+            if (selected->onClick.HandlerCount() == 0) break;
+            if (bar) {
+                bar->CloseMenus();
+            } else {
+                // Not painted from a bar: close what is known, this menu.
+                selected->CloseSubMenu();
+                visible = false;
+                focused = false;
+            }
+            selected->onClick.Raise();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Zavlin::Controls

@@ -1,0 +1,34 @@
+// The root of a window's menus: a strip of entries along the window's top row. Left and Right
+// move the current entry (wrapping), Enter opens its menu or activates it; while its menu is open
+// every key goes to that menu.
+#pragma once
+
+#include <list>
+
+#include "components/control.h"
+
+namespace Zavlin::Controls {
+
+class MenuItem;
+
+class MenuBar : public Control {
+  public:
+    MenuBar();
+    ~MenuBar() override;
+
+    void AddItem(MenuItem* item);
+    // Closes every open menu below the current entry and clears its highlight until the next
+    // paint.
+    void CloseMenus();
+    // The current entry, or null for a bar without items.
+    MenuItem* GetCurrentItem() const;
+
+    void Draw(ScreenBuffer* screen) override;
+    void HandleKey(short key) override;
+
+  protected:
+    std::list<MenuItem*> items;           // display order
+    std::list<MenuItem*> selectionOrder;  // rotated; front = current
+};
+
+}  // namespace Zavlin::Controls
