@@ -15,7 +15,7 @@ Window::Window(Application* application) : app(application) {
 }
 
 Window::~Window() {
-    if (app) app->RemoveWindow(this);
+    if (app) app->ForgetWindow(this);
 }
 
 void Window::AddControl(Control* control) {

@@ -25,7 +25,8 @@ struct Bounds {
 class Window : public Component {
   public:
     explicit Window(Application* app);
-    // Takes the window off its application's lists, so no dangling pointer stays behind.
+    // Takes every entry of the window off its application's lists, so no dangling pointer stays
+    // behind, even of a window that was registered twice.
     ~Window() override;
 
     void AddControl(Control* control);

@@ -51,6 +51,11 @@ void Application::RemoveWindow(Window* window) {
     EraseFirst(shownWindows, window);
 }
 
+void Application::ForgetWindow(Window* window) {
+    hiddenWindows.remove(window);
+    shownWindows.remove(window);
+}
+
 void Application::Repaint() {
     screenBuffer->Clear();
     for (auto it = shownWindows.rbegin(); it != shownWindows.rend(); ++it)

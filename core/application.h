@@ -25,6 +25,8 @@ class Application {
     void CloseAllWindows();
     ScreenBuffer* GetScreenBuffer() { return screenBuffer.get(); }
     void RemoveWindow(Window* window);
+    // Every entry of the window, in both lists: for a window that is being destroyed.
+    void ForgetWindow(Window* window);
     void Repaint();
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
 

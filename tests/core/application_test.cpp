@@ -100,6 +100,7 @@ TEST_F(ApplicationTest, DestroyedWindowsLeaveNoPointerBehind) {
     auto* hidden = new Window(app.get());
     auto* shown = new Window(app.get());
     app->AddWindow(hidden);
+    app->AddWindow(hidden);  // registered twice by mistake
     shown->SetVisible(true);
     app->AddWindow(shown);
     delete hidden;
