@@ -34,7 +34,7 @@ void EditBox::Draw(ScreenBuffer* screen) {
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    if (editing && focused) RunInputLoop(screen, left, top);
+    if (editing && focused && !inputEnded) RunInputLoop(screen, left, top);
 
     // The end of the text that fits, the last cell kept blank for the cursor once it is full.
     std::u16string shown;
@@ -92,6 +92,7 @@ void EditBox::RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top) {
         Refresh(screen, left, top);
     }
     screen->SetCursor(0, 0, false);
+    inputEnded = true;
 }
 
 void EditBox::Refresh(ScreenBuffer* screen, uint32_t left, uint32_t top) {
@@ -105,6 +106,7 @@ void EditBox::Refresh(ScreenBuffer* screen, uint32_t left, uint32_t top) {
 
 void EditBox::HandleKey(short key) {
     if (key != 13) return;
+    inputEnded = false;
     editing = !editing;
     if (!editing && modified) {
         modified = false;

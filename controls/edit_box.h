@@ -34,6 +34,11 @@ class EditBox : public Control {
     Event onChange{this};
 
   private:
+    // The typed Enter ended the input loop and the polled Enter that closes the edit has not come
+    // yet. A repaint in between (after a Tab typed during the edit, which the window swallows and
+    // the poll reports first) must not start reading again.
+    bool inputEnded = false;
+
     // Reads characters until Enter is typed; runs inside Draw on the repainting thread.
     void RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top);
     // The refresh after a change: a full repaint without a nested input loop, cursor updated.

@@ -1,0 +1,324 @@
+// EditBox: what it shows, how it reads typed characters through the console, and the whole
+// open-type-close cycle through a shown window on its loop thread.
+#include "controls/edit_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/window.h"
+#include "controls/button.h"
+#include "controls_support.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using Controls::Button;
+using Controls::EditBox;
+using VirtualConsole::Tick;
+namespace VC = VirtualConsole;
+
+struct Change {
+    std::u16string text;
+    bool editing, focused;
+};
+std::vector<Change> changes;
+void RecordChange(Component* c) {
+    auto* box = static_cast<EditBox*>(c);
+    changes.push_back({box->GetText(), box->IsEditing(), box->IsFocused()});
+}
+
+// ---- Painting ----
+
+struct PaintCase {
+    const char* name;
+    uint32_t height, width;
+    std::u16string text;
+    bool visible, focused;
+    std::u16string shown;  // cells from screen (13, 7); empty: nothing painted
+};
+
+TEST_F(ConsoleTest, EditBoxShowsTheEndOfItsTextThatFits) {
+    const PaintCase cases[] = {
+        {"3 characters in 20", 1, 20, u"abc", true, false, u"abc" + Blanks(17)},
+        {"4 in 5: text and a blank", 1, 5, u"abcd", true, false, u"abcd "},
+        {"5 in 5: first scrolled out", 1, 5, u"abcde", true, false, u"bcde "},
+        {"6 in 5", 1, 5, u"abcdef", true, false, u"cdef "},
+        {"width 1 is always a blank", 1, 1, u"abc", true, false, u" "},
+        {"height 4 paints one row", 4, 6, u"ab", true, false, u"ab    "},
+        {"focused", 1, 4, u"ab", true, true, u"ab  "},
+        {"hidden", 1, 4, u"ab", false, false, u""},
+        {"height 0", 0, 4, u"ab", true, false, u""},
+        {"width 0", 1, 0, u"ab", true, false, u""},
+    };
+    Window window(app.get());
+    window.SetPosition(10, 2);
+    window.ComputeBounds(screen());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditBox box(c.text);
+        box.SetPosition(3, 5);
+        box.SetSize(c.height, c.width);
+        box.SetVisible(c.visible);
+        box.SetFocused(c.focused);
+        box.SetWindow(&window);
+        screen()->Clear();
+        box.Draw(screen());
+        std::vector<std::pair<int, RowImage>> rows;
+        if (!c.shown.empty())
+            rows.push_back({7, Compose(80, {{13, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}})});
+        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
+    }
+}
+
+TEST_F(ConsoleTest, EditBoxThatCannotBeSeenStartsNoInputLoop) {
+    // With nothing typed, a character read would stop the test program.
+    struct Case {
+        const char* name;
+        bool visible;
+        uint32_t height, width;
+    };
+    for (const Case& c :
+         {Case{"hidden", false, 1, 5}, Case{"height 0", true, 0, 5}, Case{"width 0", true, 1, 0}}) {
+        SCOPED_TRACE(c.name);
+        EditBox box(u"ab");
+        box.SetVisible(c.visible);
+        box.SetSize(c.height, c.width);
+        box.SetFocused(true);
+        box.HandleKey(kEnter);
+        box.Draw(screen());
+        EXPECT_EQ(VC::InputFlushCount(), 0);
+        EXPECT_FALSE(VC::CursorVisible());
+    }
+}
+
+// ---- Typed characters, read inside Draw ----
+
+struct TypingCase {
+    const char* name;
+    std::u16string initial;
+    std::u16string typed;  // ends with the Enter that ends the input loop
+    std::u16string result;
+    int refreshes;  // full repaints made by the input loop
+    bool changed;   // onChange raised when the edit is closed
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
+class Typing : public ConsoleTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(Typing, KeepsWhatIsTextAndRepaintsAfterEveryChange) {
+    const auto& c = GetParam();
+    // A shown window, so that every refresh reaches the console.
+    Window window(app.get());
+    window.SetSize(3, 30);
+    window.SetVisible(true);
+    app->AddWindow(&window);
+    EditBox box(c.initial);
+    box.SetPosition(1, 1);
+    box.SetSize(1, 10);
+    box.SetFocused(true);
+    box.onChange.AddHandler(&RecordChange);
+    window.AddControl(&box);
+    changes.clear();
+
+    box.HandleKey(kEnter);
+    VC::TypeText(c.typed);
+    app->Repaint();  // the box's Draw reads until Enter, then the repaint flushes once more
+    EXPECT_EQ(box.GetText(), c.result);
+    EXPECT_EQ(VC::WriteCount(), c.refreshes + 1);
+    EXPECT_EQ(VC::CharactersLeft(), 0u);
+    EXPECT_EQ(VC::InputFlushCount(), 1);
+    EXPECT_TRUE(box.IsEditing());
+    EXPECT_FALSE(VC::CursorVisible());
+
+    box.HandleKey(kEnter);
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(changes.size(), c.changed ? 1u : 0u);
+}
+
+const std::u16string kGrin = u"\U0001F600";  // two UTF-16 units
+
+INSTANTIATE_TEST_SUITE_P(
+    EditBox, Typing,
+    ::testing::Values(
+        TypingCase{"letters", u"", u"abc\r", u"abc", 3, true},
+        TypingCase{"nothing_typed", u"", u"\r", u"", 0, false},
+        TypingCase{"letter_then_backspace_still_counts", u"", u"a\b\r", u"", 2, true},
+        TypingCase{"backspace_on_empty_is_ignored", u"", u"\b\r", u"", 0, false},
+        TypingCase{"backspace_past_the_start", u"ab", u"\b\b\b\r", u"", 2, true},
+        TypingCase{"tab_ignored", u"", u"a\tb\r", u"ab", 2, true},
+        TypingCase{"escape_not_appended", u"",
+                   u"a\x1b"
+                   u"b\r",
+                   u"ab", 2, true},
+        TypingCase{"control_characters_not_appended", u"", u"\x01\x07\x1f\r", u"", 0, false},
+        TypingCase{"arrow_key_with_prefix_E0", u"", u"a\xE0Hb\r", u"ab", 2, true},
+        TypingCase{"function_key_with_prefix_0", u"", std::u16string(u"\0;x\r", 4), u"x", 1, true},
+        TypingCase{"czech_letters", u"", u"ěščřžýáíé\r", u"ěščřžýáíé", 9, true},
+        TypingCase{"outside_the_bmp_is_one_change_of_two_units", u"", u"x" + kGrin + u"\r",
+                   u"x" + kGrin, 2, true},
+        TypingCase{"backspace_removes_a_whole_pair", u"x", kGrin + u"\b\r", u"x", 2, true},
+        TypingCase{"backspace_on_a_pair_in_the_initial_text", u"a" + kGrin, u"\b\r", u"a", 1, true},
+        TypingCase{"lone_high_surrogate_dropped", u"",
+                   u"\xD83D"
+                   u"a\r",
+                   u"a", 1, true},
+        TypingCase{"lone_low_surrogate_dropped", u"",
+                   u"\xDE00"
+                   u"b\r",
+                   u"b", 1, true},
+        TypingCase{"high_surrogate_then_enter_ends_the_loop", u"", u"\xD83D\r", u"", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleTest, EditBoxWithoutAWindowEditsWithoutRepaints) {
+    EditBox box;
+    box.SetPosition(2, 1);
+    box.SetSize(1, 6);
+    box.SetFocused(true);
+    box.HandleKey(kEnter);
+    VC::TypeText(u"ab\r");
+    box.Draw(screen());
+    EXPECT_EQ(box.GetText(), u"ab");
+    EXPECT_EQ(VC::WriteCount(), 0);
+    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {{2, u"ab    ", 0xEC}}));
+    EXPECT_EQ(VC::CursorPosition().X, 0);
+    EXPECT_EQ(VC::CursorPosition().Y, 0);
+    EXPECT_FALSE(VC::CursorVisible());
+}
+
+TEST_F(ConsoleTest, EditBoxSetTextIsShownButIsNoChange) {
+    EditBox box(u"old");
+    box.SetSize(1, 6);
+    box.SetFocused(true);
+    box.onChange.AddHandler(&RecordChange);
+    changes.clear();
+    box.SetText(u"new");
+    box.HandleKey(kEnter);
+    VC::TypeText(u"\r");
+    box.Draw(screen());
+    box.HandleKey(kEnter);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"new   ", 0xEC}}));
+}
+
+TEST_F(ConsoleTest, EditBoxIgnoresEveryKeyButEnter) {
+    EditBox box(u"ab");
+    box.onChange.AddHandler(&RecordChange);
+    changes.clear();
+    for (short key : {kSpace, kBackspace, kEscape, kLeft, kUp, kRight, kDown}) box.HandleKey(key);
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(box.GetText(), u"ab");
+    EXPECT_TRUE(changes.empty());
+}
+
+// ---- Through a shown window ----
+
+// What the console showed at one repaint: the box's cells and the cursor.
+struct Seen {
+    int writes;
+    std::u16string box;
+    int cursorX, cursorY;
+    bool cursorVisible;
+    bool operator==(const Seen&) const = default;
+};
+void PrintTo(const Seen& s, std::ostream* os) {
+    *os << "{writes " << s.writes << ", \"" << Narrow(s.box) << "\", cursor " << s.cursorX << ","
+        << s.cursorY << (s.cursorVisible ? " shown" : " hidden") << "}";
+}
+
+class EditFlow : public ConsoleTest {
+  protected:
+    // A window at (2, 1), 6 x 30; the box at (3, 2) is screen column 5, row 3, 20 wide; then a
+    // button; then a recorder that notes what the console showed each time the window is drawn.
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        window = std::make_unique<Window>(app.get());
+        window->SetPosition(2, 1);
+        window->SetSize(6, 30);
+        window->SetColor(0x1F);
+        window->SetBorderStyle(1);
+        box.SetPosition(3, 2);
+        box.SetSize(1, 20);
+        box.onChange.AddHandler(&RecordChange);
+        button.SetPosition(3, 4);
+        recorder.onDraw = [this] {
+            const auto cursor = VC::CursorPosition();
+            seen.push_back({VC::WriteCount(), VC::RowSlice(3, 5, 20), cursor.X, cursor.Y,
+                            VC::CursorVisible()});
+        };
+        window->AddControl(&box);
+        window->AddControl(&button);
+        window->AddControl(&recorder);
+        changes.clear();
+    }
+    void Run(uint64_t closeAt) {
+        VC::RunAt(Tick(closeAt), [this] { window->Close(); });
+        window->Show();
+    }
+    std::unique_ptr<Window> window;
+    EditBox box;
+    Button button{u"OK"};
+    DrawRecorder recorder;
+    std::vector<Seen> seen;
+};
+
+TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRaises) {
+    VC::PressKey(kEnter, Tick(1));
+    VC::TypeText(u"ab\r");  // read by the input loop that the repaint after Enter starts
+    auto closed = ShotAt(Tick(3), 3, 1);
+    Run(4);
+
+    EXPECT_EQ(seen, (std::vector<Seen>{
+                        {0, u"", 0, 0, false},         // Show
+                        {1, Blanks(20), 0, 0, false},  // the repaint after Enter, before the box
+                        {1, Blanks(20), 5, 3, true},   // refresh after "a"
+                        {2, u"a" + Blanks(19), 6, 3, true},    // refresh after "b"
+                        {4, u"ab" + Blanks(18), 0, 0, false},  // after the polled Enter
+                    }));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].text, u"ab");
+    EXPECT_FALSE(changes[0].editing);
+    EXPECT_TRUE(changes[0].focused);
+    EXPECT_EQ(VC::TextAttribute(), 0xEC);  // set for typing and not restored
+    EXPECT_EQ(VC::InputFlushCount(), 1);
+    EXPECT_EQ(VC::WriteCount(), 5);
+    EXPECT_EQ(closed->rows[0],
+              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"ab" + Blanks(18), 0xEC}}));
+}
+
+TEST_F(EditFlow, TabDuringAnEditIsSwallowedAndMovesTheFocusOnceTheEditIsClosed) {
+    VC::PressKey(kEnter, Tick(1));
+    VC::TypeText(u"a\tb\x1b\r");  // Tab and Escape marked as pressed, reported after the loop
+    VC::PressKey(kTab, Tick(5));
+    auto afterTab = ShotAt(Tick(3), 3, 1);
+    auto afterTabOnClosedEdit = ShotAt(Tick(6), 3, 3);
+    Run(6);
+
+    // Tick 2: the marked Tab, swallowed; tick 3: Enter closes; tick 4: Escape, ignored.
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].text, u"ab");
+    EXPECT_TRUE(changes[0].focused);
+    EXPECT_EQ(afterTab->rows[0],
+              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"ab" + Blanks(18), 0xEC}}));
+    EXPECT_EQ(afterTabOnClosedEdit->rows[0],
+              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"ab" + Blanks(18), 0x8F}}));
+    EXPECT_EQ(afterTabOnClosedEdit->rows[2],
+              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"   OK   ", 0xEC}}));
+    EXPECT_TRUE(button.IsFocused());
+    EXPECT_EQ(VC::InputFlushCount(), 1);  // the repaint after the swallowed Tab read nothing
+}
+
+TEST_F(EditFlow, EnterEnterWithNothingTypedRaisesNothing) {
+    box.SetText(u"keep");
+    VC::PressKey(kEnter, Tick(1));
+    VC::TypeText(u"\r");
+    Run(3);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(box.GetText(), u"keep");
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,526 @@
+// MenuItem, Menu and MenuBar on their own: layout, colours and keys, driven by direct calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/window.h"
+#include "controls/menu.h"
+#include "controls/menu_bar.h"
+#include "controls/menu_item.h"
+#include "controls_support.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using Controls::Menu;
+using Controls::MenuBar;
+using Controls::MenuItem;
+
+class MenuTest : public ConsoleTest {
+  protected:
+    Window* PlacedWindow(uint32_t left, uint32_t top, uint32_t height = 10, uint32_t width = 40) {
+        window = std::make_unique<Window>(app.get());
+        window->SetPosition(left, top);
+        window->SetSize(height, width);
+        window->ComputeBounds(screen());
+        return window.get();
+    }
+    void Paint(Control& control) {
+        screen()->Clear();
+        control.Draw(screen());
+    }
+    std::vector<RowImage> Expect(const std::vector<std::pair<int, std::vector<Cells>>>& rows) {
+        std::vector<std::pair<int, RowImage>> images;
+        for (const auto& [y, runs] : rows) images.push_back({y, Compose(80, runs)});
+        return ExpectedGrid(screen(), images);
+    }
+    std::unique_ptr<Window> window;
+};
+
+std::vector<std::string> events;
+Menu* watchedMenu = nullptr;
+MenuItem* watchedItem = nullptr;
+void OnFirst(Component*) {
+    events.push_back(std::string("first menuOpen=") +
+                     (watchedMenu && watchedMenu->IsVisible() ? "1" : "0") +
+                     " itemFocused=" + (watchedItem && watchedItem->IsFocused() ? "1" : "0"));
+}
+void OnSecond(Component*) { events.push_back("second"); }
+
+// ---- MenuItem ----
+
+struct ItemCase {
+    const char* name;
+    std::u16string text;
+    uint32_t width;
+    bool centered, focused, visible;
+    std::u16string shown;  // the cells from screen (11, 6) on
+};
+
+TEST_F(MenuTest, ItemPaintsLeftAlignedOrCentredAndNeverPastItsCells) {
+    const ItemCase cases[] = {
+        {"left-aligned: blank, text, width - n blanks", u"Alpha", 12, false, false, true,
+         u" Alpha       "},
+        {"centred, odd blank after the text", u"abc", 8, true, false, true, u"  abc   "},
+        {"centred, even", u"abc", 7, true, false, true, u"  abc  "},
+        {"focused", u"abc", 5, false, true, true, u" abc  "},
+        {"hidden still paints", u"abc", 5, false, false, false, u" abc  "},
+        {"text longer than the width, left-aligned", u"abcdefgh", 3, false, false, true, u" abc"},
+        {"text longer than the width, centred", u"abcdefgh", 3, true, false, true, u"abc"},
+        {"width 0, left-aligned", u"abc", 0, false, false, true, u" "},
+        {"width 0, centred", u"abc", 0, true, false, true, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuItem item(c.text);
+        item.SetPosition(1, 2);
+        item.SetSize(1, c.width);
+        item.SetTextCentered(c.centered);
+        item.SetFocused(c.focused);
+        item.SetVisible(c.visible);
+        item.SetWindow(PlacedWindow(10, 4, 10, 12));
+        Paint(item);
+        std::vector<std::pair<int, std::vector<Cells>>> rows;
+        if (!c.shown.empty())
+            rows.push_back({6, {{11, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}}});
+        EXPECT_EQ(GridRows(screen()), Expect(rows));
+    }
+}
+
+TEST_F(MenuTest, ItemEnterOpensItsClosedSubMenuWithoutRaisingOnClick) {
+    Menu menu;
+    MenuItem inner(u"Inner");
+    menu.AddItem(&inner);
+    MenuItem item(u"File");
+    item.SetSubMenu(&menu);
+    item.onClick.AddHandler(&OnSecond);
+    events.clear();
+    item.HandleKey(kEnter);
+    EXPECT_TRUE(menu.IsVisible());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(MenuTest, ItemKeysThatChangeNothing) {
+    struct Case {
+        const char* name;
+        bool hasSubMenu;
+        short key;
+    };
+    const Case cases[] = {
+        {"Enter, no sub-menu, no handler", false, kEnter},
+        {"Escape, no sub-menu", false, kEscape},
+        {"Escape, sub-menu closed", true, kEscape},
+        {"Space, sub-menu closed", true, kSpace},
+        {"Down, sub-menu closed", true, kDown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu menu;
+        MenuItem inner(u"Inner");
+        menu.AddItem(&inner);
+        MenuItem item(u"File");
+        if (c.hasSubMenu) item.SetSubMenu(&menu);
+        item.SetFocused(true);
+        item.HandleKey(c.key);
+        EXPECT_EQ(menu.IsVisible(), !c.hasSubMenu);  // a detached menu keeps its default
+        EXPECT_TRUE(item.IsFocused());
+    }
+}
+
+TEST_F(MenuTest, ItemPassesOnlyEnterAndEscapeToItsOpenSubMenu) {
+    Menu menu;
+    MenuItem a(u"A"), b(u"B");
+    menu.AddItem(&a);
+    menu.AddItem(&b);
+    MenuItem item(u"File");
+    item.SetSubMenu(&menu);
+    item.HandleKey(kEnter);  // opens
+    item.HandleKey(kDown);   // not passed on
+    EXPECT_EQ(menu.GetSelectedItem(), &a);
+    item.HandleKey(kEscape);
+    EXPECT_FALSE(menu.IsVisible());
+}
+
+TEST_F(MenuTest, ItemWithoutBarActivatesItsHandlers) {
+    MenuItem item(u"Quit");
+    item.onClick.AddHandler(&OnFirst);
+    item.onClick.AddHandler(&OnSecond);
+    watchedMenu = nullptr;
+    watchedItem = &item;
+    item.SetFocused(true);
+    events.clear();
+    item.HandleKey(kEnter);
+    EXPECT_EQ(events, (std::vector<std::string>{"second", "first menuOpen=0 itemFocused=1"}));
+}
+
+TEST_F(MenuTest, SetSubMenuHidesAnOpenMenu) {
+    Menu menu;
+    menu.SetVisible(true);
+    MenuItem item(u"File");
+    item.SetSubMenu(&menu);
+    EXPECT_FALSE(menu.IsVisible());
+    EXPECT_EQ(item.GetSubMenu(), &menu);
+}
+
+TEST_F(MenuTest, CloseSubMenuClosesTheChainInnermostFirstAndKeepsSelections) {
+    MenuItem root(u"Root");
+    Menu outer, inner;
+    MenuItem first(u"first"), more(u"more"), deep(u"deep");
+    outer.AddItem(&first);
+    outer.AddItem(&more);
+    inner.AddItem(&deep);
+    root.SetSubMenu(&outer);
+    more.SetSubMenu(&inner);
+    outer.SetVisible(true);
+    outer.HandleKey(kDown);  // "more" selected
+    inner.SetVisible(true);
+    for (Component* c : std::initializer_list<Component*>{&root, &outer, &more, &inner, &deep})
+        c->SetFocused(true);
+
+    root.CloseSubMenu();
+    for (Component* c : std::initializer_list<Component*>{&root, &outer, &more, &inner, &deep}) {
+        EXPECT_FALSE(c->IsFocused());
+    }
+    EXPECT_FALSE(outer.IsVisible());
+    EXPECT_FALSE(inner.IsVisible());
+    EXPECT_EQ(outer.GetSelectedItem(), &more);
+
+    MenuItem lone(u"lone");
+    lone.SetFocused(true);
+    lone.CloseSubMenu();
+    EXPECT_FALSE(lone.IsFocused());
+}
+
+// ---- Menu ----
+
+class MenuPaint : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        for (MenuItem* item : {&alpha, &settings, &end}) menu.AddItem(item);
+        menu.SetWindow(PlacedWindow(2, 1));
+    }
+    // The three-item menu as painted from window (2, 1), item `selected` highlighted.
+    std::vector<RowImage> ThreeItems(int selected) {
+        const std::u16string texts[] = {u" Alpha       ", u" Nastavení   ", u" Kon         "};
+        std::vector<std::pair<int, std::vector<Cells>>> rows{{2, {{2, u"╔═════════════╗", 0x8F}}},
+                                                             {6, {{2, u"╚═════════════╝", 0x8F}}}};
+        for (int i = 0; i < 3; ++i)
+            rows.push_back({3 + i,
+                            {{2, u"║", 0x8F},
+                             {3, texts[i], uint16_t(i == selected ? 0xEC : 0x8F)},
+                             {16, u"║", 0x8F}}});
+        return Expect(rows);
+    }
+    Menu menu;
+    MenuItem alpha{u"Alpha"}, settings{u"Nastavení"}, end{u"Kon"};
+};
+
+TEST_F(MenuPaint, FramesItsItemsUnderTheBarRowSelectionHighlighted) {
+    Paint(menu);
+    EXPECT_EQ(GridRows(screen()), ThreeItems(0));
+    EXPECT_EQ(menu.GetMaxTextLength(), 9u);
+}
+
+TEST_F(MenuPaint, UpAndDownMoveTheSelectionAndWrap) {
+    struct Case {
+        const char* name;
+        std::vector<short> keys;
+        int selected;
+    };
+    const Case cases[] = {
+        {"Down", {kDown}, 1},
+        {"Down from the last wraps to the first", {kDown, kDown, kDown}, 0},
+        {"Up from the first wraps to the last", {kUp}, 2},
+        {"Up, Up", {kUp, kUp}, 1},
+        {"Down, Up", {kDown, kUp}, 0},
+        {"other keys change nothing", {kLeft, kRight, kSpace, kBackspace, kTab}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu fresh;
+        for (MenuItem* item : {&alpha, &settings, &end}) {
+            item->SetFocused(false);
+            fresh.AddItem(item);
+        }
+        fresh.SetWindow(window.get());
+        Paint(fresh);
+        for (short key : c.keys) fresh.HandleKey(key);
+        MenuItem* all[] = {&alpha, &settings, &end};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(all[i]->IsFocused(), i == c.selected) << i;
+        Paint(fresh);
+        EXPECT_EQ(GridRows(screen()), ThreeItems(c.selected));
+        EXPECT_TRUE(fresh.IsVisible());
+    }
+}
+
+TEST_F(MenuPaint, EscapeClosesTheMenuAndAClosedMenuPaintsNothing) {
+    menu.SetFocused(true);
+    menu.HandleKey(kEscape);
+    EXPECT_FALSE(menu.IsVisible());
+    EXPECT_FALSE(menu.IsFocused());
+    Paint(menu);
+    EXPECT_EQ(GridRows(screen()), Expect({}));
+}
+
+TEST_F(MenuPaint, EnterOnAnItemWithoutHandlersLeavesTheMenuOpen) {
+    menu.HandleKey(kEnter);
+    EXPECT_TRUE(menu.IsVisible());
+    Paint(menu);
+    EXPECT_EQ(GridRows(screen()), ThreeItems(0));
+}
+
+TEST_F(MenuPaint, EnterWithoutABarClosesThisMenuThenRunsTheHandlers) {
+    settings.onClick.AddHandler(&OnFirst);
+    watchedMenu = &menu;
+    watchedItem = &settings;
+    events.clear();
+    Paint(menu);  // painted straight, not from a bar item: no bar
+    ASSERT_EQ(menu.GetBar(), nullptr);
+    menu.HandleKey(kDown);
+    menu.HandleKey(kEnter);
+    EXPECT_EQ(events, (std::vector<std::string>{"first menuOpen=0 itemFocused=0"}));
+    EXPECT_FALSE(menu.IsVisible());
+}
+
+TEST_F(MenuPaint, AlwaysFramedWithDoubleLines) {
+    menu.SetBorderStyle(1);
+    Paint(menu);
+    EXPECT_EQ(GridRows(screen()), ThreeItems(0));
+}
+
+TEST_F(MenuTest, OneItemStaysSelectedWhateverTheKey) {
+    Menu menu;
+    MenuItem only(u"Only");
+    menu.AddItem(&only);
+    menu.SetWindow(PlacedWindow(0, 0));
+    for (short key : {kUp, kDown, kDown}) menu.HandleKey(key);
+    Paint(menu);
+    EXPECT_EQ(GridRows(screen()),
+              Expect({{1, {{0, u"╔════════╗", 0x8F}}},
+                      {2, {{0, u"║", 0x8F}, {1, u" Only   ", 0xEC}, {9, u"║", 0x8F}}},
+                      {3, {{0, u"╚════════╝", 0x8F}}}}));
+}
+
+TEST_F(MenuTest, EmptyMenuPaintsItsFrameAndIgnoresEveryKey) {
+    Menu menu;
+    menu.SetWindow(PlacedWindow(4, 2));
+    for (short key : {kUp, kDown, kEnter, kEscape}) menu.HandleKey(key);
+    EXPECT_TRUE(menu.IsVisible());
+    EXPECT_EQ(menu.GetSelectedItem(), nullptr);
+    Paint(menu);
+    EXPECT_EQ(GridRows(screen()),
+              Expect({{3, {{4, u"╔════╗", 0x8F}}}, {4, {{4, u"╚════╝", 0x8F}}}}));
+}
+
+TEST_F(MenuTest, WidthFollowsTheLongestTextEverAdded) {
+    Menu menu;
+    MenuItem longer(u"Dlouhá"), shorter(u"x");
+    menu.AddItem(&longer);
+    menu.AddItem(&shorter);
+    EXPECT_EQ(menu.GetMaxTextLength(), 6u);
+    menu.SetWindow(PlacedWindow(0, 0));
+    Paint(menu);
+    EXPECT_EQ(GridImage(screen(), 3),
+              Compose(80, {{0, u"║", 0x8F}, {1, u" x        ", 0x8F}, {11, u"║", 0x8F}}));
+}
+
+TEST_F(MenuTest, CentredItemLeavesTheLastInsideColumnToTheMenu) {
+    Menu menu;
+    MenuItem item(u"abcde");
+    item.SetTextCentered(true);
+    menu.AddItem(&item);
+    menu.SetColor(0x1F);
+    menu.SetFocusColor(0x2E);
+    menu.SetWindow(PlacedWindow(0, 0));
+    Paint(menu);
+    // Inside columns 1 to 9; the centred item is 8 wide and leaves column 9 to the menu.
+    EXPECT_EQ(
+        GridImage(screen(), 2),
+        Compose(80, {{0, u"║", 0x1F}, {1, u" abcde  ", 0x2E}, {9, u" ", 0x1F}, {10, u"║", 0x1F}}));
+}
+
+TEST_F(MenuTest, ItemTextLengthenedAfterAddItemStaysInsideTheFrame) {
+    Menu menu;
+    MenuItem item(u"ab");
+    menu.AddItem(&item);
+    item.SetText(u"abcdefghij");
+    menu.SetWindow(PlacedWindow(0, 0));
+    Paint(menu);
+    EXPECT_EQ(GridImage(screen(), 2),
+              Compose(80, {{0, u"║", 0x8F}, {1, u" abcde", 0xEC}, {7, u"║", 0x8F}}));
+}
+
+TEST_F(MenuTest, KeysGoToTheOpenSubMenuOfTheSelectedItem) {
+    Menu outer, inner;
+    MenuItem first(u"first"), more(u"more"), deep1(u"deep1"), deep2(u"deep2");
+    outer.AddItem(&more);
+    outer.AddItem(&first);
+    inner.AddItem(&deep1);
+    inner.AddItem(&deep2);
+    more.SetSubMenu(&inner);
+    inner.SetVisible(true);  // a sub-menu inside a menu opens only when the program says so
+
+    outer.HandleKey(kDown);
+    EXPECT_EQ(outer.GetSelectedItem(), &more);
+    EXPECT_EQ(inner.GetSelectedItem(), &deep2);
+    outer.HandleKey(kEscape);  // closes only the innermost
+    EXPECT_FALSE(inner.IsVisible());
+    EXPECT_TRUE(outer.IsVisible());
+    outer.HandleKey(kDown);
+    EXPECT_EQ(outer.GetSelectedItem(), &first);
+    outer.HandleKey(kUp);
+    outer.HandleKey(kEnter);  // never opens the item's own sub-menu
+    EXPECT_FALSE(inner.IsVisible());
+}
+
+// ---- MenuBar ----
+
+class BarPaint : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        for (MenuItem* item : {&file, &view, &x}) bar.AddItem(item);
+        bar.SetWindow(PlacedWindow(0, 0, 5, 20));
+    }
+    // Row 0 with entry `current` in `attribute`: " abc " 0-4, " abcde " 5-11, " x " 12-14.
+    RowImage Row0(int current, uint16_t attribute) {
+        const std::u16string texts[] = {u" abc ", u" abcde ", u" x "};
+        const uint32_t at[] = {0, 5, 12};
+        std::vector<Cells> runs;
+        for (int i = 0; i < 3; ++i)
+            runs.push_back({at[i], texts[i], uint16_t(i == current ? attribute : 0x8F)});
+        runs.push_back({15, Blanks(5), 0x8F});
+        return Compose(80, runs);
+    }
+    MenuBar bar;
+    MenuItem file{u"abc"}, view{u"abcde"}, x{u"x"};
+};
+
+TEST_F(BarPaint, LaysOutEntriesLeftToRightAndFillsTheRow) {
+    bar.SetFocused(true);
+    Paint(bar);
+    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(0, 0xEC)}}));
+    bar.SetFocused(false);
+    Paint(bar);
+    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(0, 0x8F)}}));
+}
+
+TEST_F(BarPaint, LeftAndRightMoveTheCurrentEntryAndWrap) {
+    struct Case {
+        const char* name;
+        std::vector<short> keys;
+        int current;
+    };
+    const Case cases[] = {
+        {"Right", {kRight}, 1},
+        {"Right on the last wraps to the first", {kRight, kRight, kRight}, 0},
+        {"Left on the first wraps to the last", {kLeft}, 2},
+        {"Left, Left", {kLeft, kLeft}, 1},
+        {"no menu open: Escape, Up, Down, Space, Backspace do nothing",
+         {kEscape, kUp, kDown, kSpace, kBackspace},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuBar fresh;
+        for (MenuItem* item : {&file, &view, &x}) fresh.AddItem(item);
+        fresh.SetWindow(window.get());
+        fresh.SetFocused(true);
+        Paint(fresh);
+        for (short key : c.keys) fresh.HandleKey(key);
+        Paint(fresh);
+        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(c.current, 0xEC)}}));
+    }
+}
+
+TEST_F(MenuTest, BarWithOneEntryKeepsItCurrent) {
+    MenuBar bar;
+    MenuItem only(u"abc");
+    bar.AddItem(&only);
+    bar.SetWindow(PlacedWindow(0, 0, 5, 10));
+    bar.SetFocused(true);
+    for (short key : {kRight, kLeft, kRight}) {
+        bar.HandleKey(key);
+        Paint(bar);
+        EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u" abc ", 0xEC}, {5, Blanks(5), 0x8F}}));
+    }
+}
+
+TEST_F(BarPaint, EnterOpensTheMenuUnderTheBarAndWhileOpenLeftRightDoNothing) {
+    Menu menu;
+    MenuItem one(u"one"), two(u"two");
+    menu.AddItem(&one);
+    menu.AddItem(&two);
+    view.SetSubMenu(&menu);
+    bar.SetFocused(true);
+    bar.HandleKey(kRight);
+    bar.HandleKey(kEnter);
+    EXPECT_TRUE(menu.IsVisible());
+    for (short key : {kLeft, kRight, kSpace, kBackspace}) bar.HandleKey(key);
+    bar.HandleKey(kDown);
+    Paint(bar);
+    EXPECT_EQ(
+        GridRows(screen()),
+        ExpectedGrid(screen(),
+                     {{0, Row0(1, 0xEC)},
+                      {1, Compose(80, {{0, u"╔═══════╗", 0x8F}})},
+                      {2, Compose(80, {{0, u"║", 0x8F}, {1, u" one   ", 0x8F}, {8, u"║", 0x8F}})},
+                      {3, Compose(80, {{0, u"║", 0x8F}, {1, u" two   ", 0xEC}, {8, u"║", 0x8F}})},
+                      {4, Compose(80, {{0, u"╚═══════╝", 0x8F}})}}));
+
+    bar.HandleKey(kEscape);
+    EXPECT_FALSE(menu.IsVisible());
+    bar.HandleKey(kRight);  // moves along the bar again
+    Paint(bar);
+    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(2, 0xEC)}}));
+}
+
+TEST_F(BarPaint, EnterOnAnEntryWithoutMenuClearsItsHighlightThenRunsItsHandlers) {
+    file.onClick.AddHandler(&OnFirst);
+    watchedMenu = nullptr;
+    watchedItem = &file;
+    events.clear();
+    bar.SetFocused(true);
+    Paint(bar);  // the bar links its items
+    bar.HandleKey(kEnter);
+    EXPECT_EQ(events, (std::vector<std::string>{"first menuOpen=0 itemFocused=0"}));
+}
+
+TEST_F(BarPaint, CoversTheWindowsTopFrameRowAndPaintsWhenHidden) {
+    window->SetBorderStyle(2);
+    window->SetColor(0x1F);
+    window->AddControl(&bar);
+    bar.SetVisible(false);
+    screen()->Clear();
+    window->Draw(screen());
+    EXPECT_EQ(GridImage(screen(), 0), Row0(0, 0x8F));
+    EXPECT_EQ(GridImage(screen(), 1),
+              Compose(80, {{0, u"║", 0x1F}, {1, Blanks(18), 0x1F}, {19, u"║", 0x1F}}));
+}
+
+TEST_F(MenuTest, BarWithoutItemsPaintsOnlyTheFillAndIgnoresKeys) {
+    MenuBar bar;
+    bar.SetColor(0x3F);
+    bar.SetWindow(PlacedWindow(5, 2, 4, 12));
+    for (short key : {kEnter, kLeft, kRight, kEscape, kDown}) bar.HandleKey(key);
+    bar.CloseMenus();
+    EXPECT_EQ(bar.GetCurrentItem(), nullptr);
+    Paint(bar);
+    EXPECT_EQ(GridRows(screen()), Expect({{2, {{5, Blanks(12), 0x3F}}}}));
+}
+
+TEST_F(MenuTest, BarEntriesWiderThanTheWindowRunPastItWithoutFill) {
+    MenuBar bar;
+    MenuItem a(u"abcdef"), b(u"ghijk");
+    bar.AddItem(&a);
+    bar.AddItem(&b);
+    bar.SetWindow(PlacedWindow(70, 3, 4, 10));
+    Paint(bar);
+    // Columns 70 to 84 would be painted; the grid ends at 79 and nothing wraps to row 4.
+    EXPECT_EQ(GridRows(screen()), Expect({{3, {{70, u" abcdef  g", 0x8F}}}}));
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

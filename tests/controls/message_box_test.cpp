@@ -1,0 +1,236 @@
+// ShowMessageBox: the dialog of each button set as it appears on a 120 x 30 console, its focus
+// and Tab order, the code it returns, and the window below it afterwards.
+#include "core/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/window.h"
+#include "controls/button.h"
+#include "controls_support.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using VirtualConsole::Tick;
+namespace VC = VirtualConsole;
+
+constexpr uint16_t kDialog = 0xCF;
+constexpr uint32_t kLeft = 35;  // (120 - 50) / 2
+constexpr int kTop = 10;        // (30 - 10) / 2
+
+class MessageBoxTest : public ConsoleTest {
+  protected:
+    void SetUp() override { StartConsole({0, 0, 119, 29}); }
+
+    // The dialog's ten rows as painted, with the focus on button `focused`.
+    static std::vector<RowImage> Dialog(const std::u16string& title, const std::u16string& text,
+                                        const std::vector<std::u16string>& captions,
+                                        const std::vector<uint32_t>& xs, size_t focused) {
+        const std::u16string line(48, u'═');
+        const std::u16string inside = u"║" + Blanks(48) + u"║";
+        std::vector<RowImage> rows;
+        rows.push_back(Compose(120, {{kLeft, u"╔" + line + u"╗", kDialog}}));
+        for (int r = 1; r < 9; ++r) rows.push_back(Compose(120, {{kLeft, inside, kDialog}}));
+        rows.push_back(Compose(120, {{kLeft, u"╚" + line + u"╝", kDialog}}));
+        rows[2] = Compose(120, {{kLeft, inside, kDialog}, {kLeft + 2, title, 0x8F}});
+        rows[4] = Compose(120, {{kLeft, inside, kDialog}, {kLeft + 2, text, 0x8F}});
+        std::vector<Cells> buttons{{kLeft, inside, kDialog}};
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const size_t blanks = 10 - captions[i].size();
+            buttons.push_back({kLeft + xs[i],
+                               Blanks(blanks / 2) + captions[i] + Blanks(blanks - blanks / 2),
+                               uint16_t(i == focused ? 0xEC : 0x8F)});
+        }
+        rows[8] = Compose(120, buttons);
+        return rows;
+    }
+};
+
+struct SetCase {
+    const char* name;
+    MessageBoxButtons set;
+    std::vector<std::u16string> captions;
+    std::vector<uint32_t> xs;  // columns inside the dialog
+    int tabs;                  // before the Enter
+    MessageBoxResult result;
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
+class ButtonSet : public MessageBoxTest, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(ButtonSet, ShowsCentredStartsOnTheFirstButtonAndReturnsThePressedOne) {
+    const auto& c = GetParam();
+    for (int i = 0; i < c.tabs; ++i) VC::PressKey(kTab, Tick(1 + i));
+    VC::PressKey(kEnter, Tick(1 + c.tabs));
+    std::vector<std::shared_ptr<Shot>> shots;
+    for (int i = 0; i <= c.tabs; ++i) shots.push_back(ShotAt(Tick(1 + i), kTop, 10));
+
+    const auto result = ShowMessageBox(app.get(), u"Titulek", u"Zpráva pro uživatele", c.set);
+
+    EXPECT_EQ(result, c.result);
+    for (int i = 0; i <= c.tabs; ++i) {
+        SCOPED_TRACE("after " + std::to_string(i) + " Tab");
+        EXPECT_EQ(shots[i]->rows, Dialog(u"Titulek", u"Zpráva pro uživatele", c.captions, c.xs,
+                                         i % c.captions.size()));
+    }
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    EXPECT_TRUE(app->GetHiddenWindows().empty());  // the dialog is gone from both lists
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageBox, ButtonSet,
+    ::testing::Values(SetCase{"OK", MessageBoxButtons::OK, {u"OK"}, {20}, 0, MessageBoxResult::OK},
+                      SetCase{"YesNo_Tab",
+                              MessageBoxButtons::YesNo,
+                              {u"Yes", u"No"},
+                              {10, 30},
+                              1,
+                              MessageBoxResult::No},
+                      SetCase{"YesNo_Tab_wraps",
+                              MessageBoxButtons::YesNo,
+                              {u"Yes", u"No"},
+                              {10, 30},
+                              2,
+                              MessageBoxResult::Yes},
+                      SetCase{"RetryCancel",
+                              MessageBoxButtons::RetryCancel,
+                              {u"Retry", u"Cancel"},
+                              {10, 30},
+                              0,
+                              MessageBoxResult::Retry},
+                      SetCase{"OKCancel_Tab",
+                              MessageBoxButtons::OKCancel,
+                              {u"OK", u"Cancel"},
+                              {10, 30},
+                              1,
+                              MessageBoxResult::Cancel},
+                      SetCase{"AbortRetryIgnore_Tab_Tab",
+                              MessageBoxButtons::AbortRetryIgnore,
+                              {u"Abort", u"Retry", u"Ignore"},
+                              {5, 20, 35},
+                              2,
+                              MessageBoxResult::Ignore},
+                      SetCase{"AbortRetryIgnore_Tab",
+                              MessageBoxButtons::AbortRetryIgnore,
+                              {u"Abort", u"Retry", u"Ignore"},
+                              {5, 20, 35},
+                              1,
+                              MessageBoxResult::Retry},
+                      SetCase{"YesNoCancel_Tab",
+                              MessageBoxButtons::YesNoCancel,
+                              {u"Yes", u"No", u"Cancel"},
+                              {5, 20, 35},
+                              1,
+                              MessageBoxResult::No},
+                      SetCase{"YesNoCancel_three_Tabs_wrap",
+                              MessageBoxButtons::YesNoCancel,
+                              {u"Yes", u"No", u"Cancel"},
+                              {5, 20, 35},
+                              3,
+                              MessageBoxResult::Yes},
+                      SetCase{"YesNoCancel_Tab_Tab",
+                              MessageBoxButtons::YesNoCancel,
+                              {u"Yes", u"No", u"Cancel"},
+                              {5, 20, 35},
+                              2,
+                              MessageBoxResult::Cancel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageBoxTest, EscapeAndTheArrowsDoNotEndTheDialog) {
+    VC::PressKey(kEscape, Tick(1));
+    VC::PressKey(kLeft, Tick(2));
+    VC::PressKey(kSpace, Tick(3));
+    VC::PressKey(kEnter, Tick(4));
+    EXPECT_EQ(ShowMessageBox(app.get(), u"t", u"m", MessageBoxButtons::YesNo),
+              MessageBoxResult::Yes);
+}
+
+TEST_F(MessageBoxTest, ALongMessageRunsOverTheRightBorder) {
+    const std::u16string text(50, u'x');
+    VC::PressKey(kEnter, Tick(1));
+    auto shot = ShotAt(Tick(1), kTop + 4, 1);
+    ShowMessageBox(app.get(), u"t", text, MessageBoxButtons::OK);
+    EXPECT_EQ(shot->rows[0],
+              Compose(120, {{kLeft, u"║" + Blanks(48) + u"║", kDialog}, {kLeft + 2, text, 0x8F}}));
+}
+
+TEST_F(MessageBoxTest, WithoutAnApplicationNothingIsShown) {
+    EXPECT_EQ(ShowMessageBox(nullptr, u"t", u"m", MessageBoxButtons::YesNo),
+              MessageBoxResult::None);
+    EXPECT_EQ(VC::WriteCount(), 0);
+    EXPECT_TRUE(VC::KeyQueries().empty());
+}
+
+TEST_F(MessageBoxTest, AnUnknownButtonSetShowsNothingAndReturnsNone) {
+    for (int code : {-1, 6, 100}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(ShowMessageBox(app.get(), u"t", u"m", static_cast<MessageBoxButtons>(code)),
+                  MessageBoxResult::None);
+        EXPECT_EQ(VC::WriteCount(), 0);
+        EXPECT_TRUE(VC::KeyQueries().empty());
+        EXPECT_TRUE(app->GetShownWindows().empty());
+        EXPECT_TRUE(app->GetHiddenWindows().empty());
+    }
+}
+
+// A window whose button asks a Yes/No question; what the handler saw afterwards.
+Application* askApp = nullptr;
+Window* askWindow = nullptr;
+struct Asked {
+    MessageBoxResult result = MessageBoxResult::None;
+    bool windowActive = false;
+    std::list<Window*> shown;
+} asked;
+void OnAsk(Component*) {
+    asked.result = ShowMessageBox(askApp, u"Otázka", u"Pokračovat?", MessageBoxButtons::YesNo);
+    asked.windowActive = askWindow->IsFocused();
+    asked.shown = askApp->GetShownWindows();
+}
+
+TEST_F(MessageBoxTest, TheWindowBelowIsActiveAgainAndRepaintedAfterwards) {
+    Window window(app.get());
+    window.SetPosition(30, 8);
+    window.SetSize(14, 60);
+    window.SetColor(0x1F);
+    window.SetBorderStyle(1);
+    Controls::Button ask(u"Ask");
+    ask.SetPosition(5, 12);
+    ask.onClick.AddHandler(&OnAsk);
+    window.AddControl(&ask);
+    app->AddWindow(&window);
+    askApp = app.get();
+    askWindow = &window;
+    asked = {};
+
+    VC::PressKey(kEnter, Tick(1));  // the window's button opens the dialog
+    VC::PressKey(kTab, Tick(2));    // the dialog polls from here on
+    VC::PressKey(kEnter, Tick(3));  // "No"
+    auto during = ShotAt(Tick(3), kTop, 10);
+    auto before = ShotAt(Tick(1), 0, 30);
+    auto after = ShotAt(Tick(4), 0, 30);
+    VC::RunAt(Tick(4), [&window] { window.Close(); });
+    window.Show();
+
+    EXPECT_EQ(asked.result, MessageBoxResult::No);
+    EXPECT_TRUE(asked.windowActive);
+    EXPECT_EQ(asked.shown, (std::list<Window*>{&window}));
+    auto dialog = Dialog(u"Otázka", u"Pokračovat?", {u"Yes", u"No"}, {10, 30}, 1);
+    // The window's frame, columns 30 and 89, beside the dialog on every one of its rows.
+    EXPECT_EQ(before->rows[kTop].text.substr(30, 60), u"│" + Blanks(58) + u"│");
+    for (size_t r = 0; r < dialog.size(); ++r) {
+        RowImage expected = before->rows[kTop + r];
+        for (uint32_t c = kLeft; c < kLeft + 50; ++c) {
+            expected.text[c] = dialog[r].text[c];
+            expected.attributes[c] = dialog[r].attributes[c];
+        }
+        EXPECT_EQ(during->rows[r], expected) << "dialog row " << r;
+    }
+    EXPECT_EQ(after->rows, before->rows);  // the dialog has vanished, the window is as it was
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,337 @@
+// Label, Button, CheckBox and Layout: what they paint and how they take keys.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/window.h"
+#include "controls/button.h"
+#include "controls/check_box.h"
+#include "controls/label.h"
+#include "controls/layout.h"
+#include "controls_support.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using Controls::Button;
+using Controls::CheckBox;
+using Controls::Label;
+using Controls::Layout;
+
+constexpr short kAllKeys[] = {kEnter, kSpace, kBackspace, kEscape, kLeft, kUp, kRight, kDown};
+constexpr short kInertKeys[] = {kBackspace, kEscape, kLeft, kUp, kRight, kDown};
+
+class WidgetTest : public ConsoleTest {
+  protected:
+    // A window whose screen rectangle starts at (left, top); controls placed in it draw there.
+    Window* PlacedWindow(uint32_t left, uint32_t top) {
+        window = std::make_unique<Window>(app.get());
+        window->SetPosition(left, top);
+        window->SetSize(20, 60);
+        window->ComputeBounds(screen());
+        return window.get();
+    }
+    void Paint(Control& control) {
+        screen()->Clear();
+        control.Draw(screen());
+    }
+    std::unique_ptr<Window> window;
+};
+
+// ---- Label ----
+
+struct LabelCase {
+    const char* name;
+    std::optional<std::pair<uint32_t, uint32_t>> windowAt;
+    uint32_t x, y;
+    std::u16string text;
+    bool visible, focused;
+    std::vector<std::pair<int, std::vector<Cells>>> rows;  // expected painted rows
+};
+
+TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
+    const std::u16string alphabet = u"ABCDEFGHIJKLMNOPQRST";
+    const LabelCase cases[] = {
+        {"in a window at (10, 2), label at (3, 5)",
+         std::pair{10u, 2u},
+         3,
+         5,
+         u"Ahoj",
+         true,
+         false,
+         {{7, {{13, u"Ahoj", 0x8F}}}}},
+        {"without a window: absolute",
+         std::nullopt,
+         4,
+         1,
+         u"Ahoj",
+         true,
+         false,
+         {{1, {{4, u"Ahoj", 0x8F}}}}},
+        {"focused: focusColor",
+         std::nullopt,
+         4,
+         1,
+         u"Ahoj",
+         true,
+         true,
+         {{1, {{4, u"Ahoj", 0xEC}}}}},
+        {"hidden: nothing", std::nullopt, 4, 1, u"Ahoj", false, false, {}},
+        {"empty: nothing", std::nullopt, 4, 1, u"", true, false, {}},
+        {"accents are one cell each",
+         std::nullopt,
+         0,
+         0,
+         u"Zadejte text: ěščř",
+         true,
+         false,
+         {{0, {{0, u"Zadejte text: ěščř", 0x8F}}}}},
+        // x + k up to the width (80) is written; column 80 is past the grid and stays there.
+        {"x 70, twenty characters: the row ends at the edge",
+         std::nullopt,
+         70,
+         3,
+         alphabet,
+         true,
+         false,
+         {{3, {{70, u"ABCDEFGHIJ", 0x8F}}}}},
+        {"window at 10, x 65: own column is tested, not the screen's",
+         std::pair{10u, 2u},
+         65,
+         1,
+         alphabet,
+         true,
+         false,
+         {{3, {{75, u"ABCDE", 0x8F}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label label(c.text);
+        label.SetPosition(c.x, c.y);
+        label.SetSize(1, 5);  // no effect on what is drawn
+        label.SetVisible(c.visible);
+        label.SetFocused(c.focused);
+        if (c.windowAt) label.SetWindow(PlacedWindow(c.windowAt->first, c.windowAt->second));
+        Paint(label);
+        std::vector<std::pair<int, RowImage>> rows;
+        for (const auto& [y, runs] : c.rows) rows.push_back({y, Compose(80, runs)});
+        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
+    }
+}
+
+TEST_F(WidgetTest, LabelIgnoresEveryKey) {
+    Label label(u"Ahoj");
+    label.SetPosition(1, 1);
+    for (short key : kAllKeys) label.HandleKey(key);
+    Paint(label);
+    EXPECT_EQ(label.GetText(), u"Ahoj");
+    EXPECT_FALSE(label.IsFocused());
+    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {{1, u"Ahoj", 0x8F}}));
+}
+
+// ---- Button ----
+
+struct ButtonCase {
+    const char* name;
+    std::u16string text;
+    uint32_t height, width;
+    bool visible, focused;
+    std::u16string shown;  // the cells at (8, 12); empty: nothing painted
+};
+
+TEST_F(WidgetTest, ButtonCentresItsTextAndCutsWhatDoesNotFit) {
+    const ButtonCase cases[] = {
+        {"15 characters in 17", u"Zobrazit dialog", 1, 17, true, false, u" Zobrazit dialog "},
+        {"odd blank goes right", u"Hello", 1, 8, true, false, u" Hello  "},
+        {"exactly the width", u"12345678", 1, 8, true, false, u"12345678"},
+        {"12 characters in 8", u"Hello, world", 1, 8, true, false, u"Hello, ."},
+        {"width 1, long text", u"OK", 1, 1, true, false, u"."},
+        {"empty text", u"", 1, 4, true, false, u"    "},
+        {"height 3: one row only", u"Yes", 3, 10, true, false, u"   Yes    "},
+        {"focused", u"Yes", 1, 10, true, true, u"   Yes    "},
+        {"height 0", u"Yes", 0, 10, true, false, u""},
+        {"width 0", u"Yes", 1, 0, true, false, u""},
+        {"hidden", u"Yes", 1, 10, false, false, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Button button(c.text);
+        button.SetPosition(3, 7);
+        button.SetSize(c.height, c.width);
+        button.SetVisible(c.visible);
+        button.SetFocused(c.focused);
+        button.SetWindow(PlacedWindow(5, 5));
+        Paint(button);
+        std::vector<std::pair<int, RowImage>> rows;
+        if (!c.shown.empty())
+            rows.push_back({12, Compose(80, {{8, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}})});
+        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
+    }
+}
+
+TEST_F(WidgetTest, NewButtonIsOneRowEightColumns) {
+    Button button(u"OK");
+    Paint(button);
+    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"   OK   ", 0x8F}}));
+}
+
+std::vector<std::string> calls;
+void HandlerA(Component* c) { calls.push_back("A:" + std::to_string(c != nullptr)); }
+void HandlerB(Component*) { calls.push_back("B"); }
+Component* lastOwner = nullptr;
+void RecordOwner(Component* c) { lastOwner = c; }
+
+TEST_F(WidgetTest, ButtonEnterRaisesHandlersLastAddedFirst) {
+    Button button(u"OK");
+    button.onClick.AddHandler(&HandlerA);
+    button.onClick.AddHandler(&HandlerB);
+    button.onClick.AddHandler(&RecordOwner);
+    calls.clear();
+    lastOwner = nullptr;
+    for (short key : {kSpace, kBackspace, kEscape, kLeft, kUp, kRight, kDown})
+        button.HandleKey(key);
+    EXPECT_TRUE(calls.empty());
+    button.HandleKey(kEnter);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B", "A:1"}));
+    EXPECT_EQ(lastOwner, &button);
+}
+
+TEST_F(WidgetTest, ButtonEnterWithoutHandlersChangesNothing) {
+    Button button(u"OK");
+    button.HandleKey(kEnter);
+    Paint(button);
+    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"   OK   ", 0x8F}}));
+}
+
+// ---- CheckBox ----
+
+struct CheckBoxCase {
+    const char* name;
+    std::u16string text;
+    bool checked, visible, focused;
+    uint32_t height, width;
+    std::u16string shown;  // the cells at (13, 7)
+};
+
+TEST_F(WidgetTest, CheckBoxPaintsMarkAndTextWhateverItsSize) {
+    const CheckBoxCase cases[] = {
+        {"new, width 10", u"CheckBox", false, true, false, 1, 10, u"[ ] CheckBox"},
+        {"checked", u"CheckBox", true, true, false, 1, 10, u"[X] CheckBox"},
+        {"focused", u"CheckBox", true, true, true, 1, 10, u"[X] CheckBox"},
+        {"empty text", u"", false, true, false, 1, 10, u"[ ] "},
+        {"size 0 still drawn", u"ok", false, true, false, 0, 0, u"[ ] ok"},
+        {"hidden", u"CheckBox", true, false, false, 1, 10, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckBox box(c.text);
+        box.SetPosition(3, 5);
+        box.SetSize(c.height, c.width);
+        box.SetChecked(c.checked);
+        box.SetVisible(c.visible);
+        box.SetFocused(c.focused);
+        box.SetWindow(PlacedWindow(10, 2));
+        Paint(box);
+        std::vector<std::pair<int, RowImage>> rows;
+        if (!c.shown.empty())
+            rows.push_back({7, Compose(80, {{13, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}})});
+        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
+    }
+}
+
+std::vector<bool> seenStates;
+void RecordState(Component* c) { seenStates.push_back(static_cast<CheckBox*>(c)->IsChecked()); }
+
+TEST_F(WidgetTest, CheckBoxSpaceAndEnterFlipAndRaiseWithTheNewState) {
+    CheckBox box(u"CheckBox");
+    box.onChange.AddHandler(&RecordState);
+    seenStates.clear();
+    for (short key : kInertKeys) box.HandleKey(key);
+    EXPECT_TRUE(seenStates.empty());
+    EXPECT_FALSE(box.IsChecked());
+
+    box.HandleKey(kSpace);
+    box.HandleKey(kEnter);
+    box.HandleKey(kEnter);
+    EXPECT_EQ(seenStates, (std::vector<bool>{true, false, true}));
+    Paint(box);
+    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"[X] CheckBox", 0x8F}}));
+}
+
+TEST_F(WidgetTest, CheckBoxSetCheckedRaisesNothingAndHiddenBoxStillFlips) {
+    CheckBox box(u"x");
+    box.onChange.AddHandler(&RecordState);
+    seenStates.clear();
+    box.SetChecked(true);
+    EXPECT_TRUE(seenStates.empty());
+    box.SetVisible(false);
+    box.HandleKey(kSpace);
+    EXPECT_FALSE(box.IsChecked());
+    EXPECT_EQ(seenStates, (std::vector<bool>{false}));
+}
+
+// ---- Layout ----
+
+struct LayoutCase {
+    const char* name;
+    int style;
+    uint32_t height, width;
+    bool visible;
+    std::vector<std::u16string> rows;  // painted from screen column 5, row 3
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutBox : public WidgetTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutBox, PaintsTheBoxRuleInItsColour) {
+    const auto& c = GetParam();
+    Layout layout;
+    layout.SetPosition(3, 2);
+    layout.SetSize(c.height, c.width);
+    layout.SetBorderStyle(c.style);
+    layout.SetColor(0x1E);
+    layout.SetFocusColor(0x4F);
+    layout.SetFocused(true);  // never painted in focusColor
+    layout.SetVisible(c.visible);
+    layout.SetWindow(PlacedWindow(2, 1));
+    Paint(layout);
+    std::vector<std::pair<int, RowImage>> rows;
+    for (size_t i = 0; i < c.rows.size(); ++i)
+        rows.push_back({static_cast<int>(3 + i), Compose(80, {{5, c.rows[i], 0x1E}})});
+    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LayoutBox,
+    ::testing::Values(
+        LayoutCase{"single 3x4", 1, 3, 4, true, {u"┌──┐", u"│  │", u"└──┘"}},
+        LayoutCase{"double 4x5", 2, 4, 5, true, {u"╔═══╗", u"║   ║", u"║   ║", u"╚═══╝"}},
+        LayoutCase{"hidden still paints", 2, 2, 3, false, {u"╔═╗", u"╚═╝"}},
+        LayoutCase{"no border: blanks", 0, 2, 3, true, {u"   ", u"   "}},
+        LayoutCase{"one column", 1, 3, 1, true, {u"┌", u"│", u"└"}},
+        LayoutCase{"one row", 1, 1, 4, true, {u"┌──┐"}}, LayoutCase{"1x1", 2, 1, 1, true, {u"╔"}},
+        LayoutCase{"two columns", 1, 3, 2, true, {u"┌┐", u"││", u"└┘"}},
+        LayoutCase{"height 0", 1, 0, 4, true, {}}, LayoutCase{"width 0", 1, 3, 0, true, {}}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+        return name;
+    });
+
+TEST_F(WidgetTest, LayoutIgnoresEveryKey) {
+    Layout layout;
+    layout.SetSize(2, 2);
+    layout.SetBorderStyle(1);
+    for (short key : kAllKeys) layout.HandleKey(key);
+    Paint(layout);
+    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"┌┐", 0x8F}}));
+    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {{0, u"└┘", 0x8F}}));
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing
