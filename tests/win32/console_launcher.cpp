@@ -1,0 +1,140 @@
+// Runs a program in this process's console and returns its exit code. Started as the console's
+// first program (wineconsole zavlin-console-launcher ...), it lets a test outside the console
+// look at the screen while the program runs.
+//   zavlin-console-launcher CONTROL-DIR PROGRAM [ARGUMENT...]
+// In CONTROL-DIR (a Windows path):
+//   output.txt     the program's standard output and error (its input stays the console)
+//   dump.request   while this file exists, the launcher runs zavlin-console-reader (from its own
+//                  folder) into screen.txt and then deletes the request
+//   exit-code      the program's exit code, written when it has ended
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Quotes one argument so that the C run-time of the child splits it back out unchanged.
+std::wstring Quote(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"')
+            out.append(backslashes * 2 + 1, L'\\');
+        else
+            out.append(backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+std::wstring OwnFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring own(path, n);
+    const size_t slash = own.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : own.substr(0, slash + 1);
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Starts a program in this console; returns 0 or the error of CreateProcessW.
+DWORD Start(std::wstring commandLine, const STARTUPINFOW& startup, BOOL inheritHandles,
+            PROCESS_INFORMATION* process) {
+    STARTUPINFOW copy = startup;
+    // No CREATE_NEW_CONSOLE, no DETACHED_PROCESS: the child shares this console.
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr,
+                        nullptr, &copy, process))
+        return GetLastError();
+    return 0;
+}
+
+void DumpScreen(const std::wstring& reader, const std::wstring& control) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (Start(Quote(reader) + L" " + Quote(control + L"\\screen.txt"), startup, FALSE, &process) ==
+        0) {
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    DeleteFileW((control + L"\\dump.request").c_str());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zavlin-console-launcher CONTROL-DIR PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    const std::wstring control = argv[1];
+    // A title of its own lets the driver find this console's window among others.
+    SetConsoleTitleW((L"zavlin-console " + control).c_str());
+    std::wstring commandLine = Quote(argv[2]);
+    for (int i = 3; i < argc; ++i) commandLine += L" " + Quote(argv[i]);
+
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE output = CreateFileW((control + L"\\output.txt").c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "zavlin-console-launcher: cannot create %ls\\output.txt\n",
+                     control.c_str());
+        return 3;
+    }
+    // The console's input, opened afresh so that the handle is certainly inheritable.
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION child{};
+    if (const DWORD error = Start(commandLine, startup, TRUE, &child)) {
+        std::fprintf(stderr, "zavlin-console-launcher: cannot start %ls (error %lu)\n", argv[2],
+                     error);
+        WriteText(control + L"\\exit-code", "start-failed\n");
+        return 3;
+    }
+    CloseHandle(output);
+    if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+    CloseHandle(child.hThread);
+
+    const std::wstring reader = OwnFolder() + L"zavlin-console-reader.exe";
+    const std::wstring request = control + L"\\dump.request";
+    while (WaitForSingleObject(child.hProcess, 20) == WAIT_TIMEOUT)
+        if (Exists(request)) DumpScreen(reader, control);
+
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hProcess);
+    WriteText(control + L"\\exit-code", std::to_string(code) + "\n");
+    return static_cast<int>(code);
+}

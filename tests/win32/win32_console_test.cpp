@@ -1,0 +1,503 @@
+// The Windows console backend, run inside a real console (wineconsole on a virtual X display, or
+// a Windows console): what goes through platform/console.h is read back with the console's own
+// calls and with zavlin-console-reader from another process. Key events come from outside: the
+// program that drives the console session presses them when asked through a request file in the
+// folder named by ZAVLIN_CONSOLE_CONTROL.
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/screen_buffer.h"
+#include "platform/console.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+namespace C = Zavlin::Console;
+
+constexpr char16_t kSample[] = u"═║╔╗╚╝ ěščřžýáíéůú ĚŠČŘŽÝÁÍÉŮÚ Zavlin 0123456789";
+
+std::string Utf8(const std::u16string& text) {
+    if (text.empty()) return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::wstring OwnFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring own(path, n);
+    return own.substr(0, own.find_last_of(L"\\/") + 1);
+}
+
+std::wstring ControlFolder() {
+    wchar_t folder[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"ZAVLIN_CONSOLE_CONTROL", folder, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring();
+}
+
+std::wstring ScratchFolder() {
+    if (!ControlFolder().empty()) return ControlFolder() + L"\\";
+    wchar_t temp[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp, n);
+}
+
+std::string ReadFileText(const std::wstring& path) {
+    std::string out;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return out;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) out.append(chunk, got);
+    CloseHandle(file);
+    return out;
+}
+
+// What zavlin-console-reader, a separate process in this console, sees on the screen: the lines
+// of its dump (header, "text", rows, "attributes", rows).
+std::vector<std::string> DumpFromAnotherProcess() {
+    const std::wstring output = ScratchFolder() + L"win32-test-screen.txt";
+    DeleteFileW(output.c_str());
+    std::wstring commandLine =
+        L"\"" + OwnFolder() + L"zavlin-console-reader.exe\" \"" + output + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        ADD_FAILURE() << "cannot start zavlin-console-reader (error " << GetLastError() << ")";
+        return {};
+    }
+    const DWORD waited = WaitForSingleObject(process.hProcess, 20000);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "zavlin-console-reader did not finish";
+    EXPECT_EQ(code, 0u) << "zavlin-console-reader failed";
+    std::vector<std::string> lines;
+    const std::string text = ReadFileText(output);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Row y of the reader's dump, as UTF-8.
+std::string DumpedRow(const std::vector<std::string>& dump, int y) {
+    for (size_t i = 0; i < dump.size(); ++i)
+        if (dump[i] == "text" && i + 1 + y < dump.size()) return dump[i + 1 + y];
+    return "<no row " + std::to_string(y) + " in the dump>";
+}
+
+std::vector<CHAR_INFO> ReadBack(HANDLE console, SMALL_RECT rect) {
+    const int w = rect.Right - rect.Left + 1;
+    const int h = rect.Bottom - rect.Top + 1;
+    std::vector<CHAR_INFO> cells(static_cast<size_t>(w) * h);
+    SMALL_RECT region = rect;
+    EXPECT_TRUE(ReadConsoleOutputW(console, cells.data(),
+                                   COORD{static_cast<SHORT>(w), static_cast<SHORT>(h)}, COORD{0, 0},
+                                   &region));
+    return cells;
+}
+
+// A grid of the given size: the sample text over and over, a different attribute in each cell.
+std::vector<C::CharInfo> SampleGrid(int w, int h, int seed = 0) {
+    constexpr size_t kLength = sizeof kSample / sizeof kSample[0] - 1;
+    std::vector<C::CharInfo> grid(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < grid.size(); ++i)
+        grid[i] = {kSample[(i + seed) % kLength], static_cast<uint16_t>((i * 37 + seed) & 0xFF)};
+    return grid;
+}
+
+class ConsoleBuffer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        buffer = C::CreateConsoleScreenBuffer(C::kGenericRead | C::kGenericWrite,
+                                              C::kFileShareRead | C::kFileShareWrite, nullptr,
+                                              C::kConsoleTextmodeBuffer, nullptr);
+        ASSERT_NE(buffer, INVALID_HANDLE_VALUE)
+            << "no console: run this program in a console (wineconsole)";
+        ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(buffer));
+        ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &info));
+    }
+    void TearDown() override {
+        if (buffer != INVALID_HANDLE_VALUE) CloseHandle(buffer);
+    }
+    SHORT Width() const { return static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1); }
+    SHORT Height() const {
+        return static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+    }
+
+    HANDLE buffer = INVALID_HANDLE_VALUE;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+};
+
+TEST_F(ConsoleBuffer, CreatedBufferIsWhatTheConsoleShowsOnceActive) {
+    const std::u16string first = u"první ║ buffer";
+    const std::u16string second = u"druhý ═ buffer";
+    std::vector<C::CharInfo> row;
+    for (char16_t c : first) row.push_back({c, 0x1F});
+    C::SmallRect region{0, 0, static_cast<int16_t>(first.size() - 1), 0};
+    ASSERT_TRUE(C::WriteConsoleOutputW(buffer, row.data(), {static_cast<int16_t>(row.size()), 1},
+                                       {0, 0}, &region));
+    EXPECT_EQ(DumpedRow(DumpFromAnotherProcess(), 0).substr(0, Utf8(first).size()), Utf8(first));
+
+    // A second buffer is written while hidden and reaches the screen only when made active.
+    HANDLE other = C::CreateConsoleScreenBuffer(C::kGenericRead | C::kGenericWrite,
+                                                C::kFileShareRead | C::kFileShareWrite, nullptr,
+                                                C::kConsoleTextmodeBuffer, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    row.clear();
+    for (char16_t c : second) row.push_back({c, 0x2E});
+    region = {0, 0, static_cast<int16_t>(second.size() - 1), 0};
+    ASSERT_TRUE(C::WriteConsoleOutputW(other, row.data(), {static_cast<int16_t>(row.size()), 1},
+                                       {0, 0}, &region));
+    EXPECT_EQ(DumpedRow(DumpFromAnotherProcess(), 0).substr(0, Utf8(first).size()), Utf8(first));
+    ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(other));
+    EXPECT_EQ(DumpedRow(DumpFromAnotherProcess(), 0).substr(0, Utf8(second).size()), Utf8(second));
+    ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(buffer));
+    CloseHandle(other);
+}
+
+TEST_F(ConsoleBuffer, ScreenBufferInfoCarriesEveryFieldOfTheConsole) {
+    ASSERT_TRUE(::SetConsoleCursorPosition(buffer, COORD{7, 3}));
+    ASSERT_TRUE(::SetConsoleTextAttribute(buffer, 0x9E));
+    CONSOLE_SCREEN_BUFFER_INFO expected{};
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &expected));
+    C::ScreenBufferInfo got{};
+    ASSERT_TRUE(C::GetConsoleScreenBufferInfo(buffer, &got));
+    EXPECT_EQ(got.dwSize.X, expected.dwSize.X);
+    EXPECT_EQ(got.dwSize.Y, expected.dwSize.Y);
+    EXPECT_EQ(got.dwCursorPosition.X, 7);
+    EXPECT_EQ(got.dwCursorPosition.Y, 3);
+    EXPECT_EQ(got.wAttributes, 0x9E);
+    EXPECT_EQ(got.srWindow.Left, expected.srWindow.Left);
+    EXPECT_EQ(got.srWindow.Top, expected.srWindow.Top);
+    EXPECT_EQ(got.srWindow.Right, expected.srWindow.Right);
+    EXPECT_EQ(got.srWindow.Bottom, expected.srWindow.Bottom);
+    EXPECT_EQ(got.dwMaximumWindowSize.X, expected.dwMaximumWindowSize.X);
+    EXPECT_EQ(got.dwMaximumWindowSize.Y, expected.dwMaximumWindowSize.Y);
+    EXPECT_GT(got.srWindow.Right, 0);
+    EXPECT_GT(got.srWindow.Bottom, 0);
+}
+
+// A grid written in one call: where it lands, what the console reports as written, and that it
+// reads back cell for cell, characters and attributes.
+struct GridCase {
+    const char* name;
+    // Placement relative to the window's bottom-right corner when negative.
+    int left, top;
+    int gridWidth, gridHeight;
+    int fromX, fromY;        // bufferCoord: the first grid cell written
+    int regionW, regionH;    // the write region asked for
+    int writtenW, writtenH;  // the part the console keeps inside the buffer
+};
+
+void PrintTo(const GridCase& g, std::ostream* os) { *os << g.name; }
+
+class ConsoleGrid : public ConsoleBuffer, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(ConsoleGrid, ReadsBackAsWritten) {
+    const GridCase& g = GetParam();
+    const int left = g.left >= 0 ? g.left : Width() + g.left;
+    const int top = g.top >= 0 ? g.top : Height() + g.top;
+    const int gridWidth = g.gridWidth > 0 ? g.gridWidth : Width();
+    const int gridHeight = g.gridHeight > 0 ? g.gridHeight : Height();
+    const int regionW = g.regionW > 0 ? g.regionW : Width();
+    const int regionH = g.regionH > 0 ? g.regionH : Height();
+    const int writtenW = g.writtenW > 0 ? g.writtenW : Width();
+    const int writtenH = g.writtenH > 0 ? g.writtenH : Height();
+    const auto grid = SampleGrid(gridWidth, gridHeight, left + top);
+
+    C::SmallRect region{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                        static_cast<int16_t>(left + regionW - 1),
+                        static_cast<int16_t>(top + regionH - 1)};
+    ASSERT_TRUE(C::WriteConsoleOutputW(
+        buffer, grid.data(), {static_cast<int16_t>(gridWidth), static_cast<int16_t>(gridHeight)},
+        {static_cast<int16_t>(g.fromX), static_cast<int16_t>(g.fromY)}, &region));
+    EXPECT_EQ(region.Left, left);
+    EXPECT_EQ(region.Top, top);
+    EXPECT_EQ(region.Right, left + writtenW - 1);
+    EXPECT_EQ(region.Bottom, top + writtenH - 1);
+
+    const SMALL_RECT rect{static_cast<SHORT>(left), static_cast<SHORT>(top),
+                          static_cast<SHORT>(left + writtenW - 1),
+                          static_cast<SHORT>(top + writtenH - 1)};
+    const auto cells = ReadBack(buffer, rect);
+    for (int y = 0; y < writtenH; ++y) {
+        std::u16string text, expected;
+        std::vector<int> attributes, expectedAttributes;
+        for (int x = 0; x < writtenW; ++x) {
+            const CHAR_INFO& cell = cells[static_cast<size_t>(y) * writtenW + x];
+            const C::CharInfo& want =
+                grid[static_cast<size_t>(g.fromY + y) * gridWidth + g.fromX + x];
+            text.push_back(static_cast<char16_t>(cell.Char.UnicodeChar));
+            expected.push_back(want.Char);
+            attributes.push_back(cell.Attributes & 0xFF);
+            expectedAttributes.push_back(want.Attributes);
+        }
+        EXPECT_EQ(Utf8(text), Utf8(expected)) << "row " << y;
+        EXPECT_EQ(attributes, expectedAttributes) << "row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleGrid,
+    ::testing::Values(
+        // The toolkit's flush: the whole window from the grid's origin (0 = window size).
+        GridCase{"WholeWindow", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        GridCase{"BlockFromInsideTheGrid", 5, 3, 20, 6, 2, 1, 8, 3, 8, 3},
+        GridCase{"RegionPastTheBottomRightCorner", -3, -2, 9, 8, 0, 0, 9, 8, 3, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CursorCase {
+    uint32_t size;
+    bool visible;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << "size " << c.size << (c.visible ? ", shown" : ", hidden");
+}
+
+class ConsoleCursorInfo : public ConsoleBuffer, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(ConsoleCursorInfo, ReadsBackAsSet) {
+    const C::CursorInfo set{GetParam().size, GetParam().visible};
+    ASSERT_TRUE(C::SetConsoleCursorInfo(buffer, &set));
+    CONSOLE_CURSOR_INFO native{};
+    ASSERT_TRUE(::GetConsoleCursorInfo(buffer, &native));
+    EXPECT_EQ(native.dwSize, GetParam().size);
+    EXPECT_EQ(native.bVisible != FALSE, GetParam().visible);
+    C::CursorInfo got{0, !GetParam().visible};
+    ASSERT_TRUE(C::GetConsoleCursorInfo(buffer, &got));
+    EXPECT_EQ(got.dwSize, GetParam().size);
+    EXPECT_EQ(got.bVisible, GetParam().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleCursorInfo,
+                         ::testing::Values(CursorCase{25, false}, CursorCase{25, true},
+                                           CursorCase{100, true}, CursorCase{1, false}));
+
+TEST_F(ConsoleBuffer, CursorPositionReadsBackAsSet) {
+    const C::Coord positions[] = {
+        {0, 0},
+        {5, 2},
+        {static_cast<int16_t>(Width() - 1), 0},
+        {static_cast<int16_t>(Width() - 1), static_cast<int16_t>(Height() - 1)}};
+    for (const C::Coord& p : positions) {
+        ASSERT_TRUE(C::SetConsoleCursorPosition(buffer, p));
+        CONSOLE_SCREEN_BUFFER_INFO now{};
+        ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &now));
+        EXPECT_EQ(now.dwCursorPosition.X, p.X);
+        EXPECT_EQ(now.dwCursorPosition.Y, p.Y);
+    }
+}
+
+TEST_F(ConsoleBuffer, TextAttributeReadsBackAsSet) {
+    const uint16_t attributes[] = {0x07, 0x9F, 0xEC, 0x00, 0x8F};
+    for (uint16_t attribute : attributes) {
+        ASSERT_TRUE(C::SetConsoleTextAttribute(buffer, attribute));
+        CONSOLE_SCREEN_BUFFER_INFO now{};
+        ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &now));
+        EXPECT_EQ(now.wAttributes, attribute);
+    }
+}
+
+// The toolkit's ScreenBuffer on this backend: its own buffer becomes the screen, the cursor is
+// hidden, and a flush shows the grid.
+TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
+    auto screen = std::make_unique<ScreenBuffer>(0, 0);
+    HANDLE shown =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(shown, INVALID_HANDLE_VALUE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(shown, &info));
+    EXPECT_EQ(screen->GetWidth(), static_cast<uint32_t>(info.srWindow.Right + 1));
+    EXPECT_EQ(screen->GetHeight(), static_cast<uint32_t>(info.srWindow.Bottom + 1));
+    CONSOLE_CURSOR_INFO cursor{};
+    ASSERT_TRUE(::GetConsoleCursorInfo(shown, &cursor));
+    EXPECT_FALSE(cursor.bVisible);
+
+    const std::u16string text = u"╔═ Žluťoučký kůň ═╗";
+    for (size_t i = 0; i < text.size(); ++i)
+        screen->WriteCell(static_cast<int>(2 + i), 1, 0x9F, text[i]);
+    screen->Flush();
+    const auto dump = DumpFromAnotherProcess();
+    EXPECT_EQ(DumpedRow(dump, 1),
+              "  " + Utf8(text) + std::string(screen->GetWidth() - 2 - text.size(), ' '));
+
+    screen->SetCursor(4, 2, true);
+    ASSERT_TRUE(::GetConsoleCursorInfo(shown, &cursor));
+    EXPECT_TRUE(cursor.bVisible);
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(shown, &info));
+    EXPECT_EQ(info.dwCursorPosition.X, 4);
+    EXPECT_EQ(info.dwCursorPosition.Y, 2);
+    CloseHandle(shown);
+}
+
+// Keys pressed on the display the console window is on, through the driver of the session.
+class RealKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (ControlFolder().empty())
+            GTEST_SKIP() << "ZAVLIN_CONSOLE_CONTROL is not set: nobody presses keys";
+        input = C::GetStdHandle(C::kStdInputHandle);
+        ASSERT_NE(input, INVALID_HANDLE_VALUE);
+        DWORD mode = 0;
+        ASSERT_TRUE(GetConsoleMode(input, &mode)) << "standard input is not the console";
+        ASSERT_TRUE(C::FlushConsoleInputBuffer(input));
+    }
+
+    // Asks the driver to press keys ("key NAME...") or type text ("type TEXT") and waits until
+    // it has.
+    void Ask(const std::string& request) {
+        const std::wstring path = ControlFolder() + L"\\keys.request";
+        const std::wstring partial = path + L".partial";
+        HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, request.data(), static_cast<DWORD>(request.size()), &written, nullptr);
+        CloseHandle(file);
+        ASSERT_TRUE(MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        for (int waited = 0; GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+             waited += 20) {
+            ASSERT_LT(waited, 30000) << "the driver did not serve: " << request;
+            ::Sleep(20);
+        }
+    }
+
+    // Waits for a key press to arrive before reading, so that a lost key fails the test instead
+    // of hanging it (_kbhit would not do: it overlooks arrow keys and the newest event). The
+    // second unit of an extended key is already held by the run-time and needs no wait.
+    int ReadCharacter() {
+        if (!extendedPending) {
+            for (int waited = 0; !KeyPressPending(); waited += 10) {
+                if (waited >= 10000) return -1;
+                ::Sleep(10);
+            }
+        }
+        const int unit = C::GetWch();
+        extendedPending = !extendedPending && (unit == 0 || unit == 0xE0);
+        return unit;
+    }
+
+    bool KeyPressPending() {
+        INPUT_RECORD records[64];
+        DWORD count = 0;
+        if (!PeekConsoleInputW(input, records, 64, &count)) return false;
+        for (DWORD i = 0; i < count; ++i)
+            if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown)
+                return true;
+        return false;
+    }
+
+    // Waits until the key state of `key` reports something, at most a few seconds.
+    int16_t AwaitKeyState(int key) {
+        int16_t state = 0;
+        for (int waited = 0; (state = C::GetAsyncKeyState(key)) == 0 && waited < 5000; waited += 10)
+            ::Sleep(10);
+        return state;
+    }
+
+    C::Handle input = INVALID_HANDLE_VALUE;
+    bool extendedPending = false;
+};
+
+struct KeyCase {
+    const char* name;  // X key name
+    int virtualKey;
+    std::vector<int> units;  // what the character read delivers
+};
+
+void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
+
+class PolledKey : public RealKeys, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PolledKey, KeyStateReportsThePressOnce) {
+    const KeyCase& k = GetParam();
+    C::GetAsyncKeyState(k.virtualKey);  // forget any earlier press
+    ASSERT_EQ(C::GetAsyncKeyState(k.virtualKey), 0);
+    Ask(std::string("key ") + k.name);
+    EXPECT_NE(AwaitKeyState(k.virtualKey), 0) << k.name << " was not reported";
+    // Released and reported: nothing more until the next press.
+    int16_t state = C::GetAsyncKeyState(k.virtualKey);
+    for (int waited = 0; state != 0 && waited < 5000; waited += 10) {
+        ::Sleep(10);
+        state = C::GetAsyncKeyState(k.virtualKey);
+    }
+    EXPECT_EQ(state, 0);
+    EXPECT_TRUE(C::FlushConsoleInputBuffer(input));
+}
+
+TEST_P(PolledKey, CharacterReadDeliversItsUnitsAndTheKeyStateStillReportsIt) {
+    const KeyCase& k = GetParam();
+    C::GetAsyncKeyState(k.virtualKey);
+    Ask(std::string("key ") + k.name);
+    std::vector<int> units;
+    for (size_t i = 0; i < k.units.size(); ++i) units.push_back(ReadCharacter());
+    EXPECT_EQ(units, k.units);
+    // The run loop's next poll still sees the key the character read consumed: this is how the
+    // Enter that ends text entry also closes the edit.
+    EXPECT_NE(C::GetAsyncKeyState(k.virtualKey), 0) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(NineKeys, PolledKey,
+                         ::testing::Values(KeyCase{"Tab", 9, {9}}, KeyCase{"Return", 13, {13}},
+                                           KeyCase{"space", 32, {32}}, KeyCase{"BackSpace", 8, {8}},
+                                           KeyCase{"Escape", 27, {27}},
+                                           KeyCase{"Up", 38, {0xE0, 72}},
+                                           KeyCase{"Down", 40, {0xE0, 80}},
+                                           KeyCase{"Left", 37, {0xE0, 75}},
+                                           KeyCase{"Right", 39, {0xE0, 77}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RealKeys, TypedCzechTextArrivesAsUtf16Units) {
+    Ask("type Aěščřžýáíéůú");
+    std::u16string got;
+    const std::u16string expected = u"Aěščřžýáíéůú";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const int unit = ReadCharacter();
+        if (unit < 0) break;
+        got.push_back(static_cast<char16_t>(unit));
+    }
+    EXPECT_EQ(Utf8(got), Utf8(expected));
+}
+
+TEST_F(RealKeys, FlushDiscardsCharactersTypedBefore) {
+    Ask("type xyz");
+    // Wait until the presses and releases have all arrived (the count stops growing).
+    DWORD events = 0, before = 0;
+    for (int waited = 0, still = 0; waited < 5000 && still < 200; waited += 10) {
+        ::Sleep(10);
+        GetNumberOfConsoleInputEvents(input, &events);
+        still = events >= 3 && events == before ? still + 10 : 0;
+        before = events;
+    }
+    ASSERT_GE(events, 3u) << "the typed characters did not arrive";
+    EXPECT_TRUE(C::FlushConsoleInputBuffer(input));
+    GetNumberOfConsoleInputEvents(input, &events);
+    EXPECT_EQ(events, 0u);
+    Ask("key Return");
+    EXPECT_EQ(ReadCharacter(), 13);
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing

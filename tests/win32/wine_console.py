@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Runs a Windows program in wine's console (wineconsole) on an X display and drives it.
+
+    wine_console.py backend LAUNCHER TESTS [ARGS...]
+                                             the backend tests, pressing the keys they ask for
+    wine_console.py demo LAUNCHER DEMO       the demonstration program, end to end
+
+The program runs under zavlin-console-launcher, which shares the console with it, dumps the
+screen on request (through zavlin-console-reader) and records the exit code; the files meet in
+a control folder that both sides see. Keys are real X key events sent with xdotool to the
+console's window.
+
+Needs DISPLAY (an X server such as Xvfb), xdotool and wine; WINEPREFIX is used as it is set.
+Without a display the run is skipped (exit 77), unless ZAVLIN_WINE_CONSOLE_REQUIRED=1.
+Every wait is bounded; a failure prints the last screen seen.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+COLUMNS, ROWS = 120, 30
+
+
+class Failure(Exception):
+    pass
+
+
+def log(message):
+    print(f"[wine_console] {message}", flush=True)
+
+
+def run(args, timeout=60, check=True, **kwargs):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=timeout, text=True, **kwargs)
+    if check and result.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed ({result.returncode}): {result.stdout.strip()}")
+    return result.stdout
+
+
+def wait_until(condition, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Screen:
+    """One dump of the console's active screen buffer."""
+
+    def __init__(self, text):
+        lines = text.split("\n")
+        window = [int(v) for v in lines[0].split()[1:]]
+        cursor = lines[1].split()[1:]
+        self.window = tuple(window)
+        self.cursor = (int(cursor[0]), int(cursor[1]))
+        self.cursor_visible = cursor[2] == "1"
+        height = window[3] - window[1] + 1
+        start = lines.index("text") + 1
+        self.rows = lines[start:start + height]
+        start = lines.index("attributes") + 1
+        self.attributes = [[int(row[i:i + 2], 16) for i in range(0, len(row), 2)]
+                           for row in lines[start:start + height]]
+
+    def text(self):
+        return "\n".join(self.rows)
+
+    def contains(self, needle):
+        return any(needle in row for row in self.rows)
+
+    def find(self, needle):
+        """(column, row) of the first occurrence of needle, or None."""
+        for y, row in enumerate(self.rows):
+            x = row.find(needle)
+            if x >= 0:
+                return x, y
+        return None
+
+    def attribute(self, x, y):
+        return self.attributes[y][x]
+
+    def __str__(self):
+        return (f"window {self.window} cursor {self.cursor} visible {self.cursor_visible}\n" +
+                "\n".join(f"{y:2} |{row}|" for y, row in enumerate(self.rows)))
+
+
+class Session:
+    """A wineconsole window running LAUNCHER CONTROL PROGRAM ARGS..."""
+
+    def __init__(self, launcher, program, args=()):
+        self.control = tempfile.mkdtemp(prefix="zavlin-console-")
+        self.win_control = self.windows_path(self.control)
+        self.program = program
+        self.window = None
+        self.last_screen = None
+        env = dict(os.environ, ZAVLIN_CONSOLE_CONTROL=self.win_control,
+                   WINEDEBUG=os.environ.get("WINEDEBUG", "-all"))
+        self.env = env
+        command = ["wine", "wineconsole", self.windows_path(launcher), self.win_control,
+                   self.windows_path(program), *args]
+        log("starting " + " ".join(command))
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    @staticmethod
+    def windows_path(path):
+        path = os.path.abspath(path)
+        prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+        drive = os.path.join(prefix, "dosdevices", "z:")
+        if os.path.islink(drive) and os.path.realpath(drive) == "/":
+            return "Z:" + path.replace("/", "\\")
+        return run(["winepath", "-w", path], timeout=60).strip().splitlines()[-1]
+
+    def path(self, name):
+        return os.path.join(self.control, name)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def find_window(self, timeout=60):
+        title = "zavlin-console " + self.win_control
+
+        def search():
+            if not self.running():
+                raise Failure("the console ended before its window appeared" + self.output())
+            found = run(["xdotool", "search", "--name", title.replace("\\", "\\\\")],
+                        timeout=20, check=False).split()
+            return found[-1] if found else None
+
+        self.window = wait_until(search, timeout, "the console window", interval=0.2)
+        log(f"console window {self.window}")
+
+    def focus(self):
+        run(["xdotool", "windowfocus", "--sync", self.window], timeout=20)
+
+    def key(self, *names, delay_ms=100):
+        self.focus()
+        run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
+
+    def type(self, text, delay_ms=100):
+        self.focus()
+        run(["xdotool", "type", "--delay", str(delay_ms), text], timeout=60)
+
+    def dump(self, timeout=20):
+        request = self.path("dump.request")
+        screen = self.path("screen.txt")
+        if os.path.exists(screen):
+            os.remove(screen)
+        with open(request, "w") as f:
+            f.write("dump\n")
+        wait_until(lambda: not os.path.exists(request) or not self.running(), timeout,
+                   "a screen dump")
+        if not os.path.exists(screen):
+            raise Failure("no screen dump" + ("" if self.running() else ": the program ended"))
+        with open(screen, encoding="utf-8") as f:
+            self.last_screen = Screen(f.read())
+        return self.last_screen
+
+    def expect(self, condition, what, timeout=15):
+        """Dumps the screen until condition(screen) holds."""
+        def check():
+            if not self.running():
+                raise Failure(f"the program ended while waiting for {what}")
+            screen = self.dump()
+            return screen if condition(screen) else None
+        screen = wait_until(check, timeout, what, interval=0.1)
+        log(f"seen: {what}")
+        return screen
+
+    def wait_exit(self, timeout):
+        try:
+            self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end within {timeout} s")
+        code_file = self.path("exit-code")
+        code = open(code_file).read().strip() if os.path.exists(code_file) else None
+        return self.process.returncode, code
+
+    def output(self):
+        path = self.path("output.txt")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return "\n--- program output ---\n" + f.read().replace("\r\n", "\n")
+
+    def close(self):
+        if self.running():
+            # Only this session's programs: the launcher, then what it started.
+            for image in (os.path.basename(self.program), "zavlin-console-launcher.exe"):
+                run(["wine", "taskkill", "/F", "/IM", image], timeout=30, check=False,
+                    env=self.env)
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=15)
+        shutil.rmtree(self.control, ignore_errors=True)
+
+
+def configure_console():
+    """wineconsole takes its size from the registry; every session gets COLUMNS x ROWS."""
+    size = f"0x{ROWS:04x}{COLUMNS:04x}"
+    for value in ("WindowSize", "ScreenBufferSize"):
+        run(["wine", "reg", "add", "HKCU\\Console", "/v", value, "/t", "REG_DWORD", "/d", size,
+             "/f"], timeout=120)
+
+
+def serve_keys(session, deadline):
+    """Presses the keys the backend tests ask for, until the tests end."""
+    request = session.path("keys.request")
+    while session.running():
+        if time.monotonic() > deadline:
+            raise Failure("the backend tests did not finish in time")
+        if os.path.exists(request):
+            with open(request, encoding="utf-8") as f:
+                verb, _, what = f.read().strip().partition(" ")
+            log(f"{verb} {what}")
+            if verb == "key":
+                session.key(*what.split())
+            elif verb == "type":
+                session.type(what)
+            else:
+                raise Failure(f"unknown request {verb!r}")
+            os.remove(request)
+        time.sleep(0.02)
+
+
+def backend(launcher, tests, *args):
+    session = Session(launcher, tests, ["--gtest_color=no", *args])
+    try:
+        session.find_window()
+        serve_keys(session, time.monotonic() + 400)
+        status, code = session.wait_exit(30)
+        print(session.output(), flush=True)
+        log(f"tests ended: launcher {status}, exit code {code}")
+        return 0 if status == 0 and code == "0" else 1
+    except Failure:
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
+def demo(launcher, program):
+    from demo_scenario import run_scenario
+    session = Session(launcher, program)
+    try:
+        session.find_window()
+        run_scenario(session)
+        status, code = session.wait_exit(30)
+        log(f"demo ended: launcher {status}, exit code {code}")
+        if code != "0" or status != 0:
+            raise Failure(f"exit code {code}, expected 0")
+        return 0
+    except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
+def main(argv):
+    if len(argv) < 4 or argv[1] not in ("backend", "demo") or (argv[1] == "demo" and len(argv) > 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    missing = [tool for tool in ("wine", "wineconsole", "xdotool") if not shutil.which(tool)]
+    if not os.environ.get("DISPLAY") or missing:
+        why = f"missing {', '.join(missing)}" if missing else "DISPLAY is not set"
+        if os.environ.get("ZAVLIN_WINE_CONSOLE_REQUIRED") == "1":
+            print(f"wine console session needed but {why}", file=sys.stderr)
+            return 1
+        print(f"skipped: {why} (scripts/test-windows.sh provides an X display)")
+        return SKIP
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    try:
+        configure_console()
+        return (backend if argv[1] == "backend" else demo)(*argv[2:])
+    except (Failure, subprocess.TimeoutExpired) as error:
+        print(f"FAILED: {error}", file=sys.stderr, flush=True)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
