@@ -73,7 +73,7 @@ DWORD Start(std::wstring commandLine, const STARTUPINFOW& startup, BOOL inheritH
 
 void DumpScreen(const std::wstring& reader, const std::wstring& control) {
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    startup.cb = static_cast<DWORD>(sizeof startup);
     PROCESS_INFORMATION process{};
     if (Start(Quote(reader) + L" " + Quote(control + L"\\screen.txt"), startup, FALSE, &process) ==
         0) {
@@ -97,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring commandLine = Quote(argv[2]);
     for (int i = 3; i < argc; ++i) commandLine += L" " + Quote(argv[i]);
 
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof inheritable), nullptr, TRUE};
     HANDLE output = CreateFileW((control + L"\\output.txt").c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -111,7 +111,7 @@ int wmain(int argc, wchar_t** argv) {
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     &inheritable, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    startup.cb = static_cast<DWORD>(sizeof startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = output;

@@ -11,7 +11,7 @@ MAIN, SECOND = 0x0E, 0x9F  # window colours: yellow on black, white on blue
 
 # After an edit box shows its cursor it discards what was typed before; and after an edit is
 # closed the polled keys typed into it (a space) are still reported once, to the edit box.
-SETTLE_S = 0.6
+SETTLE_S = 1.0
 
 
 def text_at(x, y, text):

@@ -63,7 +63,8 @@ std::string ReadFileText(const std::wstring& path) {
     if (file == INVALID_HANDLE_VALUE) return out;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) out.append(chunk, got);
+    while (ReadFile(file, chunk, static_cast<DWORD>(sizeof chunk), &got, nullptr) && got > 0)
+        out.append(chunk, got);
     CloseHandle(file);
     return out;
 }
@@ -76,7 +77,7 @@ std::vector<std::string> DumpFromAnotherProcess() {
     std::wstring commandLine =
         L"\"" + OwnFolder() + L"zavlin-console-reader.exe\" \"" + output + L"\"";
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    startup.cb = static_cast<DWORD>(sizeof startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
