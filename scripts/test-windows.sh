@@ -65,6 +65,14 @@ mkdir -p "$WINEPREFIX"
 timeout 30 wineserver -p
 timeout 300 wineboot -i >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log" >&2; exit 1; }
 
-step "configure, build and test (preset mingw)"
-timeout 1800 cmake --workflow --preset mingw
+step "configure and build (preset mingw)"
+timeout 300 cmake --preset mingw
+timeout 1500 cmake --build --preset mingw
+# The console sessions are registered only when the host can run their driver (python3).
+listed=$(ctest --preset mingw -N)
+for session in win32.ConsoleBackend win32.DemoEndToEnd; do
+  grep -q " $session\$" <<<"$listed" || { echo "$session is not registered" >&2; exit 1; }
+done
+step "tests under wine"
+timeout 1200 ctest --preset mingw
 step "done"
