@@ -9,11 +9,17 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/install-deps.sh windows
-if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
-  # The cross build compiles GoogleTest from Debian's sources.
+# Also needed here: GoogleTest's sources (the cross build compiles them) and python3 (the driver
+# of the console sessions).
+extra=()
+[ -f /usr/src/googletest/CMakeLists.txt ] || extra+=(googletest)
+command -v python3 >/dev/null || extra+=(python3)
+if [ ${#extra[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends googletest
+  echo "Installing: ${extra[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${extra[@]}"
 fi
 
 build=$root/build/mingw
