@@ -21,19 +21,19 @@ void StoreResult(Component*) {
     dialogWindow->Close();
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     const char16_t* caption;
     EventHandler handler;
 };
 
-std::vector<ButtonSpec> ButtonsOf(MessageBoxButtons set) {
-    const ButtonSpec ok{u"OK", &StoreResult<MessageBoxResult::OK>};
-    const ButtonSpec yes{u"Yes", &StoreResult<MessageBoxResult::Yes>};
-    const ButtonSpec no{u"No", &StoreResult<MessageBoxResult::No>};
-    const ButtonSpec cancel{u"Cancel", &StoreResult<MessageBoxResult::Cancel>};
-    const ButtonSpec abort{u"Abort", &StoreResult<MessageBoxResult::Abort>};
-    const ButtonSpec retry{u"Retry", &StoreResult<MessageBoxResult::Retry>};
-    const ButtonSpec ignore{u"Ignore", &StoreResult<MessageBoxResult::Ignore>};
+std::vector<ButtonChoice> ButtonsOf(MessageBoxButtons set) {
+    const ButtonChoice ok{u"OK", &StoreResult<MessageBoxResult::OK>};
+    const ButtonChoice yes{u"Yes", &StoreResult<MessageBoxResult::Yes>};
+    const ButtonChoice no{u"No", &StoreResult<MessageBoxResult::No>};
+    const ButtonChoice cancel{u"Cancel", &StoreResult<MessageBoxResult::Cancel>};
+    const ButtonChoice abort{u"Abort", &StoreResult<MessageBoxResult::Abort>};
+    const ButtonChoice retry{u"Retry", &StoreResult<MessageBoxResult::Retry>};
+    const ButtonChoice ignore{u"Ignore", &StoreResult<MessageBoxResult::Ignore>};
     switch (set) {
         case MessageBoxButtons::OK:
             return {ok};
@@ -58,8 +58,8 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16
     dialogResult = MessageBoxResult::None;
     if (!app) return MessageBoxResult::None;
     // An unknown set has no button to end the dialog with, so it is not shown at all.
-    const std::vector<ButtonSpec> specs = ButtonsOf(buttons);
-    if (specs.empty()) return MessageBoxResult::None;
+    const std::vector<ButtonChoice> choices = ButtonsOf(buttons);
+    if (choices.empty()) return MessageBoxResult::None;
 
     auto* window = new Window(app);
     dialogWindow = window;
@@ -77,9 +77,9 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16
     window->AddControl(messageLabel);
 
     std::vector<Controls::Button*> created;
-    for (const ButtonSpec& spec : specs) {
-        auto* button = new Controls::Button(spec.caption);
-        button->onClick.AddHandler(spec.handler);
+    for (const ButtonChoice& choice : choices) {
+        auto* button = new Controls::Button(choice.caption);
+        button->onClick.AddHandler(choice.handler);
         button->SetSize(1, 10);
         created.push_back(button);
     }
