@@ -1,0 +1,252 @@
+// The console operations on a POSIX terminal. The screen buffer is the terminal's alternate
+// screen; each write of the grid sends only what changed. The keyboard is read whenever the
+// toolkit calls in (the key state, the typed characters, and all through Sleep), and decoded once
+// for both the key state and the character reads.
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/key_state.h"
+#include "platform/terminal/terminal_device.h"
+
+namespace Zavlin::Console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace Device = Terminal::Device;
+
+// How long an ESC waits for the rest of a sequence before it counts as the Escape key.
+constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+
+struct Backend {
+    std::mutex mutex;
+    bool started = false;
+    bool active = false;
+    bool drawn = false;  // the picture has been written at least once
+    Coord size{80, 24};  // the screen buffer's size, fixed at start
+    std::vector<CharInfo> picture;
+    Terminal::FrameEncoder encoder;
+    Terminal::InputDecoder decoder;
+    Terminal::KeyState keys;
+    Clock::time_point escapeDeadline;
+    CursorInfo cursorInfo{25, true};
+    Coord cursorPosition{0, 0};
+    uint16_t textAttribute = 7;
+    std::string input;
+    std::vector<Terminal::KeyEvent> events;
+};
+
+Backend backend;
+char screenToken;
+char inputToken;
+
+// The first console call finds out whether there is a terminal at all.
+void EnsureStarted() {
+    if (backend.started) return;
+    Device::RequireTerminal();
+    Device::Start();
+    const Device::Size s = Device::QuerySize();
+    backend.size = {static_cast<int16_t>(s.columns), static_cast<int16_t>(s.rows)};
+    backend.picture.assign(static_cast<size_t>(s.columns) * s.rows, CharInfo{u' ', 7});
+    backend.encoder.SetTerminalSize(s.columns, s.rows);
+    backend.started = true;
+}
+
+void Send(const std::string& bytes) {
+    if (!bytes.empty()) Device::Write(bytes);
+}
+
+// Reads and decodes whatever the keyboard has sent; Ctrl+C ends the program here.
+void ReadInput() {
+    backend.input.clear();
+    if (!Device::ReadAvailable(backend.input)) Device::HangUp();
+    const auto now = Clock::now();
+    backend.events.clear();
+    if (!backend.input.empty()) {
+        backend.decoder.Feed(backend.input, backend.events);
+        if (backend.decoder.Waiting()) backend.escapeDeadline = now + kEscapeWait;
+    } else if (backend.decoder.Waiting() && now >= backend.escapeDeadline) {
+        backend.decoder.Expire(backend.events);
+    }
+    for (const auto& event : backend.events) {
+        if (event.interrupt) Device::Interrupt();
+        backend.keys.Add(event);
+    }
+}
+
+// After a resize the whole picture is drawn again, clipped to the new size.
+void FollowResize(bool redraw) {
+    if (!Device::TakeResize()) return;
+    const Device::Size s = Device::QuerySize();
+    backend.encoder.SetTerminalSize(s.columns, s.rows);
+    if (!redraw || !backend.drawn) return;
+    std::string out;
+    backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
+    Send(out);
+}
+
+// The time to wait for input: until `limit`, and no longer than a pending ESC may wait.
+int WaitMs(Clock::time_point now, Clock::time_point limit, bool limited) {
+    if (backend.decoder.Waiting()) {
+        limit = limited ? std::min(limit, backend.escapeDeadline) : backend.escapeDeadline;
+        limited = true;
+    }
+    if (!limited) return -1;
+    if (limit <= now) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(limit - now).count();
+    return static_cast<int>(std::min<long long>(ms, 60'000));
+}
+
+}  // namespace
+
+Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    return &screenToken;
+}
+
+bool SetConsoleActiveScreenBuffer(Handle console) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    if (console != &screenToken) return false;
+    if (!backend.active) {
+        Device::EnterScreen();
+        backend.active = true;
+        backend.encoder.Invalidate();
+    }
+    return true;
+}
+
+bool GetConsoleScreenBufferInfo(Handle, ScreenBufferInfo* info) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    const Coord size = backend.size;
+    info->dwSize = size;
+    info->dwCursorPosition = backend.cursorPosition;
+    info->wAttributes = backend.textAttribute;
+    info->srWindow = {0, 0, static_cast<int16_t>(size.X - 1), static_cast<int16_t>(size.Y - 1)};
+    info->dwMaximumWindowSize = size;
+    return true;
+}
+
+bool GetConsoleCursorInfo(Handle, CursorInfo* info) {
+    std::lock_guard lock(backend.mutex);
+    *info = backend.cursorInfo;
+    return true;
+}
+
+bool SetConsoleCursorInfo(Handle, const CursorInfo* info) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    backend.cursorInfo = *info;
+    std::string out;
+    backend.encoder.SetCursorVisible(info->bVisible, out);
+    Send(out);
+    return true;
+}
+
+bool SetConsoleCursorPosition(Handle, Coord position) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    backend.cursorPosition = position;
+    std::string out;
+    backend.encoder.SetCursorPosition(position.X, position.Y, out);
+    Send(out);
+    return true;
+}
+
+bool SetConsoleTextAttribute(Handle, uint16_t attribute) {
+    std::lock_guard lock(backend.mutex);
+    backend.textAttribute = attribute;
+    return true;
+}
+
+bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
+                         SmallRect* writeRegion) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    if (!buffer || !writeRegion) return false;
+    // The rectangle of the screen buffer written: the region, clipped to the buffer and to the
+    // part of the source grid that lies past bufferCoord.
+    SmallRect r = *writeRegion;
+    r.Left = std::max<int16_t>(r.Left, 0);
+    r.Top = std::max<int16_t>(r.Top, 0);
+    r.Right = static_cast<int16_t>(
+        std::min<int>({r.Right, backend.size.X - 1, r.Left + bufferSize.X - bufferCoord.X - 1}));
+    r.Bottom = static_cast<int16_t>(
+        std::min<int>({r.Bottom, backend.size.Y - 1, r.Top + bufferSize.Y - bufferCoord.Y - 1}));
+    if (bufferCoord.X < 0 || bufferCoord.Y < 0 || r.Right < r.Left || r.Bottom < r.Top)
+        return false;
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        const CharInfo* from =
+            buffer + static_cast<size_t>(bufferCoord.Y + y - r.Top) * bufferSize.X + bufferCoord.X;
+        std::copy(from, from + (r.Right - r.Left + 1),
+                  backend.picture.begin() + static_cast<size_t>(y) * backend.size.X + r.Left);
+    }
+    *writeRegion = r;
+    FollowResize(false);
+    std::string out;
+    backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
+    backend.drawn = true;
+    Send(out);
+    return true;
+}
+
+void Sleep(uint32_t milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        int timeout;
+        {
+            std::lock_guard lock(backend.mutex);
+            if (!backend.started) break;
+            ReadInput();
+            FollowResize(true);
+            const auto now = Clock::now();
+            if (now >= deadline) return;
+            timeout = WaitMs(now, deadline, true);
+        }
+        Device::Wait(timeout);
+    }
+    std::this_thread::sleep_until(deadline);
+}
+
+int16_t GetAsyncKeyState(int virtualKey) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    ReadInput();
+    FollowResize(true);
+    return backend.keys.Query(virtualKey) ? 1 : 0;
+}
+
+Handle GetStdHandle(uint32_t which) { return which == kStdInputHandle ? &inputToken : nullptr; }
+
+bool FlushConsoleInputBuffer(Handle) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    ReadInput();
+    backend.keys.DiscardTyped();
+    return true;
+}
+
+int GetWch() {
+    for (;;) {
+        int timeout;
+        {
+            std::lock_guard lock(backend.mutex);
+            EnsureStarted();
+            ReadInput();
+            FollowResize(true);
+            if (const auto unit = backend.keys.TakeUnit()) return *unit;
+            timeout = WaitMs(Clock::now(), {}, false);
+        }
+        Device::Wait(timeout);
+    }
+}
+
+}  // namespace Zavlin::Console

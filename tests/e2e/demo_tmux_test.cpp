@@ -1,0 +1,305 @@
+// The real demonstration program in tmux at 120 x 30: what a user sees and how the terminal is
+// left, driven by keys sent to the pane.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../terminal/pty_session.h"
+#include "../terminal/vt_screen.h"
+#include "tmux_session.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+const std::string kDemo = ZAVLIN_DEMO;
+
+// ANSI colours as the pane shows them (8-15 bright).
+// Erased cells keep no foreground colour in tmux: where only the background counts.
+constexpr int kAnyColour = -2;
+constexpr int kBlack = 0, kBrightBlack = 8, kBrightRed = 9, kBrightYellow = 11, kBrightBlue = 12,
+              kBrightWhite = 15;
+
+std::string Utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// The pane as cells, from a capture with colours.
+class Pane {
+  public:
+    explicit Pane(TmuxSession& tmux) : vt_(120, 30) {
+        const auto rows = tmux.Capture(true);
+        for (size_t y = 0; y < rows.size() && y < 30; ++y)
+            vt_.Feed("\x1b[" + std::to_string(y + 1) + "H" + rows[y]);
+    }
+    // The text of `count` cells from (x, y).
+    std::string Text(int x, int y, int count) const {
+        std::string s;
+        for (int i = x; i < x + count; ++i) s += Utf8(vt_.At(i, y).glyph);
+        return s;
+    }
+    const VtCell& At(int x, int y) const { return vt_.At(x, y); }
+    // Every cell of the run has these colours.
+    ::testing::AssertionResult Colours(int x, int y, int count, int fg, int bg) const {
+        for (int i = x; i < x + count; ++i)
+            if ((fg != kAnyColour && vt_.At(i, y).fg != fg) || vt_.At(i, y).bg != bg)
+                return ::testing::AssertionFailure()
+                       << "cell (" << i << ", " << y << ") has fg " << vt_.At(i, y).fg << " bg "
+                       << vt_.At(i, y).bg << ", expected fg " << fg << " bg " << bg;
+        return ::testing::AssertionSuccess();
+    }
+
+  private:
+    VtScreen vt_;
+};
+
+// A frame of double lines around (left, top) to (right, bottom); a window's menu bar covers
+// its top row.
+::testing::AssertionResult Framed(const Pane& pane, int left, int top, int right, int bottom,
+                                  bool barOnTop = true) {
+    auto expect = [&](int x, int y, const char* glyph) -> bool {
+        return pane.Text(x, y, 1) == glyph;
+    };
+    if ((!barOnTop && (!expect(left, top, "╔") || !expect(right, top, "╗"))) ||
+        !expect(left, bottom, "╚") || !expect(right, bottom, "╝"))
+        return ::testing::AssertionFailure() << "corners missing around (" << left << ", " << top
+                                             << ")-(" << right << ", " << bottom << ")";
+    for (int x = left + 1; x < right; ++x)
+        if (!expect(x, bottom, "═"))
+            return ::testing::AssertionFailure() << "bottom edge broken at column " << x;
+    for (int y = top + 1; y < bottom; ++y)
+        if (!expect(left, y, "║") || !expect(right, y, "║"))
+            return ::testing::AssertionFailure() << "side broken on row " << y;
+    return ::testing::AssertionSuccess();
+}
+
+class DemoInTmux : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("zavlin-e2e-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // The demo in a pane; the terminal's modes are saved before and after, its exit code after.
+    void Start() {
+        const std::string d = dir.string();
+        const std::string command = "stty -g > '" + d + "/before'; sh -c 'echo $$ > \"" + d +
+                                    "/pid\"; exec \"" + kDemo + "\"'; echo $? > '" + d +
+                                    "/code'; stty -g > '" + d + "/after'; echo finished";
+        tmux = std::make_unique<TmuxSession>(command);
+        ASSERT_TRUE(tmux->WaitForText("╝")) << "the start screen did not appear";
+        ASSERT_TRUE(tmux->WaitForText("Soubor"));
+    }
+    std::string Dump() {
+        std::string s;
+        for (const auto& row : tmux->Capture()) s += row + "\n";
+        return s;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::string s;
+        std::getline(in, s);
+        return s;
+    }
+    // Sends one key and waits until the pane shows `text` (or, with gone, no longer shows it).
+    void Key(const std::string& key, const std::string& text, bool gone = false) {
+        tmux->Keys({key});
+        if (gone)
+            ASSERT_TRUE(tmux->WaitForNoText(text)) << key << ": \"" << text << "\" stayed";
+        else
+            ASSERT_TRUE(tmux->WaitForText(text)) << key << ": \"" << text << "\" did not appear";
+    }
+    // A focused control is drawn on bright yellow.
+    bool Focused(int x, int y) {
+        return tmux->WaitFor([&](const auto&) { return Pane(*tmux).At(x, y).bg == kBrightYellow; });
+    }
+    void FocusMainEditBox() {
+        tmux->Keys({"Tab"});
+        ASSERT_TRUE(Focused(3, 3)) << "the check box has the focus";
+        tmux->Keys({"Tab"});
+        ASSERT_TRUE(Focused(3, 7)) << "the edit box has the focus";
+    }
+    void OpenSecondWindow() {
+        tmux->Keys({"Right"});
+        ASSERT_TRUE(Focused(9, 0)) << "Zobrazit is not highlighted";
+        Key("Enter", "Okno v okně");
+        Key("Enter", "Zobrazit dialog");
+    }
+    // After the demo has ended: the exit code, and the terminal as it was.
+    void ExpectEndedAndRestored(const std::string& code) {
+        ASSERT_TRUE(tmux->WaitForText("finished")) << "the demo did not end:\n" << Dump();
+        EXPECT_EQ(Read("code"), code);
+        EXPECT_FALSE(Read("before").empty());
+        EXPECT_EQ(Read("after"), Read("before")) << "stty -g differs after the demo";
+        EXPECT_EQ(tmux->Format("#{alternate_on}"), "0") << "still on the alternate screen";
+        EXPECT_EQ(tmux->Format("#{cursor_flag}"), "1") << "the cursor stays hidden";
+        EXPECT_EQ(tmux->Format("#{wrap_flag}"), "1") << "autowrap stays off";
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<TmuxSession> tmux;
+};
+
+TEST_F(DemoInTmux, StartScreenFillsTheTerminal) {
+    Start();
+    const Pane pane(*tmux);
+    EXPECT_EQ(pane.Text(0, 0, 27), " Soubor  Zobrazit  Možnosti");
+    EXPECT_TRUE(pane.Colours(0, 0, 8, kBrightRed, kBrightYellow)) << "the focused entry";
+    EXPECT_TRUE(pane.Colours(8, 0, 19, kBrightWhite, kBrightBlack)) << "the other entries";
+    EXPECT_TRUE(Framed(pane, 0, 0, 119, 29));
+    EXPECT_TRUE(pane.Colours(0, 1, 1, kBrightYellow, kBlack));
+    EXPECT_TRUE(pane.Colours(119, 29, 1, kBrightYellow, kBlack)) << "the bottom-right corner";
+    EXPECT_EQ(pane.Text(3, 3, 12), "[ ] CheckBox");
+    EXPECT_EQ(pane.Text(3, 5, 13), "Zadejte text:");
+    EXPECT_EQ(tmux->Format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "1 0 0")
+        << "alternate screen, cursor hidden, autowrap off";
+}
+
+TEST_F(DemoInTmux, MenuOpensWithEnterAndClosesWithEscape) {
+    Start();
+    Key("Enter", "Konec");
+    const Pane pane(*tmux);
+    int row = -1, column = -1;
+    for (int y = 0; y < 30 && row < 0; ++y)
+        for (int x = 0; x < 110; ++x)
+            if (pane.Text(x, y, 5) == "Konec") row = y, column = x;
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(pane.Text(column - 2, row, 1), "║") << "the menu is framed";
+    EXPECT_EQ(pane.Text(column - 2, row - 1, 1), "╔");
+    Key("Escape", "Konec", true);
+    EXPECT_EQ(Pane(*tmux).Text(3, 3, 12), "[ ] CheckBox") << "what the menu covered is back";
+}
+
+TEST_F(DemoInTmux, SecondWindowOpensOverTheMainWindowAndCloses) {
+    Start();
+    OpenSecondWindow();
+    const Pane pane(*tmux);
+    EXPECT_TRUE(Framed(pane, 5, 5, 69, 16)) << "12 rows of 65 columns at column 5, row 5";
+    EXPECT_TRUE(pane.Colours(5, 10, 1, kBrightWhite, kBrightBlue));
+    EXPECT_TRUE(pane.Colours(69, 10, 1, kBrightWhite, kBrightBlue));
+    EXPECT_TRUE(pane.Colours(5, 10, 65, kAnyColour, kBrightBlue)) << "its background";
+    EXPECT_NE(pane.Text(5, 5, 65).find("Možnosti"), std::string::npos) << "its own menu bar";
+    EXPECT_EQ(pane.Text(6, 8, 13), "Zadejte text:");
+    EXPECT_EQ(pane.Text(8, 12, 17).find("Zobrazit dialog"), 1u);
+    EXPECT_TRUE(Framed(pane, 0, 0, 119, 29)) << "the main window stays around it";
+
+    Key("Enter", "Zavřít okno");
+    Key("Enter", "Zobrazit dialog", true);
+    EXPECT_EQ(Pane(*tmux).Text(3, 5, 13), "Zadejte text:") << "the main window is back";
+    Key("Enter", "Okno v okně");  // the main window has the keyboard again
+}
+
+TEST_F(DemoInTmux, ButtonShowsADialogThatClosesAgain) {
+    Start();
+    OpenSecondWindow();
+    tmux->Keys({"Tab"});
+    ASSERT_TRUE(Focused(23, 8)) << "the edit box has the focus";
+    tmux->Keys({"Tab"});
+    ASSERT_TRUE(Focused(9, 12)) << "the button has the focus";
+    Key("Enter", "Toto je testovací zobrazení dialogu.");
+    EXPECT_TRUE(tmux->WaitForText("Zobrazení dialogu"));
+    for (const char* button : {"Yes", "No", "Cancel"}) EXPECT_TRUE(tmux->WaitForText(button));
+    Key("Enter", "Toto je testovací zobrazení dialogu.", true);
+    EXPECT_TRUE(tmux->WaitForText("Zobrazit dialog")) << "back in the second window";
+}
+
+TEST_F(DemoInTmux, CzechLettersTypedIntoTheEditBox) {
+    Start();
+    FocusMainEditBox();
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
+        return tmux->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 3 7";
+    })) << "the edit shows the cursor at the insertion point";
+    tmux->Type("žluťoučký kůň");
+    ASSERT_TRUE(tmux->WaitForText("žluťoučký kůň"));
+    EXPECT_EQ(Pane(*tmux).Text(3, 7, 13), "žluťoučký kůň");
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
+        return tmux->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 16 7";
+    })) << "the cursor follows the text";
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return tmux->Format("#{cursor_flag}") == "0"; }))
+        << "the cursor hides when the edit closes";
+    EXPECT_EQ(Pane(*tmux).Text(3, 7, 13), "žluťoučký kůň");
+}
+
+TEST_F(DemoInTmux, QuitWithYesEndsWithExitCodeZero) {
+    Start();
+    Key("Enter", "Konec");
+    Key("Enter", "Opravdu chcete ukončit aplikaci?");
+    EXPECT_TRUE(tmux->WaitForText("Ukončení aplikace"));
+    tmux->Keys({"Enter"});
+    ExpectEndedAndRestored("0");
+}
+
+TEST_F(DemoInTmux, CtrlCEndsTheProgramAndRestoresTheTerminal) {
+    Start();
+    tmux->Keys({"Right"});
+    ASSERT_TRUE(Focused(9, 0));
+    tmux->Keys({"C-c"});
+    ExpectEndedAndRestored(std::to_string(128 + SIGINT));
+}
+
+TEST_F(DemoInTmux, CtrlCWhileTypingEndsTheProgramAndRestoresTheTerminal) {
+    Start();
+    FocusMainEditBox();
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return tmux->Format("#{cursor_flag}") == "1"; }));
+    tmux->Keys({"C-c"});
+    ExpectEndedAndRestored(std::to_string(128 + SIGINT));
+}
+
+TEST_F(DemoInTmux, SigtermRestoresTheTerminal) {
+    Start();
+    const pid_t pid = std::atoi(Read("pid").c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ExpectEndedAndRestored(std::to_string(128 + SIGTERM));
+}
+
+struct NoTerminalCase {
+    const char* name;
+    bool input;
+    bool output;
+};
+
+void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoWithoutTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
+
+TEST_P(DemoWithoutTerminal, OneLineOnStandardErrorNothingOnStandardOutputFailingExit) {
+    const PlainRun run = RunWithoutTerminal(kDemo, {}, GetParam().input, GetParam().output);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "the demo did not end by itself: " << run.status;
+    EXPECT_NE(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoInTmux, DemoWithoutTerminal,
+                         ::testing::Values(NoTerminalCase{"InputNotATerminal", false, true},
+                                           NoTerminalCase{"OutputNotATerminal", true, false},
+                                           NoTerminalCase{"Neither", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Zavlin::Testing

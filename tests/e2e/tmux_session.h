@@ -1,0 +1,47 @@
+// A command running in a pane of a private tmux server (its own socket), for the end-to-end
+// tests: send keys, capture the pane with or without colours, read tmux's view of the pane's
+// modes, and wait until the pane shows something. Waits are bounded and fail instead of
+// hanging; no time is measured.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Zavlin::Testing {
+
+class TmuxSession {
+  public:
+    // Starts `command` under /bin/sh in a detached session of columns x rows. The pane stays
+    // after the command ends, so that its last screen can still be read.
+    TmuxSession(const std::string& command, int columns = 120, int rows = 30);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Key names as tmux knows them ("Enter", "Right", "C-c", "Escape", "Tab", "Space").
+    void Keys(const std::vector<std::string>& keys);
+    // Text typed as it stands (UTF-8).
+    void Type(const std::string& text);
+    // The pane's rows as text; with colours, as SGR sequences between the characters.
+    std::vector<std::string> Capture(bool colours = false);
+    // A tmux format evaluated for the pane, such as "#{cursor_flag}".
+    std::string Format(const std::string& format);
+    // Captures again until `done` holds for the rows; false on timeout.
+    bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done);
+    bool WaitForText(const std::string& text);
+    bool WaitForNoText(const std::string& text);
+
+  private:
+    std::string Tmux(std::vector<std::string> args);
+    std::string socket_;
+};
+
+// A program's exit status and its standard output and error, both captured.
+struct CommandResult {
+    int status;
+    std::string output;
+};
+CommandResult RunCommand(const std::vector<std::string>& argv);
+
+}  // namespace Zavlin::Testing

@@ -1,0 +1,97 @@
+#include "platform/terminal/glyph.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Zavlin::Terminal {
+namespace {
+
+struct GlyphCase {
+    const char* what;
+    char16_t unit;
+};
+
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << c.what; }
+
+class ShownAsItself : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(ShownAsItself, Unit) {
+    EXPECT_EQ(ShownCodePoint(GetParam().unit), static_cast<char32_t>(GetParam().unit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyph, ShownAsItself,
+    ::testing::Values(GlyphCase{"space", u' '}, GlyphCase{"letter", u'A'}, GlyphCase{"tilde", u'~'},
+                      GlyphCase{"c caron", u'č'}, GlyphCase{"R caron", u'Ř'},
+                      GlyphCase{"u ring", u'ů'}, GlyphCase{"e acute", u'é'},
+                      GlyphCase{"no-break space", 0x00A0}, GlyphCase{"Greek omega", u'Ω'},
+                      GlyphCase{"Cyrillic zhe", u'Ж'}, GlyphCase{"en dash", u'–'},
+                      GlyphCase{"euro", u'€'}, GlyphCase{"arrow", u'→'},
+                      GlyphCase{"double horizontal", u'═'}, GlyphCase{"double vertical", u'║'},
+                      GlyphCase{"double corner", u'╔'}, GlyphCase{"single corner", u'┘'},
+                      GlyphCase{"full block", u'█'}, GlyphCase{"shade", u'░'},
+                      GlyphCase{"replacement", 0xFFFD}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (c == ' ' || c == '-') c = '_';
+        return name;
+    });
+
+class ShownAsReplacement : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(ShownAsReplacement, Unit) { EXPECT_EQ(ShownCodePoint(GetParam().unit), kReplacement); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyph, ShownAsReplacement,
+    ::testing::Values(
+        GlyphCase{"NUL", 0x00}, GlyphCase{"bell", 0x07}, GlyphCase{"backspace", 0x08},
+        GlyphCase{"tab", 0x09}, GlyphCase{"line feed", 0x0A}, GlyphCase{"carriage return", 0x0D},
+        GlyphCase{"escape", 0x1B}, GlyphCase{"delete", 0x7F}, GlyphCase{"C1 padding", 0x80},
+        GlyphCase{"C1 next line", 0x85}, GlyphCase{"C1 CSI", 0x9B},
+        GlyphCase{"soft hyphen", 0x00AD}, GlyphCase{"combining acute", 0x0301},
+        GlyphCase{"combining Cyrillic", 0x0483}, GlyphCase{"unassigned Greek", 0x0378},
+        GlyphCase{"Hangul jamo", 0x1100}, GlyphCase{"zero width space", 0x200B},
+        GlyphCase{"zero width joiner", 0x200D}, GlyphCase{"right-to-left override", 0x202E},
+        GlyphCase{"line separator", 0x2028}, GlyphCase{"double exclamation emoji", 0x203C},
+        GlyphCase{"left-right arrow emoji", 0x2194}, GlyphCase{"watch emoji", 0x231A},
+        GlyphCase{"play button emoji", 0x25B6}, GlyphCase{"wide square", 0x25FD},
+        GlyphCase{"umbrella emoji", 0x2614}, GlyphCase{"ideographic space", 0x3000},
+        GlyphCase{"hiragana", 0x3042}, GlyphCase{"CJK ideograph", 0x4E2D},
+        GlyphCase{"Hangul syllable", 0xAC00}, GlyphCase{"high surrogate", 0xD83D},
+        GlyphCase{"first high surrogate", 0xD800}, GlyphCase{"low surrogate", 0xDE00},
+        GlyphCase{"last low surrogate", 0xDFFF}, GlyphCase{"private use", 0xE000},
+        GlyphCase{"variation selector", 0xFE0F}, GlyphCase{"fullwidth A", 0xFF21},
+        GlyphCase{"byte order mark", 0xFEFF}, GlyphCase{"noncharacter", 0xFFFF}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (c == ' ' || c == '-') c = '_';
+        return name;
+    });
+
+TEST(Glyph, NoControlOrSurrogateUnitIsEverShownRaw) {
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const char32_t shown = ShownCodePoint(static_cast<char16_t>(u));
+        const auto code = static_cast<unsigned>(u);
+        ASSERT_TRUE(shown == u || shown == kReplacement) << code;
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u <= 0xDFFF)) {
+            ASSERT_EQ(shown, kReplacement) << code;
+        }
+    }
+}
+
+TEST(Glyph, Utf8OfEachLength) {
+    const std::pair<char32_t, std::string> cases[] = {
+        {U'A', "A"}, {U'č', "\xC4\x8D"}, {U'═', "\xE2\x95\x90"}, {0x1F600, "\xF0\x9F\x98\x80"}};
+    for (const auto& [cp, bytes] : cases) {
+        std::string out;
+        AppendUtf8(out, cp);
+        EXPECT_EQ(out, bytes);
+        EXPECT_EQ(Utf8Length(cp), static_cast<int>(bytes.size()));
+    }
+}
+
+}  // namespace
+}  // namespace Zavlin::Terminal

@@ -1,0 +1,253 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Zavlin::Testing {
+namespace {
+
+constexpr int kTimeoutMs = 20'000;
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// Reads what is there; false at the end of the file or on an error.
+bool ReadInto(int fd, std::string& into) {
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) into.append(buffer, static_cast<size_t>(n));
+    return n > 0 || (n < 0 && errno == EAGAIN);
+}
+
+int Remaining(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
+                       int columns, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+        throw std::runtime_error("openpty failed");
+    int sockets[2];
+    int errPipe[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0 ||
+        ::pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("socketpair or pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        ::dup2(slave_, 0);
+        ::dup2(slave_, 1);
+        ::dup2(errPipe[1], 2);
+        ::dup2(sockets[1], 3);
+        ::close_range(4, ~0U, 0);
+        Exec(program, args);
+    }
+    ::close(sockets[1]);
+    ::close(errPipe[1]);
+    control_ = sockets[0];
+    errors_fd_ = errPipe[0];
+    for (int fd : {master_, control_, errors_fd_}) ::fcntl(fd, F_SETFL, O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {master_, slave_, control_, errors_fd_})
+        if (fd >= 0) ::close(fd);
+}
+
+bool PtySession::Pump(int timeoutMs) {
+    int* fds[3] = {&master_, &control_, &errors_fd_};
+    std::string* into[3] = {&raw_, &answers_, &errors_};
+    pollfd p[3];
+    for (int i = 0; i < 3; ++i) p[i] = {*fds[i], POLLIN, 0};
+    if (::poll(p, 3, timeoutMs) <= 0) return false;
+    bool got = false;
+    for (int i = 0; i < 3; ++i) {
+        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const size_t before = into[i]->size();
+        if (!ReadInto(*fds[i], *into[i]) && i > 0) {
+            // The program has gone: its end of the socket or of the pipe is closed.
+            ::close(*fds[i]);
+            *fds[i] = -1;
+        }
+        got = got || into[i]->size() > before;
+    }
+    TakeMarks();
+    return got;
+}
+
+// Moves the output before each sync mark to the finished output.
+void PtySession::TakeMarks() {
+    for (;;) {
+        const std::string mark = "\x1b]2;zavlin-sync-" + std::to_string(synced_ + 1) + "\x07";
+        const size_t at = raw_.find(mark);
+        if (at == std::string::npos) return;
+        last_ = raw_.substr(0, at);
+        all_ += last_;
+        raw_.erase(0, at + mark.size());
+        ++synced_;
+    }
+}
+
+void PtySession::Send(const std::string& line) {
+    const std::string text = line + "\n";
+    ::write(control_, text.data(), text.size());
+    ++sent_;
+}
+
+std::string PtySession::Command(const std::string& line) {
+    Send(line);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (synced_ < sent_ || answers_.find('\n') == std::string::npos) {
+        if (Clock::now() >= deadline || control_ < 0)
+            throw std::runtime_error("no answer to \"" + line.substr(0, 40) +
+                                     "\"; program errors: " + errors_);
+        Pump(Remaining(deadline));
+    }
+    const size_t end = answers_.find('\n');
+    std::string answer = answers_.substr(0, end);
+    answers_.erase(0, end + 1);
+    return answer;
+}
+
+void PtySession::Type(std::string_view bytes) { ::write(master_, bytes.data(), bytes.size()); }
+
+void PtySession::Resize(int columns, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+termios PtySession::Modes() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+}
+
+bool PtySession::WaitForOutput(std::string_view text, size_t from) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    for (;;) {
+        const std::string seen = all_ + raw_;
+        if (seen.size() > from && seen.find(text, from) != std::string::npos) return true;
+        if (Clock::now() >= deadline) return false;
+        Pump(Remaining(deadline));
+    }
+}
+
+bool PtySession::WaitForMoreThan(size_t size) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (Size() <= size) {
+        if (Clock::now() >= deadline) return false;
+        Pump(Remaining(deadline));
+    }
+    return true;
+}
+
+void PtySession::Settle(int quietMs) {
+    while (Pump(quietMs)) {
+    }
+}
+
+int PtySession::WaitForExit() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return -1;
+        }
+        Pump(20);
+    }
+    pid_ = -1;
+    while (Pump(0)) {
+    }
+    // Nothing marks the end of what the program wrote last: it counts as the last output.
+    last_ = raw_;
+    all_ += raw_;
+    raw_.clear();
+    return status;
+}
+
+PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                            bool inputIsTerminal, bool outputIsTerminal) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(inputIsTerminal ? slave : devnull, 0);
+        ::dup2(outputIsTerminal ? slave : out[1], 1);
+        ::dup2(err[1], 2);
+        ::close_range(3, ~0U, 0);
+        Exec(program, args);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    PlainRun run{};
+    pollfd p[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {master, POLLIN, 0}};
+    std::string terminal;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    int open = 2;
+    while (open > 0 && Clock::now() < deadline) {
+        if (::poll(p, 3, Remaining(deadline)) <= 0) break;
+        for (int i = 0; i < 3; ++i) {
+            if (!(p[i].revents & (POLLIN | POLLHUP))) continue;
+            std::string& into = i == 0 ? run.out : i == 1 ? run.err : terminal;
+            if (!ReadInto(p[i].fd, into) && i < 2) {
+                p[i].fd = -1;  // end of file
+                --open;
+            }
+        }
+    }
+    while (::waitpid(pid, &run.status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &run.status, 0);
+            break;
+        }
+        ::poll(nullptr, 0, 10);
+    }
+    run.out += terminal;  // anything written to the terminal counts as standard output too
+    for (int fd : {out[0], err[0], master, slave}) ::close(fd);
+    return run;
+}
+
+}  // namespace Zavlin::Testing

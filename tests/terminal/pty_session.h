@@ -1,0 +1,80 @@
+// A program running on a pseudo-terminal of its own, for the tests: the test writes what the
+// keyboard would send, reads everything the program writes, resizes the terminal, reads its
+// modes, and talks to the terminal driver over a control socket (fd 3 in the program).
+// Every wait is bounded by a generous timeout and fails the test instead of hanging; no time
+// is measured.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zavlin::Testing {
+
+class PtySession {
+  public:
+    PtySession(const std::string& program, const std::vector<std::string>& args, int columns,
+               int rows);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Sends a driver command and waits for its answer and the end of its output.
+    std::string Command(const std::string& line);
+    // Sends a driver command without waiting (for a call that does not return).
+    void Send(const std::string& line);
+    // What the program wrote for the last command, and everything so far (no sync marks).
+    const std::string& LastOutput() const { return last_; }
+    const std::string& Output() const { return all_; }
+
+    void Type(std::string_view bytes);
+    void Resize(int columns, int rows);
+    termios Modes() const;
+    std::string Errors() const { return errors_; }
+
+    // Reads output until it contains `text` after position `from`; false on timeout.
+    bool WaitForOutput(std::string_view text, size_t from = 0);
+    // Everything read so far, sync marks and all, for a program that is not the driver.
+    size_t Size() const { return all_.size() + raw_.size(); }
+    std::string Since(size_t from) const { return (all_ + raw_).substr(std::min(from, Size())); }
+    // Reads until more than `size` bytes have come; false on timeout.
+    bool WaitForMoreThan(size_t size);
+    // Reads until nothing more comes for quietMs.
+    void Settle(int quietMs);
+    // Waits for the program's end and returns its wait status (-1 on timeout: then killed).
+    int WaitForExit();
+    pid_t Pid() const { return pid_; }
+
+  private:
+    // Reads what is available within timeoutMs; false when nothing came.
+    bool Pump(int timeoutMs);
+    void TakeMarks();
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int slave_ = -1;
+    int control_ = -1;
+    int errors_fd_ = -1;
+    int sent_ = 0;
+    int synced_ = 0;
+    std::string raw_;  // output not yet split at a sync mark
+    std::string all_;
+    std::string last_;
+    std::string answers_;
+    std::string errors_;
+};
+
+// A program run with standard input and output that are not both a terminal.
+struct PlainRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                            bool inputIsTerminal, bool outputIsTerminal);
+
+}  // namespace Zavlin::Testing

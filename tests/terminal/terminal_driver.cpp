@@ -1,0 +1,203 @@
+// Runs the terminal backend on whatever terminal it is started in, one console call at a time,
+// as the tests tell it. Commands come as lines on a control socket (--fd N, default 3), or as
+// the program's arguments; each command is answered with one line. After each command the
+// driver writes a title sequence "ESC ] 2 ; zavlin-sync-<n> BEL" to the terminal, so that the
+// test knows where the output of that command ends.
+//
+//   start                  what the screen buffer does at construction; answers "size W H"
+//   frame W H <hex>        WriteConsoleOutputW of a W x H grid, 8 hex digits a cell (unit, attr)
+//   cursor X Y V           SetConsoleCursorInfo (visible V) then SetConsoleCursorPosition
+//   poll                   one keyboard poll of the run loop; answers the first key pressed or 0
+//   key VK                 GetAsyncKeyState; answers its result
+//   getwch                 GetWch; answers the unit
+//   flush                  FlushConsoleInputBuffer
+//   sleep MS               Sleep
+//   info                   GetConsoleScreenBufferInfo; answers "size W H"
+//   raise SIG              raises a signal
+//   crash                  writes to a page that may not be written
+//   exit CODE              exits normally
+//   waitinput              waits (outside the backend) until the terminal has input to read
+//   narrow                 answers the ranges of units shown as themselves, "a-b a-b ..."
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/terminal/glyph.h"
+
+namespace {
+
+using namespace Zavlin::Console;
+
+Handle screen;
+int sync = 0;
+
+std::string Hex(const std::string& s, size_t at, size_t n) { return s.substr(at, n); }
+
+std::string Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "start" || command == "info") {
+        if (command == "start") {
+            screen = CreateConsoleScreenBuffer(kGenericRead | kGenericWrite,
+                                               kFileShareRead | kFileShareWrite, nullptr,
+                                               kConsoleTextmodeBuffer, nullptr);
+            SetConsoleActiveScreenBuffer(screen);
+        }
+        ScreenBufferInfo info{};
+        GetConsoleScreenBufferInfo(screen, &info);
+        if (command == "start") {
+            CursorInfo cursor{};
+            GetConsoleCursorInfo(screen, &cursor);
+            cursor.bVisible = false;
+            SetConsoleCursorInfo(screen, &cursor);
+        }
+        return "size " + std::to_string(info.srWindow.Right + 1) + " " +
+               std::to_string(info.srWindow.Bottom + 1);
+    }
+    if (command == "frame") {
+        int w = 0, h = 0;
+        std::string hex;
+        in >> w >> h >> hex;
+        std::vector<CharInfo> cells(static_cast<size_t>(w) * h);
+        if (hex.size() != cells.size() * 8) return "error: " + std::to_string(hex.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            cells[i].Char = static_cast<char16_t>(std::stoul(Hex(hex, i * 8, 4), nullptr, 16));
+            cells[i].Attributes =
+                static_cast<uint16_t>(std::stoul(Hex(hex, i * 8 + 4, 4), nullptr, 16));
+        }
+        SmallRect region{0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)};
+        WriteConsoleOutputW(screen, cells.data(),
+                            {static_cast<int16_t>(w), static_cast<int16_t>(h)}, {0, 0}, &region);
+        return "ok";
+    }
+    if (command == "cursor") {
+        int x = 0, y = 0, v = 0;
+        in >> x >> y >> v;
+        CursorInfo cursor{25, v != 0};
+        SetConsoleCursorInfo(screen, &cursor);
+        SetConsoleCursorPosition(screen, {static_cast<int16_t>(x), static_cast<int16_t>(y)});
+        return "ok";
+    }
+    if (command == "poll") {
+        for (int vk : {9, 13, 32, 8, 27, 38, 40, 37, 39})
+            if (GetAsyncKeyState(vk) != 0) return std::to_string(vk);
+        return "0";
+    }
+    if (command == "key") {
+        int vk = 0;
+        in >> vk;
+        return std::to_string(GetAsyncKeyState(vk));
+    }
+    if (command == "getwch") return std::to_string(GetWch());
+    if (command == "flush") {
+        FlushConsoleInputBuffer(GetStdHandle(kStdInputHandle));
+        return "ok";
+    }
+    if (command == "sleep") {
+        unsigned ms = 0;
+        in >> ms;
+        Sleep(ms);
+        return "ok";
+    }
+    if (command == "waitinput") {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        return ::poll(&p, 1, 30'000) == 1 ? "ok" : "no input";
+    }
+    if (command == "raise") {
+        int sig = 0;
+        in >> sig;
+        std::raise(sig);
+        return "survived";
+    }
+    if (command == "crash") {
+        // A write to a page that may not be written: a real fault, not one a sanitizer reports.
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
+        return "survived";
+    }
+    if (command == "exit") {
+        int code = 0;
+        in >> code;
+        std::exit(code);
+    }
+    if (command == "narrow") {
+        std::string out;
+        for (unsigned u = 0; u <= 0xFFFF;) {
+            if (Zavlin::Terminal::ShownCodePoint(static_cast<char16_t>(u)) != u) {
+                ++u;
+                continue;
+            }
+            const unsigned first = u;
+            while (u + 1 <= 0xFFFF &&
+                   Zavlin::Terminal::ShownCodePoint(static_cast<char16_t>(u + 1)) == u + 1)
+                ++u;
+            out += std::to_string(first) + "-" + std::to_string(u) + " ";
+            ++u;
+        }
+        return out;
+    }
+    return "error: unknown command " + command;
+}
+
+void Sync() {
+    const std::string mark = "\x1b]2;zavlin-sync-" + std::to_string(++sync) + "\x07";
+    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, mark.data(), mark.size());
+}
+
+bool ReadLine(int fd, std::string& line) {
+    line.clear();
+    char c;
+    while (::read(fd, &c, 1) == 1) {
+        if (c == '\n') return true;
+        line += c;
+    }
+    return false;
+}
+
+void Reply(int fd, const std::string& text) {
+    const std::string line = text + "\n";
+    for (size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+// Under AddressSanitizer the crash signals stay with the backend, whose handling is under test.
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+}
+
+int main(int argc, char** argv) {
+    int fd = 3;
+    std::vector<std::string> script;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fd") == 0 && i + 1 < argc)
+            fd = std::atoi(argv[++i]);
+        else
+            script.emplace_back(argv[i]);
+    }
+    if (!script.empty()) {
+        for (const auto& line : script) std::fprintf(stderr, "%s\n", Run(line).c_str());
+        return 0;
+    }
+    std::string line;
+    while (ReadLine(fd, line)) {
+        const std::string answer = Run(line);
+        Sync();
+        Reply(fd, answer);
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+// A strict model of a terminal for the tests: it understands the sequences a well-behaved
+// full-screen program may send (cursor moves, SGR colours, erases, autowrap and cursor modes,
+// the alternate screen) and records as an error anything else: an unknown sequence, a raw
+// control character, a character that is not one column wide, a wrap or a scroll.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zavlin::Testing {
+
+struct VtCell {
+    char32_t glyph = U' ';
+    int fg = -1;  // ANSI colour 0-15 (8-15 bright), -1 the terminal's default
+    int bg = -1;
+    bool operator==(const VtCell&) const = default;
+};
+
+class VtScreen {
+  public:
+    VtScreen(int columns, int rows);
+
+    void Feed(std::string_view bytes);
+    // A resize as terminals do it: what fits stays, the rest is cut off or added blank.
+    void Resize(int columns, int rows);
+
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    const VtCell& At(int x, int y) const { return cells_[static_cast<size_t>(y) * columns_ + x]; }
+    int CursorX() const { return x_; }
+    int CursorY() const { return y_; }
+    bool CursorVisible() const { return cursorVisible_; }
+    bool Autowrap() const { return autowrap_; }
+    bool AlternateScreen() const { return alternate_; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    // Text of one row as UTF-8, for messages.
+    std::string RowText(int y) const;
+
+  private:
+    void Print(char32_t cp);
+    void Csi(std::string_view params, char final);
+    void Error(std::string what);
+    void LineFeed();
+
+    int columns_;
+    int rows_;
+    std::vector<VtCell> cells_;
+    std::vector<VtCell> savedMain_;
+    int x_ = 0;
+    int y_ = 0;
+    bool pendingWrap_ = false;
+    int fg_ = -1;
+    int bg_ = -1;
+    bool autowrap_ = true;
+    bool cursorVisible_ = true;
+    bool alternate_ = false;
+    std::vector<std::string> errors_;
+    // Parser state.
+    enum class State { Ground, Escape, Csi, Osc, OscEscape, Utf8 } state_ = State::Ground;
+    std::string sequence_;
+    char32_t codePoint_ = 0;
+    int needed_ = 0;
+};
+
+// The colour a Windows attribute nibble shows as, in ANSI numbering (red is 1, blue is 4).
+int AnsiFromWindows(int nibble);
+
+}  // namespace Zavlin::Testing
