@@ -174,21 +174,24 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     if (!buffer || !writeRegion) return false;
     // The rectangle of the screen buffer written: the region, clipped to the buffer and to the
     // part of the source grid that lies past bufferCoord.
-    SmallRect r = *writeRegion;
-    r.Left = std::max<int16_t>(r.Left, 0);
-    r.Top = std::max<int16_t>(r.Top, 0);
-    r.Right = static_cast<int16_t>(
-        std::min<int>({r.Right, backend.size.X - 1, r.Left + bufferSize.X - bufferCoord.X - 1}));
-    r.Bottom = static_cast<int16_t>(
-        std::min<int>({r.Bottom, backend.size.Y - 1, r.Top + bufferSize.Y - bufferCoord.Y - 1}));
-    if (bufferCoord.X < 0 || bufferCoord.Y < 0 || r.Right < r.Left || r.Bottom < r.Top)
-        return false;
-    for (int y = r.Top; y <= r.Bottom; ++y) {
-        const CharInfo* from =
-            buffer + static_cast<size_t>(bufferCoord.Y + y - r.Top) * bufferSize.X + bufferCoord.X;
-        std::copy(from, from + (r.Right - r.Left + 1),
-                  backend.picture.begin() + static_cast<size_t>(y) * backend.size.X + r.Left);
+    const SmallRect want = *writeRegion;
+    if (bufferCoord.X < 0 || bufferCoord.Y < 0) return false;
+    const int left = std::max<int>(want.Left, 0);
+    const int top = std::max<int>(want.Top, 0);
+    const int right = std::min<int>(
+        {want.Right, backend.size.X - 1, want.Left + bufferSize.X - bufferCoord.X - 1});
+    const int bottom = std::min<int>(
+        {want.Bottom, backend.size.Y - 1, want.Top + bufferSize.Y - bufferCoord.Y - 1});
+    if (right < left || bottom < top) return false;
+    for (int y = top; y <= bottom; ++y) {
+        const CharInfo* from = buffer +
+                               static_cast<size_t>(bufferCoord.Y + y - want.Top) * bufferSize.X +
+                               (bufferCoord.X + left - want.Left);
+        std::copy(from, from + (right - left + 1),
+                  backend.picture.begin() + static_cast<size_t>(y) * backend.size.X + left);
     }
+    const SmallRect r{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                      static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
     *writeRegion = r;
     FollowResize(false);
     std::string out;

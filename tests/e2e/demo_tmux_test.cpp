@@ -44,9 +44,9 @@ std::string Utf8(char32_t cp) {
 // The pane as cells, from a capture with colours.
 class Pane {
   public:
-    explicit Pane(TmuxSession& tmux) : vt_(120, 30) {
+    explicit Pane(TmuxSession& tmux, int columns = 120, int lines = 30) : vt_(columns, lines) {
         const auto rows = tmux.Capture(true);
-        for (size_t y = 0; y < rows.size() && y < 30; ++y)
+        for (size_t y = 0; y < rows.size() && y < static_cast<size_t>(lines); ++y)
             vt_.Feed("\x1b[" + std::to_string(y + 1) + "H" + rows[y]);
     }
     // The text of `count` cells from (x, y).
@@ -101,12 +101,12 @@ class DemoInTmux : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // The demo in a pane; the terminal's modes are saved before and after, its exit code after.
-    void Start() {
+    void Start(int columns = 120, int rows = 30) {
         const std::string d = dir.string();
         const std::string command = "stty -g > '" + d + "/before'; sh -c 'echo $$ > \"" + d +
                                     "/pid\"; exec \"" + kDemo + "\"'; echo $? > '" + d +
                                     "/code'; stty -g > '" + d + "/after'; echo finished";
-        tmux = std::make_unique<TmuxSession>(command);
+        tmux = std::make_unique<TmuxSession>(command, columns, rows);
         ASSERT_TRUE(tmux->WaitForText("╝")) << "the start screen did not appear";
         ASSERT_TRUE(tmux->WaitForText("Soubor"));
     }
@@ -274,6 +274,45 @@ TEST_F(DemoInTmux, SigtermRestoresTheTerminal) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ExpectEndedAndRestored(std::to_string(128 + SIGTERM));
+}
+
+TEST_F(DemoInTmux, ResizedTerminalIsRedrawnClippedAndWholeAgain) {
+    Start();
+    tmux->Resize(50, 12);
+    ASSERT_TRUE(tmux->WaitFor([&](const auto& rows) {
+        return rows.size() == 12 && Pane(*tmux, 50, 12).Text(0, 11, 1) == "║";
+    })) << "the picture is not redrawn for the smaller size";
+    Pane small(*tmux, 50, 12);
+    EXPECT_EQ(small.Text(0, 0, 27), " Soubor  Zobrazit  Možnosti");
+    EXPECT_EQ(small.Text(3, 3, 12), "[ ] CheckBox") << "nothing wrapped or scrolled";
+    EXPECT_EQ(small.Text(3, 5, 13), "Zadejte text:");
+    tmux->Keys({"Right"});
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
+        return Pane(*tmux, 50, 12).At(9, 0).bg == kBrightYellow;
+    })) << "the program goes on at the smaller size";
+    tmux->Resize(120, 30);
+    ASSERT_TRUE(tmux->WaitForText("╝")) << "the whole picture is back";
+    const Pane whole(*tmux);
+    EXPECT_TRUE(Framed(whole, 0, 0, 119, 29));
+    EXPECT_EQ(whole.At(9, 0).bg, kBrightYellow);
+}
+
+TEST_F(DemoInTmux, TerminalSmallerThanTheWindowsClipsThem) {
+    Start(30, 8);
+    const Pane pane(*tmux, 30, 8);
+    EXPECT_EQ(pane.Text(0, 0, 27), " Soubor  Zobrazit  Možnosti");
+    EXPECT_EQ(pane.Text(29, 1, 1), "║") << "the main window has the terminal's size";
+    EXPECT_EQ(pane.Text(29, 7, 1), "╝");
+    tmux->Keys({"Right"});
+    ASSERT_TRUE(tmux->WaitFor(
+        [&](const auto&) { return Pane(*tmux, 30, 8).At(9, 0).bg == kBrightYellow; }));
+    Key("Enter", "Okno v okně");
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return Pane(*tmux, 30, 8).Text(5, 6, 1) == "║"; }))
+        << "the second window, cut off at the terminal's edges";
+    EXPECT_EQ(Pane(*tmux, 30, 8).Text(5, 5, 9), " Možnosti");
+    tmux->Keys({"C-c"});
+    ExpectEndedAndRestored(std::to_string(128 + SIGINT));
 }
 
 struct NoTerminalCase {

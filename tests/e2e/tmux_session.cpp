@@ -72,6 +72,11 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
     Tmux(args);
 }
 
+void TmuxSession::Resize(int columns, int rows) {
+    Tmux(
+        {"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", "main", "-l", text}); }
 
 std::vector<std::string> TmuxSession::Capture(bool colours) {

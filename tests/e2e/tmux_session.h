@@ -21,6 +21,8 @@ class TmuxSession {
 
     // Key names as tmux knows them ("Enter", "Right", "C-c", "Escape", "Tab", "Space").
     void Keys(const std::vector<std::string>& keys);
+    // Resizes the pane's window, as a user resizing the terminal.
+    void Resize(int columns, int rows);
     // Text typed as it stands (UTF-8).
     void Type(const std::string& text);
     // The pane's rows as text; with colours, as SGR sequences between the characters.
