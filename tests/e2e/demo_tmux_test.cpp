@@ -133,6 +133,16 @@ class DemoInTmux : public ::testing::Test {
     bool Focused(int x, int y) {
         return tmux->WaitFor([&](const auto&) { return Pane(*tmux).At(x, y).bg == kBrightYellow; });
     }
+    // Where a text starts on the pane, or (-1, -1).
+    std::pair<int, int> Find(const std::string& text) {
+        int cells = 0;
+        for (char c : text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        const Pane pane(*tmux);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x + cells <= 120; ++x)
+                if (pane.Text(x, y, cells) == text) return {x, y};
+        return {-1, -1};
+    }
     void FocusMainEditBox() {
         tmux->Keys({"Tab"});
         ASSERT_TRUE(Focused(3, 3)) << "the check box has the focus";
@@ -179,15 +189,27 @@ TEST_F(DemoInTmux, MenuOpensWithEnterAndClosesWithEscape) {
     Start();
     Key("Enter", "Konec");
     const Pane pane(*tmux);
-    int row = -1, column = -1;
-    for (int y = 0; y < 30 && row < 0; ++y)
-        for (int x = 0; x < 110; ++x)
-            if (pane.Text(x, y, 5) == "Konec") row = y, column = x;
+    const auto [column, row] = Find("Konec");
     ASSERT_GE(row, 1);
     EXPECT_EQ(pane.Text(column - 2, row, 1), "║") << "the menu is framed";
     EXPECT_EQ(pane.Text(column - 2, row - 1, 1), "╔");
     Key("Escape", "Konec", true);
     EXPECT_EQ(Pane(*tmux).Text(3, 3, 12), "[ ] CheckBox") << "what the menu covered is back";
+}
+
+TEST_F(DemoInTmux, QuickDownDownMovesTheSelectionTwice) {
+    Start();
+    tmux->Keys({"Right"});
+    ASSERT_TRUE(Focused(9, 0));
+    tmux->Keys({"Right"});
+    ASSERT_TRUE(Focused(19, 0)) << "Možnosti is not highlighted";
+    Key("Enter", "Nabídka 3");
+    const auto [x, y] = Find("Nabídka 3");
+    ASSERT_GE(y, 0);
+    ASSERT_TRUE(Focused(x, y - 2)) << "the first entry is selected";
+    tmux->Keys({"Down", "Down"});  // both arrive within one tick of the program
+    EXPECT_TRUE(Focused(x, y)) << "the selection did not reach the third entry";
+    EXPECT_NE(Pane(*tmux).At(x, y - 1).bg, kBrightYellow);
 }
 
 TEST_F(DemoInTmux, SecondWindowOpensOverTheMainWindowAndCloses) {
