@@ -29,7 +29,11 @@ void Window::ComputeBounds(ScreenBuffer* screen) {
     if (fullScreen) {
         bounds = {0, 0, rows, columns};
     } else if (centered) {
-        bounds = {(columns - width) >> 1, (rows - height) >> 1, height, width};
+        // A window larger than the screen starts at its edge and is clipped on the far side;
+        // the plain difference would wrap around and put it out of sight.
+        const uint32_t left = columns > width ? (columns - width) >> 1 : 0;
+        const uint32_t top = rows > height ? (rows - height) >> 1 : 0;
+        bounds = {left, top, height, width};
     } else {
         bounds = {x, y, height, width};
     }

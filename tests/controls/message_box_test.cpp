@@ -158,6 +158,16 @@ TEST_F(MessageBoxTest, ALongMessageRunsOverTheRightBorder) {
               Compose(120, {{kLeft, u"║" + Blanks(48) + u"║", kDialog}, {kLeft + 2, text, 0x8F}}));
 }
 
+TEST_F(MessageBoxTest, OnAConsoleSmallerThanTheDialogItIsClippedNotLost) {
+    StartConsole({0, 0, 29, 7});  // 30 x 8: the dialog starts at the corner and is cut off
+    VC::PressKey(kEnter, Tick(1));
+    auto shot = ShotAt(Tick(1), 0, 3);
+    EXPECT_EQ(ShowMessageBox(app.get(), u"Title", u"m", MessageBoxButtons::YesNo),
+              MessageBoxResult::Yes);
+    EXPECT_EQ(shot->rows[0], Compose(30, {{0, u"╔" + std::u16string(29, u'═'), kDialog}}));
+    EXPECT_EQ(shot->rows[2], Compose(30, {{0, u"║" + Blanks(29), kDialog}, {2, u"Title", 0x8F}}));
+}
+
 TEST_F(MessageBoxTest, WithoutAnApplicationNothingIsShown) {
     EXPECT_EQ(ShowMessageBox(nullptr, u"t", u"m", MessageBoxButtons::YesNo),
               MessageBoxResult::None);

@@ -26,6 +26,15 @@ TEST_F(WindowTest, BoundsArePlacedCentredOrFullScreen) {
         {"centred", false, true, 0, 0, 12, 65, {7, 6, 12, 65}},
         {"centred, odd differences round down", false, true, 9, 9, 10, 50, {15, 7, 10, 50}},
         {"placed", false, false, 5, 5, 12, 65, {5, 5, 12, 65}},
+        {"centred, larger than the screen, starts at its edge",
+         false,
+         true,
+         0,
+         0,
+         30,
+         90,
+         {0, 0, 30, 90}},
+        {"centred, wider only", false, true, 0, 0, 10, 81, {0, 7, 10, 81}},
     };
     for (const auto& c : cases) {
         Window w(app.get());
