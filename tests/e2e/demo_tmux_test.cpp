@@ -337,29 +337,14 @@ TEST_F(DemoInTmux, TerminalSmallerThanTheWindowsClipsThem) {
     ExpectEndedAndRestored(std::to_string(128 + SIGINT));
 }
 
-struct NoTerminalCase {
-    const char* name;
-    bool input;
-    bool output;
-};
-
-void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
-
 class DemoWithoutTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
 
 TEST_P(DemoWithoutTerminal, OneLineOnStandardErrorNothingOnStandardOutputFailingExit) {
-    const PlainRun run = RunWithoutTerminal(kDemo, {}, GetParam().input, GetParam().output);
-    ASSERT_TRUE(WIFEXITED(run.status)) << "the demo did not end by itself: " << run.status;
-    EXPECT_NE(WEXITSTATUS(run.status), 0);
-    EXPECT_EQ(run.out, "");
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    ExpectRefusedWithoutTerminal(
+        RunWithoutTerminal(kDemo, {}, GetParam().input, GetParam().output));
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoInTmux, DemoWithoutTerminal,
-                         ::testing::Values(NoTerminalCase{"InputNotATerminal", false, true},
-                                           NoTerminalCase{"OutputNotATerminal", true, false},
-                                           NoTerminalCase{"Neither", false, false}),
+INSTANTIATE_TEST_SUITE_P(DemoInTmux, DemoWithoutTerminal, ::testing::ValuesIn(kNoTerminalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

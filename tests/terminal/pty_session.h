@@ -5,7 +5,9 @@
 // is measured.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -76,5 +78,28 @@ struct PlainRun {
 };
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
                             bool inputIsTerminal, bool outputIsTerminal);
+
+// The ways of starting without a terminal: standard input, standard output, or neither a tty.
+struct NoTerminalCase {
+    const char* name;
+    bool input;
+    bool output;
+};
+
+inline void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
+
+inline const NoTerminalCase kNoTerminalCases[] = {{"InputNotATerminal", false, true},
+                                                  {"OutputNotATerminal", true, false},
+                                                  {"Neither", false, false}};
+
+// Ended by itself at once with a failing code, nothing on standard output, one line on standard
+// error.
+inline void ExpectRefusedWithoutTerminal(const PlainRun& run) {
+    ASSERT_TRUE(WIFEXITED(run.status)) << "the program did not end by itself: " << run.status;
+    EXPECT_NE(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line: " << run.err;
+}
 
 }  // namespace Zavlin::Testing

@@ -242,31 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"IllegalInstruction", "raise 4", "", 0, false, SIGILL}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct NoTerminalCase {
-    const char* name;
-    bool input;
-    bool output;
-};
-
-void PrintTo(const NoTerminalCase& c, std::ostream* os) { *os << c.name; }
-
 class NoTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
 
 TEST_P(NoTerminal, OneLineOnStandardErrorNothingElseAndAFailingExit) {
     const PlainRun run =
         RunWithoutTerminal(kDriver, {"start", "exit 0"}, GetParam().input, GetParam().output);
-    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
-    EXPECT_NE(WEXITSTATUS(run.status), 0);
-    EXPECT_EQ(run.out, "");
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line: " << run.err;
+    ExpectRefusedWithoutTerminal(run);
     EXPECT_NE(run.err.find("terminal"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalPty, NoTerminal,
-                         ::testing::Values(NoTerminalCase{"InputNotATerminal", false, true},
-                                           NoTerminalCase{"OutputNotATerminal", true, false},
-                                           NoTerminalCase{"Neither", false, false}),
+INSTANTIATE_TEST_SUITE_P(TerminalPty, NoTerminal, ::testing::ValuesIn(kNoTerminalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
