@@ -53,7 +53,6 @@ class Window : public Component {
 
     const std::list<Control*>& GetControls() const { return controls; }
     Application* GetApplication() const { return app; }
-    const Bounds& GetBounds() const { return bounds; }
 
   private:
     // Tab: one or more focus steps by the window's focus rules.
