@@ -2,8 +2,8 @@
 // after every handled key, so this bounds how quickly it can follow the keyboard.
 #include <benchmark/benchmark.h>
 
-#include "demo/demo.h"
-#include "platform/virtual/virtual_console.h"
+#include "demo.h"
+#include <zavlin/platform/virtual_console.h>
 
 namespace {
 

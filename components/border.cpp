@@ -1,4 +1,4 @@
-#include "components/border.h"
+#include <zavlin/components/border.h>
 
 namespace Zavlin {
 

@@ -1,7 +1,7 @@
-#include "components/box.h"
+#include <zavlin/components/box.h>
 
-#include "components/border.h"
-#include "core/screen_buffer.h"
+#include <zavlin/components/border.h>
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin {
 

@@ -1,4 +1,4 @@
-#include "components/component.h"
+#include <zavlin/components/component.h>
 
 namespace Zavlin {
 

@@ -1,6 +1,6 @@
-#include "components/control.h"
+#include <zavlin/components/control.h>
 
-#include "components/window.h"
+#include <zavlin/components/window.h>
 
 namespace Zavlin {
 

@@ -1,8 +1,8 @@
-#include "components/event.h"
+#include <zavlin/components/event.h>
 
 #include <algorithm>
 
-#include "components/control.h"
+#include <zavlin/components/control.h>
 
 namespace Zavlin {
 

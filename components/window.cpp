@@ -1,13 +1,21 @@
-#include "components/window.h"
+#include <zavlin/components/window.h>
 
 #include <algorithm>
 
-#include "components/box.h"
-#include "components/control.h"
-#include "core/application.h"
-#include "core/screen_buffer.h"
+#include <zavlin/components/application.h>
+#include <zavlin/components/box.h>
+#include <zavlin/components/control.h>
+#include <zavlin/components/focus_rotation.h>
+#include <zavlin/platform/console.h>
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin {
+
+namespace {
+constexpr uint32_t kTickMs = 150;
+// Poll order: an earlier key wins over a later one pressed in the same tick.
+constexpr short kPolledKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
+}  // namespace
 
 Window::Window(Application* application) : app(application) {
     bounds = {};
@@ -67,12 +75,67 @@ void Window::HandleKey(short key) {
     MoveFocus();
 }
 
-void Window::FocusStep() {
-    Control* moved = controls.front();
-    controls.pop_front();
-    controls.push_back(moved);
-    moved->SetFocused(false);
-    controls.front()->SetFocused(true);
+void Window::MoveFocus() {
+    Control* start = controls.front();
+    // The control losing the focus has the first say: an open edit keeps it, a menu bar closes
+    // its menus before letting it go.
+    if (!start->ReleaseFocusOnTab()) return;
+    for (;;) {
+        FocusStep();
+        Control* front = controls.front();
+        if (front == start || front->IsTabStop()) return;
+    }
+}
+
+void Window::FocusStep() { RotateFocus(controls, Rotation::Forward); }
+
+void Window::Show() {
+    if (visible) return;  // already shown: its loop is running or waiting below
+    visible = true;
+    // Without an application the loop below ends at its first tick instead of crashing here.
+    if (app) app->OnVisibilityChanged(this);
+    if (!controls.empty()) {
+        // Back control to the front, then one Tab: the list is as before and the focus lands on
+        // the control that had it (the first focusable one on a first showing).
+        Control* last = controls.back();
+        controls.pop_back();
+        controls.push_front(last);
+        last->SetFocused(true);
+        HandleKey(9);
+    }
+    if (app) app->Repaint();
+    thread = std::make_unique<std::thread>(&Window::RunLoop, this);
+    thread->join();
+}
+
+void Window::Close() {
+    if (!visible) return;
+    visible = false;
+    if (app) app->OnVisibilityChanged(this);
+}
+
+void Window::RunLoop() {
+    while (visible) {
+        Console::Sleep(kTickMs);
+        if (!app) {
+            visible = false;
+            break;
+        }
+        if (suspended) continue;
+        if (!focused && !app->GetScreenBuffer()->IsDirty()) continue;
+        const bool handled = PollKeyboard();
+        if (handled || app->GetScreenBuffer()->IsDirty()) app->Repaint();
+    }
+}
+
+bool Window::PollKeyboard() {
+    for (short key : kPolledKeys) {
+        if (Console::GetAsyncKeyState(key) != 0) {
+            HandleKey(key);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Window::Repaint() {

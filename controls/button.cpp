@@ -1,6 +1,6 @@
-#include "controls/button.h"
+#include <zavlin/controls/button.h>
 
-#include "core/screen_buffer.h"
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
 

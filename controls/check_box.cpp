@@ -1,6 +1,6 @@
-#include "controls/check_box.h"
+#include <zavlin/controls/check_box.h>
 
-#include "core/screen_buffer.h"
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
 

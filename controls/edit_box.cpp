@@ -1,8 +1,10 @@
-#include "controls/edit_box.h"
+#include <zavlin/controls/edit_box.h>
 
-#include "components/window.h"
-#include "core/screen_buffer.h"
-#include "platform/console.h"
+#include <typeinfo>
+
+#include <zavlin/components/window.h>
+#include <zavlin/screen/screen_buffer.h>
+#include <zavlin/platform/console.h>
 
 namespace Zavlin::Controls {
 
@@ -112,6 +114,10 @@ void EditBox::HandleKey(short key) {
         modified = false;
         onChange.Raise();
     }
+}
+
+bool EditBox::ReleaseFocusOnTab() {
+    return typeid(*this) != typeid(EditBox) || !IsEditing();
 }
 
 }  // namespace Zavlin::Controls

@@ -1,6 +1,8 @@
-#include "controls/label.h"
+#include <zavlin/controls/label.h>
 
-#include "core/screen_buffer.h"
+#include <typeinfo>
+
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
 
@@ -25,5 +27,7 @@ void Label::Draw(ScreenBuffer* screen) {
 }
 
 void Label::HandleKey(short) {}
+
+bool Label::IsTabStop() const { return typeid(*this) != typeid(Label); }
 
 }  // namespace Zavlin::Controls

@@ -1,6 +1,8 @@
-#include "controls/layout.h"
+#include <zavlin/controls/layout.h>
 
-#include "components/box.h"
+#include <typeinfo>
+
+#include <zavlin/components/box.h>
 
 namespace Zavlin::Controls {
 
@@ -16,5 +18,7 @@ void Layout::Draw(ScreenBuffer* screen) {
 }
 
 void Layout::HandleKey(short) {}
+
+bool Layout::IsTabStop() const { return typeid(*this) != typeid(Layout); }
 
 }  // namespace Zavlin::Controls

@@ -1,8 +1,9 @@
-#include "controls/menu.h"
+#include <zavlin/controls/menu.h>
 
-#include "components/box.h"
-#include "controls/menu_bar.h"
-#include "controls/menu_item.h"
+#include <zavlin/components/box.h>
+#include <zavlin/components/focus_rotation.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 
 namespace Zavlin::Controls {
 
@@ -48,19 +49,11 @@ void Menu::HandleKey(short key) {
         return;
     }
     switch (key) {
-        case 38: {  // Up
-            selected->SetFocused(false);
-            MenuItem* previous = selectionOrder.back();
-            previous->SetFocused(true);
-            selectionOrder.pop_back();
-            selectionOrder.push_front(previous);
+        case 38:  // Up
+            RotateFocus(selectionOrder, Rotation::Backward);
             break;
-        }
         case 40:  // Down
-            selectionOrder.pop_front();
-            selectionOrder.push_back(selected);
-            selected->SetFocused(false);
-            selectionOrder.front()->SetFocused(true);
+            RotateFocus(selectionOrder, Rotation::Forward);
             break;
         case 27:  // Escape: only this menu closes
             visible = false;

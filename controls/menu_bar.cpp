@@ -1,9 +1,12 @@
-#include "controls/menu_bar.h"
+#include <zavlin/controls/menu_bar.h>
 
-#include "components/window.h"
-#include "controls/menu.h"
-#include "controls/menu_item.h"
-#include "core/screen_buffer.h"
+#include <typeinfo>
+
+#include <zavlin/components/focus_rotation.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_item.h>
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
 
@@ -58,25 +61,22 @@ void MenuBar::HandleKey(short key) {
     }
     switch (key) {
         case 39:  // Right
-            selectionOrder.pop_front();
-            selectionOrder.push_back(current);
-            selectionOrder.front()->SetFocused(true);
-            current->SetFocused(false);
+            RotateFocus(selectionOrder, Rotation::Forward);
             break;
-        case 37: {  // Left
-            current->SetFocused(false);
-            MenuItem* previous = selectionOrder.back();
-            previous->SetFocused(true);
-            selectionOrder.pop_back();
-            selectionOrder.push_front(previous);
+        case 37:  // Left
+            RotateFocus(selectionOrder, Rotation::Backward);
             break;
-        }
         case 13:
             current->HandleKey(key);
             break;
         default:
             break;
     }
+}
+
+bool MenuBar::ReleaseFocusOnTab() {
+    if (typeid(*this) == typeid(MenuBar)) CloseMenus();
+    return true;
 }
 
 }  // namespace Zavlin::Controls

@@ -1,8 +1,8 @@
-#include "controls/menu_item.h"
+#include <zavlin/controls/menu_item.h>
 
-#include "controls/menu.h"
-#include "controls/menu_bar.h"
-#include "core/screen_buffer.h"
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
 

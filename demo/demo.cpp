@@ -1,6 +1,6 @@
-#include "demo/demo.h"
+#include "demo.h"
 
-#include "core/message_box.h"
+#include <zavlin/dialogs/message_box.h>
 
 namespace Zavlin::Demo {
 

@@ -3,15 +3,15 @@
 // the flow tests can build, drive and tear down the very same windows.
 #pragma once
 
-#include "components/window.h"
-#include "controls/button.h"
-#include "controls/check_box.h"
-#include "controls/edit_box.h"
-#include "controls/label.h"
-#include "controls/menu.h"
-#include "controls/menu_bar.h"
-#include "controls/menu_item.h"
-#include "core/application.h"
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/check_box.h>
+#include <zavlin/controls/edit_box.h>
+#include <zavlin/controls/label.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
+#include <zavlin/components/application.h>
 
 namespace Zavlin::Demo {
 

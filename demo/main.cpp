@@ -1,3 +1,3 @@
-#include "demo/demo.h"
+#include "demo.h"
 
 int main() { return Zavlin::Demo::RunDemo(); }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the demonstration program and runs it in the current terminal.
+# Builds the demonstration program alone (no tests, so no GoogleTest needed) and runs it in the
+# current terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
-cmake --build --preset default --target zavlin-demo >/dev/null
-exec build/default/demo/zavlin-demo
+cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVLIN_BUILD_TESTS=OFF \
+  -DZAVLIN_BUILD_BENCH=OFF -DZAVLIN_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build/demo --target zavlin-demo >/dev/null
+exec build/demo/demo/zavlin-demo

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 
 namespace Zavlin::Terminal {
 

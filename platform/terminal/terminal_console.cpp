@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/key_state.h"

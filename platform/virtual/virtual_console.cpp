@@ -1,4 +1,4 @@
-#include "platform/virtual/virtual_console.h"
+#include <zavlin/platform/virtual_console.h>
 
 #include <algorithm>
 #include <cstdio>

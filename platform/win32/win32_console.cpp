@@ -1,6 +1,6 @@
 // The Windows console behind platform/console.h: every operation is one call of the Windows API
 // with the arguments it was given, converted between our types and the Windows structures.
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "components/control.h"
-#include "core/screen_buffer.h"
-#include "platform/virtual/virtual_console.h"
+#include <zavlin/components/control.h>
+#include <zavlin/screen/screen_buffer.h>
+#include <zavlin/platform/virtual_console.h>
 #include "support/console_fixture.h"
 
 namespace Zavlin::Testing {

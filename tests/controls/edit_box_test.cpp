@@ -1,14 +1,14 @@
 // EditBox: what it shows, how it reads typed characters through the console, and the whole
 // open-type-close cycle through a shown window on its loop thread.
-#include "controls/edit_box.h"
+#include <zavlin/controls/edit_box.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "components/window.h"
-#include "controls/button.h"
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "components/window.h"
-#include "controls/button.h"
-#include "controls/menu.h"
-#include "controls/menu_bar.h"
-#include "controls/menu_item.h"
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {

@@ -1,14 +1,14 @@
 // ShowMessageBox: the dialog of each button set as it appears on a 120 x 30 console, its focus
 // and Tab order, the code it returns, and the window below it afterwards.
-#include "core/message_box.h"
+#include <zavlin/dialogs/message_box.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "components/window.h"
-#include "controls/button.h"
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {

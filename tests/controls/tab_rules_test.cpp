@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "components/window.h"
-#include "controls/button.h"
-#include "controls/check_box.h"
-#include "controls/edit_box.h"
-#include "controls/label.h"
-#include "controls/layout.h"
-#include "controls/menu.h"
-#include "controls/menu_bar.h"
-#include "controls/menu_item.h"
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/check_box.h>
+#include <zavlin/controls/edit_box.h>
+#include <zavlin/controls/label.h>
+#include <zavlin/controls/layout.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {

@@ -1,8 +1,8 @@
-#include "core/application.h"
+#include <zavlin/components/application.h>
 
 #include <gtest/gtest.h>
 
-#include "components/window.h"
+#include <zavlin/components/window.h>
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 

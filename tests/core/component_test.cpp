@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "components/border.h"
-#include "components/event.h"
-#include "components/window.h"
+#include <zavlin/components/border.h>
+#include <zavlin/components/event.h>
+#include <zavlin/components/window.h>
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 

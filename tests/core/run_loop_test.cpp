@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/window.h"
+#include <zavlin/components/window.h>
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 

@@ -1,10 +1,10 @@
 // The in-memory console keeps the two promises of the console contract, and a scripted run that
 // goes wrong stops with a message instead of hanging.
-#include "platform/virtual/virtual_console.h"
+#include <zavlin/platform/virtual_console.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 #include "support/console_fixture.h"
 
 namespace Zavlin::Testing {

@@ -1,4 +1,4 @@
-#include "components/window.h"
+#include <zavlin/components/window.h>
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "components/window.h"
-#include "demo/demo.h"
+#include <zavlin/components/window.h>
+#include "demo.h"
 #include "demo_scenes.h"
 #include "screen_image.h"
 #include "support/console_fixture.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/virtual/virtual_console.h"
+#include <zavlin/platform/console.h>
+#include <zavlin/platform/virtual_console.h>
 #include "support/console_fixture.h"
 
 namespace Zavlin::Testing {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/application.h"
-#include "platform/virtual/virtual_console.h"
+#include <zavlin/components/application.h>
+#include <zavlin/platform/virtual_console.h>
 
 namespace Zavlin::Testing {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "components/control.h"
-#include "components/window.h"
-#include "core/screen_buffer.h"
+#include <zavlin/components/control.h>
+#include <zavlin/components/window.h>
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Testing {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 #include "platform/terminal/glyph.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/screen_buffer.h"
-#include "platform/console.h"
+#include <zavlin/screen/screen_buffer.h>
+#include <zavlin/platform/console.h>
 
 namespace Zavlin::Testing {
 namespace {

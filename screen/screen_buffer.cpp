@@ -1,4 +1,4 @@
-#include "core/screen_buffer.h"
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin {
 

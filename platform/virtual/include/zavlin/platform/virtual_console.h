@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 
 namespace Zavlin::VirtualConsole {
 

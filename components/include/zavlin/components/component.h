@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "components/border.h"
+#include <zavlin/components/border.h>
 
 namespace Zavlin {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "components/control.h"
-#include "components/event.h"
+#include <zavlin/components/control.h>
+#include <zavlin/components/event.h>
 
 namespace Zavlin::Controls {
 

@@ -2,7 +2,7 @@
 // It ignores every key, and Tab passes over it (but not over classes derived from it).
 #pragma once
 
-#include "components/control.h"
+#include <zavlin/components/control.h>
 
 namespace Zavlin::Controls {
 
@@ -13,6 +13,8 @@ class Layout : public Control {
 
     void Draw(ScreenBuffer* screen) override;
     void HandleKey(short key) override;
+    // Tab passes over a layout, but not over a class derived from it (a Menu takes the focus).
+    bool IsTabStop() const override;
 };
 
 }  // namespace Zavlin::Controls

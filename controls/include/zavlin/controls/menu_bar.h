@@ -5,7 +5,7 @@
 
 #include <list>
 
-#include "components/control.h"
+#include <zavlin/components/control.h>
 
 namespace Zavlin::Controls {
 
@@ -25,6 +25,9 @@ class MenuBar : public Control {
 
     void Draw(ScreenBuffer* screen) override;
     void HandleKey(short key) override;
+    // Leaving the bar by Tab closes its menus first, so a menu opened from the keyboard is open
+    // only while its bar has the focus (not so for classes derived from it).
+    bool ReleaseFocusOnTab() override;
 
   protected:
     std::list<MenuItem*> items;           // display order

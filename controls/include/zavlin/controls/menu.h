@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <list>
 
-#include "controls/layout.h"
+#include <zavlin/controls/layout.h>
 
 namespace Zavlin::Controls {
 

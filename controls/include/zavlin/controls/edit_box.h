@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "components/control.h"
-#include "components/event.h"
+#include <zavlin/components/control.h>
+#include <zavlin/components/event.h>
 
 namespace Zavlin::Controls {
 
@@ -24,6 +24,8 @@ class EditBox : public Control {
 
     void Draw(ScreenBuffer* screen) override;
     void HandleKey(short key) override;
+    // An open edit keeps the focus until Enter closes it (not so for classes derived from it).
+    bool ReleaseFocusOnTab() override;
 
   protected:
     bool editing = false;

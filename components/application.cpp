@@ -1,8 +1,8 @@
-#include "core/application.h"
+#include <zavlin/components/application.h>
 
 #include <algorithm>
 
-#include "components/window.h"
+#include <zavlin/components/window.h>
 
 namespace Zavlin {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "components/component.h"
+#include <zavlin/components/component.h>
 
 namespace Zavlin {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "controls/button.h"
+#include <zavlin/controls/button.h>
 
 namespace Zavlin::Controls {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/console.h"
+#include <zavlin/platform/console.h>
 
 namespace Zavlin {
 

@@ -1,10 +1,10 @@
-#include "core/message_box.h"
+#include <zavlin/dialogs/message_box.h>
 
 #include <vector>
 
-#include "components/window.h"
-#include "controls/button.h"
-#include "controls/label.h"
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/label.h>
 
 namespace Zavlin {
 

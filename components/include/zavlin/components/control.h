@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "components/component.h"
+#include <zavlin/components/component.h>
 
 namespace Zavlin {
 
@@ -20,6 +20,12 @@ class Control : public Component {
     void SetFocusColor(uint16_t attribute) { focusColor = attribute; }
     void SetFocusColor(uint16_t background, uint16_t foreground);
     uint16_t GetFocusColor() const { return focusColor; }
+
+    // Tab rules, asked by the window. Before Tab moves the focus away from this control: false
+    // keeps the focus here. Every control lets it go unless its class says otherwise.
+    virtual bool ReleaseFocusOnTab() { return true; }
+    // Whether Tab stops at this control when it comes to the front.
+    virtual bool IsTabStop() const { return true; }
 
   protected:
     // The screen cell of the control's own (0, 0) frame of reference: the owning window's

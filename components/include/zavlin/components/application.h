@@ -6,7 +6,7 @@
 #include <list>
 #include <memory>
 
-#include "core/screen_buffer.h"
+#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin {
 

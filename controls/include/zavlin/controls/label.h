@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "components/control.h"
+#include <zavlin/components/control.h>
 
 namespace Zavlin::Controls {
 
@@ -19,6 +19,8 @@ class Label : public Control {
 
     void Draw(ScreenBuffer* screen) override;
     void HandleKey(short key) override;
+    // Tab passes over a label, but not over a class derived from it.
+    bool IsTabStop() const override;
 
   protected:
     std::u16string text;
