@@ -1,24 +1,52 @@
+#include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
 
-#include <algorithm>
-
-#include <zavlin/components/control.h>
+#include <atomic>
+#include <vector>
 
 namespace Zavlin {
 
+namespace {
+// Tokens are unique across all events, so a token given to the wrong event removes nothing.
+std::atomic<uint64_t> lastToken{0};
+}  // namespace
+
 Event::Event(Control* owner) : owner(owner) {}
 
-void Event::AddHandler(EventHandler handler) { handlers.push_front(handler); }
+HandlerToken Event::AddHandler(EventHandler handler) {
+    if (!handler) return HandlerToken();
+    return Add(handler, nullptr);
+}
+
+HandlerToken Event::Add(EventHandler pointer,
+                        std::shared_ptr<std::function<void(Component*)>> callable) {
+    const HandlerToken token(lastToken.fetch_add(1, std::memory_order_relaxed) + 1);
+    handlers.push_front(Subscription{token, pointer, std::move(callable)});
+    return token;
+}
 
 void Event::RemoveHandler(EventHandler handler) {
-    handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+    if (!handler) return;
+    handlers.remove_if([handler](const Subscription& s) { return s.pointer == handler; });
+}
+
+void Event::RemoveHandler(HandlerToken token) {
+    if (!token) return;
+    handlers.remove_if([token](const Subscription& s) { return s.token == token; });
 }
 
 uint32_t Event::HandlerCount() const { return static_cast<uint32_t>(handlers.size()); }
 
 void Event::Raise() {
-    const std::list<EventHandler> snapshot = handlers;
-    for (EventHandler handler : snapshot) handler(owner);
+    // Copies of the plain pointers and shared references to the callables: the handlers may
+    // change the list (or remove themselves) while the walk goes on.
+    std::vector<Subscription> snapshot(handlers.begin(), handlers.end());
+    for (const Subscription& s : snapshot) {
+        if (s.pointer)
+            s.pointer(owner);
+        else
+            (*s.callable)(owner);
+    }
 }
 
 }  // namespace Zavlin

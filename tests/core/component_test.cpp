@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
-
-#include <vector>
-
 #include <zavlin/components/border.h>
 #include <zavlin/components/event.h>
 #include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 
@@ -157,6 +160,105 @@ TEST_F(EventTest, AHandlerMayChangeTheListItIsRaisedFrom) {
     EXPECT_EQ(eventLog[0].first, 'r');
     EXPECT_EQ(eventLog[1].first, 'b');
     EXPECT_EQ(event.HandlerCount(), 2u);
+}
+
+// Handlers that carry state: a capturing lambda keeps its captures, and the very object stored
+// is the one called on every raise (a mutable counter goes on counting).
+TEST_F(EventTest, CapturingHandlersKeepTheirStateAcrossRaises) {
+    std::vector<Component*> seen;
+    int calls = 0;
+    event.AddHandler([&seen](Component* c) { seen.push_back(c); });
+    event.AddHandler([&calls, count = 0](Component*) mutable { calls = ++count; });
+    event.Raise();
+    event.Raise();
+    event.Raise();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(seen, std::vector<Component*>(3, &owner));
+    EXPECT_EQ(event.HandlerCount(), 2u);
+}
+
+// Plain functions, capturing lambdas and function objects share one order: last added first.
+TEST_F(EventTest, PlainAndCapturingHandlersRunLastAddedFirst) {
+    struct Recorder {
+        char name;
+        void operator()(Component* c) const { eventLog.push_back({name, c}); }
+    };
+    const char x = 'x';
+    event.AddHandler(HandlerA);
+    event.AddHandler([x](Component* c) { eventLog.push_back({x, c}); });
+    event.AddHandler(Recorder{'r'});
+    event.AddHandler(HandlerB);
+    event.AddHandler([](Component* c) { eventLog.push_back({'n', c}); });  // no captures
+    event.Raise();
+    std::string order;
+    for (const auto& [name, component] : eventLog) {
+        order.push_back(name);
+        EXPECT_EQ(component, &owner);
+    }
+    EXPECT_EQ(order, "nbrxa");
+}
+
+TEST_F(EventTest, ATokenRemovesExactlyItsOwnSubscription) {
+    std::string ran;
+    const HandlerToken first = event.AddHandler([&ran](Component*) { ran += '1'; });
+    const HandlerToken second = event.AddHandler([&ran](Component*) { ran += '2'; });
+    const HandlerToken plain = event.AddHandler(HandlerA);
+    EXPECT_TRUE(first && second && plain);
+    EXPECT_NE(first, second);
+    event.AddHandler(HandlerA);
+
+    event.RemoveHandler(first);
+    event.RemoveHandler(first);  // already gone: nothing more happens
+    event.RemoveHandler(plain);  // only that one subscription of HandlerA
+    EXPECT_EQ(event.HandlerCount(), 2u);
+    event.Raise();
+    EXPECT_EQ(ran, "2");
+    ASSERT_EQ(eventLog.size(), 1u);
+
+    ProbeControl otherOwner;
+    Event other{&otherOwner};
+    other.RemoveHandler(second);  // a token of another event removes nothing there, nor here
+    EXPECT_EQ(event.HandlerCount(), 2u);
+    event.RemoveHandler(HandlerToken());
+    EXPECT_EQ(event.HandlerCount(), 2u);
+}
+
+// A null plain pointer and an empty std::function are not added, so raising never calls them.
+TEST_F(EventTest, NullHandlersAreIgnored) {
+    EXPECT_FALSE(event.AddHandler(nullptr));
+    EXPECT_FALSE(event.AddHandler(static_cast<EventHandler>(nullptr)));
+    EXPECT_FALSE(event.AddHandler(std::function<void(Component*)>()));
+    EXPECT_EQ(event.HandlerCount(), 0u);
+    event.RemoveHandler(static_cast<EventHandler>(nullptr));
+    event.Raise();
+
+    Controls::Button button(u"OK");
+    button.onClick.AddHandler(nullptr);
+    button.HandleKey(13);  // Enter raises onClick
+    EXPECT_EQ(button.onClick.HandlerCount(), 0u);
+}
+
+// While the event runs, handlers are added and removed by token, a handler removes itself, and
+// the walk goes on over the list as it stood: every handler present at the raise runs once,
+// and what was added only runs from the next raise on.
+TEST_F(EventTest, HandlersChangeTheListWhileItIsRaised) {
+    std::string ran;
+    HandlerToken self, later, victim;
+    victim = event.AddHandler([&ran](Component*) { ran += 'v'; });
+    self = event.AddHandler([&](Component*) {
+        ran += 's';
+        event.RemoveHandler(self);  // the running handler goes; it must still finish safely
+        event.RemoveHandler(victim);
+        later = event.AddHandler([&ran, text = std::string("later")](Component*) { ran += text; });
+    });
+    event.Raise();
+    EXPECT_EQ(ran, "sv");
+    EXPECT_EQ(event.HandlerCount(), 1u);
+    ran.clear();
+    event.Raise();
+    EXPECT_EQ(ran, "later");
+    event.RemoveHandler(later);
+    EXPECT_EQ(event.HandlerCount(), 0u);
 }
 
 TEST(Ownership, DeletingAWindowKeepsItsControlsAndViceVersa) {

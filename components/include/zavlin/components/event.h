@@ -1,27 +1,91 @@
-// A control's list of plain function handlers; the handler added last runs first.
+/// @file
+/// A control's list of handlers: plain functions or any callable taking the raising component;
+/// the handler added last runs first.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace Zavlin {
 
 class Component;
 class Control;
 
+/// A plain handler function: receives the control that raised the event.
 using EventHandler = void (*)(Component*);
 
+/// Names one subscription to an Event, for Event::RemoveHandler. A default-constructed token
+/// names nothing; so does the token of a null handler, which is never added.
+class HandlerToken {
+  public:
+    HandlerToken() = default;
+    /// Whether the token names a subscription (it may have been removed since).
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const HandlerToken&) const = default;
+
+  private:
+    friend struct Event;
+    explicit HandlerToken(uint64_t value) : id(value) {}
+    uint64_t id = 0;
+};
+
+/// The handlers of one event of a control (a button's `onClick`, a check box's `onChange`...).
+/// Raise calls them with the owning control, the one added last first.
 struct Event {
-    std::list<EventHandler> handlers;
+    /// One subscription: a plain function (`pointer`) or a callable (`callable`), never both.
+    struct Subscription {
+        HandlerToken token;
+        EventHandler pointer = nullptr;
+        /// Shared with a Raise in progress, so that a handler removed while it runs stays alive
+        /// until it returns.
+        std::shared_ptr<std::function<void(Component*)>> callable;
+    };
+
+    /// The subscriptions; the front is the one added last. Duplicates are allowed.
+    std::list<Subscription> handlers;
+    /// The control that holds the event; every handler receives it.
     Control* owner = nullptr;
 
+    /// An event without handlers, raised on behalf of `owner`.
     explicit Event(Control* owner);
-    void AddHandler(EventHandler handler);
+
+    /// Adds a plain function at the front. A null pointer is ignored (the token names nothing).
+    HandlerToken AddHandler(EventHandler handler);
+
+    /// Adds any callable `void(Component*)`, captures included, at the front; the callable is
+    /// kept (moved or copied) until it is removed or the event is destroyed. An empty
+    /// std::function is ignored. A callable that converts to a plain function pointer (a lambda
+    /// without captures) is kept as one.
+    template <class Callable>
+    requires(!std::is_convertible_v<Callable, EventHandler> &&
+             std::invocable<std::decay_t<Callable>&, Component*>) HandlerToken
+        AddHandler(Callable&& handler) {
+        auto callable =
+            std::make_shared<std::function<void(Component*)>>(std::forward<Callable>(handler));
+        if (!*callable) return HandlerToken();
+        return Add(nullptr, std::move(callable));
+    }
+
+    /// Removes every subscription of the plain function `handler`; the others keep their order.
     void RemoveHandler(EventHandler handler);
+    /// Removes the one subscription the token names; a token already removed, or of another
+    /// event, changes nothing.
+    void RemoveHandler(HandlerToken token);
+    /// The number of subscriptions.
     uint32_t HandlerCount() const;
-    // Calls every handler with the owner. The walk is over the list as it stood when the event
-    // was raised, so a handler may add or remove handlers safely.
+    /// Calls every handler with the owner, the one added last first. The walk is over the list
+    /// as it stood when the event was raised: a handler may add or remove handlers of this event,
+    /// and the change shows from the next Raise on.
     void Raise();
+
+  private:
+    HandlerToken Add(EventHandler pointer,
+                     std::shared_ptr<std::function<void(Component*)>> callable);
 };
 
 }  // namespace Zavlin
