@@ -8,18 +8,18 @@ using namespace Zavlin::Colors;
 
 HelloWindow::HelloWindow(Application& application) : app(application), window(&application) {
     window.SetCentered(true);
-    window.SetSize(9, 40);  // rows, columns
+    window.SetSize(12, 60);  // rows, columns
     window.SetBorderStyle(2);
     window.SetColor(Attribute(kWhite, kBlue));
 
-    prompt.SetPosition(3, 2);  // column, row inside the window
+    prompt.SetPosition(4, 3);  // column, row inside the window
     prompt.SetColor(Attribute(kBrightYellow, kBlue));
-    name.SetPosition(15, 2);
-    name.SetSize(1, 20);
-    greet.SetPosition(7, 5);
-    greet.SetSize(1, 10);
-    quit.SetPosition(23, 5);
-    quit.SetSize(1, 10);
+    name.SetPosition(16, 3);
+    name.SetSize(1, 36);
+    greet.SetPosition(12, 7);
+    greet.SetSize(1, 12);
+    quit.SetPosition(36, 7);
+    quit.SetSize(1, 12);
 
     // Handlers run on the window's loop thread; they reach the window's state through `this`.
     greet.onClick.AddHandler([this](Component*) {

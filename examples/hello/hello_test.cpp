@@ -55,10 +55,10 @@ TEST_F(Hello, StartsOnTheNameBoxAndQuitsWithoutAGreeting) {
     Zavlin::Application app;
     HelloWindow hello(app);
 
-    // The 9 x 40 window is centred: its top-left corner at column 20, row 8; the name box at
-    // (15, 2) inside it, so at (35, 10) on the screen, drawn in the focus colour.
+    // The 12 x 60 window is centred: its top-left corner at column 10, row 6; the name box at
+    // (16, 3) inside it, so at (26, 9) on the screen, drawn in the focus colour.
     uint16_t nameBoxAttribute = 0;
-    VC::RunAt(Tick(1), [&] { nameBoxAttribute = VC::AttributeAt(35, 10); });
+    VC::RunAt(Tick(1), [&] { nameBoxAttribute = VC::AttributeAt(26, 9); });
     VC::PressKey(kTab, Tick(1));  // to Greet
     VC::PressKey(kTab, Tick(2));  // to Quit
     VC::PressKey(kEnter, Tick(3));

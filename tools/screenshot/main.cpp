@@ -1,0 +1,183 @@
+// zavlin-screenshot OUTDIR: plays scripted runs of the demonstration and of the examples on the
+// in-memory console and writes a picture of the screen at chosen moments, as OUTDIR/<name>.svg.
+// The runs are the same code as the programs, on real loop threads and the virtual clock, so the
+// pictures come out the same on every machine.
+#include <zavlin/components/application.h>
+#include <zavlin/platform/virtual_console.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo.h"
+#include "hello.h"
+#include "svg.h"
+#include "todo.h"
+
+namespace {
+
+namespace VC = Zavlin::VirtualConsole;
+using Zavlin::Tools::Picture;
+
+constexpr int kTab = 9, kEnter = 13, kSpace = 32, kEscape = 27;
+constexpr int kLeft = 37, kRight = 39, kDown = 40;
+
+struct Shot {
+    std::string name;
+    std::string title;
+    Picture picture;
+    bool taken = false;
+};
+
+// One scripted run: keys one per tick, and pictures taken between them.
+class Run {
+  public:
+    explicit Run(std::vector<Shot>& shots) : shots(shots) {}
+
+    Run& Press(int key, int times = 1) {
+        for (int i = 0; i < times; ++i) VC::PressKey(key, VC::Tick(++tick));
+        return *this;
+    }
+    // Text and Enter typed into the edit that the last key opened; the polled keys among it are
+    // reported once each afterwards, one per tick.
+    Run& Type(const std::u16string& text) {
+        const std::u16string typed = text + u"\r";
+        VC::TypeText(typed);
+        std::u16string polled;
+        for (char16_t unit : typed)
+            if (std::u16string(u"\r \t\b\x1b").find(unit) != std::u16string::npos &&
+                polled.find(unit) == std::u16string::npos)
+                polled.push_back(unit);
+        tick += polled.size();
+        return *this;
+    }
+    // The screen as it is once the keys so far are handled.
+    Run& Take(std::string name, std::string title) {
+        shots.push_back({std::move(name), std::move(title), {}, false});
+        const size_t index = shots.size() - 1;
+        std::vector<Shot>* all = &shots;
+        VC::RunAt(VC::Tick(tick + 1), [all, index] {
+            Shot& shot = (*all)[index];
+            shot.picture.columns = VC::PictureSize().X;
+            shot.picture.rows = VC::PictureSize().Y;
+            shot.picture.cells = VC::Picture();
+            shot.taken = true;
+        });
+        return *this;
+    }
+
+  private:
+    std::vector<Shot>& shots;
+    uint64_t tick = 0;
+};
+
+// The console every picture is taken on.
+void Start() { VC::Reset({0, 0, 79, 24}); }
+
+void DemoRuns(std::vector<Shot>& shots) {
+    using namespace Zavlin::Demo;
+    auto quit = [](Run& run) { run.Press(kEnter, 3); };  // Soubor, Konec, Yes
+    {
+        Start();
+        Zavlin::Application app;
+        DemoObjects* demo = BuildDemo(&app);
+        Run run(shots);
+        run.Take("demo-start",
+                 "The demonstration at start: the main window, focus on its menu bar");
+        quit(run);
+        demo->mainWindow->Show();
+        DestroyDemo(demo);
+    }
+    {
+        Start();
+        Zavlin::Application app;
+        DemoObjects* demo = BuildDemo(&app);
+        Run run(shots);
+        run.Press(kRight, 2).Press(kEnter).Press(kDown);  // Možnosti, open, Nabídka 2
+        run.Take("demo-menu", "The demonstration with the menu Možnosti open");
+        run.Press(kEscape).Press(kRight);  // closed, round to Soubor
+        quit(run);
+        demo->mainWindow->Show();
+        DestroyDemo(demo);
+    }
+    {
+        Start();
+        Zavlin::Application app;
+        DemoObjects* demo = BuildDemo(&app);
+        Run run(shots);
+        run.Press(kRight).Press(kEnter).Press(kEnter);  // Zobrazit, Okno v okně
+        run.Press(kTab).Press(kEnter).Type(u"Ahoj světe");
+        run.Take("demo-second-window", "The demonstration's second window over the main window");
+        run.Press(kTab).Press(kEnter);  // Zobrazit dialog
+        run.Take("demo-dialog", "The demonstration's Yes/No/Cancel message box");
+        run.Press(kEnter);                            // Yes
+        run.Press(kTab).Press(kEnter).Press(kEnter);  // Možnosti, Zavřít okno
+        run.Press(kLeft);                             // Soubor
+        quit(run);
+        demo->mainWindow->Show();
+        DestroyDemo(demo);
+    }
+}
+
+void ExampleRuns(std::vector<Shot>& shots) {
+    {
+        Start();
+        Zavlin::Application app;
+        HelloWindow hello(app);
+        Run run(shots);
+        run.Press(kEnter).Type(u"Ada").Press(kTab);
+        run.Take("hello", "examples/hello: a name typed, the focus on Greet");
+        run.Press(kEnter);
+        run.Take("hello-greeting", "examples/hello: the greeting in a message box");
+        run.Press(kEnter).Press(kTab).Press(kEnter);  // OK, Quit
+        hello.Run();
+    }
+    {
+        Start();
+        Zavlin::Application app;
+        TodoApp todo(app);
+        Run run(shots);
+        run.Press(kTab);
+        for (const char16_t* text : {u"Buy milk", u"Write the guide", u"Call Ada"})
+            run.Press(kEnter).Type(text);
+        run.Press(kTab, 2).Press(kSpace);  // bar, first item: done
+        run.Take("todo", "examples/todo: three items, the first one done");
+        run.Press(kTab, 4).Press(kRight, 2).Press(kEnter, 2);  // round to the bar, Help, About
+        run.Take("todo-about", "examples/todo: the About window");
+        run.Press(kEnter).Press(kRight).Press(kEnter, 3);  // Close; File, Quit, Yes
+        todo.Run();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::vector<Shot> shots;
+    DemoRuns(shots);
+    ExampleRuns(shots);
+    int failures = 0;
+    for (const Shot& shot : shots) {
+        if (!shot.taken) {
+            std::fprintf(stderr, "%s: the run ended before the picture was taken\n",
+                         shot.name.c_str());
+            ++failures;
+            continue;
+        }
+        const std::string path = dir + "/" + shot.name + ".svg";
+        std::ofstream out(path, std::ios::binary);
+        out << Zavlin::Tools::RenderSvg(shot.picture, shot.title);
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
