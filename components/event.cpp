@@ -1,8 +1,9 @@
-#include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
 
 #include <atomic>
 #include <vector>
+
+#include <zavlin/components/control.h>
 
 namespace Zavlin {
 

@@ -1,12 +1,13 @@
 // The to-do list on the in-memory console, driven as a user drives it: keys scripted on the
 // virtual clock, one per tick of the window's loop, and the screen read between them.
-#include "todo.h"
-
 #include <gtest/gtest.h>
-#include <zavlin/platform/virtual_console.h>
 
 #include <functional>
 #include <string>
+
+#include <zavlin/platform/virtual_console.h>
+
+#include "todo.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <zavlin/screen/colors.h>
 
 #include <cstdint>
+
+#include <zavlin/screen/colors.h>
 
 #include "support/probe_control.h"
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
-#include <zavlin/components/border.h>
-#include <zavlin/components/event.h>
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <zavlin/components/border.h>
+#include <zavlin/components/event.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
 
 #include "support/console_fixture.h"
 #include "support/probe_control.h"

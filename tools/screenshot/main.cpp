@@ -2,15 +2,15 @@
 // in-memory console and writes a picture of the screen at chosen moments, as OUTDIR/<name>.svg.
 // The runs are the same code as the programs, on real loop threads and the virtual clock, so the
 // pictures come out the same on every machine.
-#include <zavlin/components/application.h>
-#include <zavlin/platform/virtual_console.h>
-
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <zavlin/components/application.h>
+#include <zavlin/platform/virtual_console.h>
 
 #include "demo.h"
 #include "hello.h"

@@ -1,5 +1,6 @@
-// The toolkit's root: the one ScreenBuffer, the shown windows in z-order (front = top) and the
-// hidden ones, the hand-over of the active window, and the full repaint.
+/// @file
+/// The toolkit's root: the one ScreenBuffer, the shown windows in z-order (front = top) and the
+/// hidden ones, the hand-over of the active window, and the full repaint.
 #pragma once
 
 #include <cstdint>
@@ -12,25 +13,38 @@ namespace Zavlin {
 
 class Window;
 
+/// The root object of a program: one per program, created before any window and outliving them all.
+/// It owns the ScreenBuffer and lists the windows.
 class Application {
   public:
+    /// Switches the console to the toolkit's own screen buffer.
     Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-    // Windows still pointing here must be gone by then.
+    /// Windows still pointing here must be gone by then.
     ~Application();
 
+    /// Registers a window (in the hidden list, unless it is visible already). A null window is
+    /// ignored.
     void AddWindow(Window* window);
+    /// Called by Show and Close: moves the window to the other list and hands over the active flag.
     void OnVisibilityChanged(Window* window);
+    /// Closes every shown window, top first; the outermost Show then returns.
     void CloseAllWindows();
+    /// The screen every window draws into.
     ScreenBuffer* GetScreenBuffer() { return screenBuffer.get(); }
+    /// Takes one entry of the window off each list; nothing is repainted.
     void RemoveWindow(Window* window);
-    // Every entry of the window, in both lists: for a window that is being destroyed.
+    /// Every entry of the window, in both lists: for a window that is being destroyed.
     void ForgetWindow(Window* window);
+    /// Clears the grid, draws every shown window from the bottom to the top, and flushes.
     void Repaint();
+    /// Writes one cell, then repaints (so the cell shows only where a window paints it again).
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
 
+    /// The shown windows, the top (active) one first.
     const std::list<Window*>& GetShownWindows() const { return shownWindows; }
+    /// The registered windows that are not shown, the last closed first.
     const std::list<Window*>& GetHiddenWindows() const { return hiddenWindows; }
 
   private:

@@ -1,4 +1,5 @@
-// The one cell rule for a framed rectangle, shared by window frames, layouts and menus.
+/// @file
+/// The one cell rule for a framed rectangle, shared by window frames, layouts and menus.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@ namespace Zavlin {
 class ScreenBuffer;
 struct Border;
 
-// Paints the rectangle of `height` rows and `width` columns whose top-left cell is (left, top):
-// corners and edges from `border` when it is enabled, blanks everywhere else, all in `attribute`.
+/// Paints the rectangle of `height` rows and `width` columns whose top-left cell is (left, top):
+/// corners and edges from `border` when it is enabled, blanks everywhere else, all in `attribute`.
 void DrawBox(ScreenBuffer* screen, const Border& border, uint32_t left, uint32_t top,
              uint32_t height, uint32_t width, uint16_t attribute);
 

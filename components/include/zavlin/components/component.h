@@ -1,5 +1,6 @@
-// The base of everything the toolkit draws: geometry in cells, a colour attribute, the visible
-// and focused flags and an own Border.
+/// @file
+/// The base of everything the toolkit draws: geometry in cells, a colour attribute, the visible
+/// and focused flags and an own Border.
 #pragma once
 
 #include <cstdint>
@@ -11,47 +12,80 @@ namespace Zavlin {
 
 class ScreenBuffer;
 
+/// The abstract base of windows and controls. Geometry is in cells: `x` is the column, `y` the row,
+/// both from 0.
 class Component {
   public:
+    /// A component at (0, 0), size 0, hidden, with a disabled border of blanks.
     Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    /// Releases the border; nothing else (a window never deletes its controls).
     virtual ~Component();
+    /// Paints the component into the screen's grid.
     virtual void Draw(ScreenBuffer* screen) = 0;
+    /// Reacts to one key, a virtual-key code: 9 Tab, 13 Enter, 32 Space, 8 Backspace, 27 Escape, 37
+    /// Left, 38 Up, 39 Right, 40 Down.
     virtual void HandleKey(short key) = 0;
 
+    /// Sets the column and the row (for a control: inside its window, from the frame's corner).
     void SetPosition(uint32_t x, uint32_t y);
+    /// Sets the size: rows first, then columns.
     void SetSize(uint32_t height, uint32_t width);
+    /// Sets the column.
     void SetX(uint32_t value) { x = value; }
+    /// Sets the row.
     void SetY(uint32_t value) { y = value; }
+    /// Sets the number of rows.
     void SetHeight(uint32_t value) { height = value; }
+    /// Sets the number of columns.
     void SetWidth(uint32_t value) { width = value; }
+    /// The column.
     uint32_t& GetX() { return x; }
+    /// The row.
     uint32_t& GetY() { return y; }
+    /// The number of rows.
     uint32_t& GetHeight() { return height; }
+    /// The number of columns.
     uint32_t& GetWidth() { return width; }
 
+    /// Sets the colour attribute (see <zavlin/screen/colors.h>: Attribute(foreground, background)).
     void SetColor(uint16_t attribute) { color = attribute; }
-    // Adds the two values: the background comes already in the high nibble.
+    /// Adds the two values: the background comes already in the high nibble.
     void SetColor(uint16_t background, uint16_t foreground);
+    /// The colour attribute.
     uint16_t& GetColor() { return color; }
 
+    /// Shows or hides the component (a window: use Show and Close instead).
     void SetVisible(bool value) { visible = value; }
+    /// For a control: it is drawn; for a window: it is shown and its loop runs.
     bool IsVisible() const { return visible; }
+    /// Sets the focus flag (the window and the menus manage it).
     void SetFocused(bool value) { focused = value; }
+    /// For a control: it has the keyboard focus; for a window: it is the active one.
     bool IsFocused() const { return focused; }
 
+    /// Loads the frame glyphs of a style: 0 none, 1 single line, 2 double line.
     void SetBorderStyle(BorderStyle style);
+    /// The frame glyphs.
     const Border& GetBorder() const { return *border; }
 
   protected:
+    /// Column.
     uint32_t x = 0;
+    /// Row.
     uint32_t y = 0;
+    /// Rows.
     uint32_t height = 0;
+    /// Columns.
     uint32_t width = 0;
+    /// Drawn (control) or shown (window).
     bool visible = false;
+    /// Has the focus (control) or is active (window).
     bool focused = false;
+    /// The colour attribute.
     uint16_t color = 0;
+    /// The component's own frame glyphs.
     std::unique_ptr<Border> border;
 };
 

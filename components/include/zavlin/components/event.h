@@ -26,6 +26,7 @@ class HandlerToken {
     HandlerToken() = default;
     /// Whether the token names a subscription (it may have been removed since).
     explicit operator bool() const { return id != 0; }
+    /// Tokens are equal when they name the same subscription.
     bool operator==(const HandlerToken&) const = default;
 
   private:
@@ -39,8 +40,8 @@ class HandlerToken {
 struct Event {
     /// One subscription: a plain function (`pointer`) or a callable (`callable`), never both.
     struct Subscription {
-        HandlerToken token;
-        EventHandler pointer = nullptr;
+        HandlerToken token;              ///< names the subscription
+        EventHandler pointer = nullptr;  ///< the plain function, or null
         /// Shared with a Raise in progress, so that a handler removed while it runs stays alive
         /// until it returns.
         std::shared_ptr<std::function<void(Component*)>> callable;

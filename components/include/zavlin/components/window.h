@@ -1,6 +1,7 @@
-// A top-level window: a framed rectangle of the screen holding an ordered list of controls whose
-// front element has the focus. Every window is modal: Show runs its loop on a thread of its own
-// and returns when the window has been closed.
+/// @file
+/// A top-level window: a framed rectangle of the screen holding an ordered list of controls whose
+/// front element has the focus. Every window is modal: Show runs its loop on a thread of its own
+/// and returns when the window has been closed.
 #pragma once
 
 #include <cstdint>
@@ -15,49 +16,81 @@ namespace Zavlin {
 class Application;
 class Control;
 
+/// A window's rectangle on the screen, computed before every Draw.
 struct Bounds {
+    /// First column.
     uint32_t left = 0;
+    /// First row.
     uint32_t top = 0;
+    /// Rows.
     uint32_t height = 0;
+    /// Columns.
     uint32_t width = 0;
 };
 
+/// A top-level modal window: a frame, a background and an ordered list of controls whose front one
+/// has the focus. Show runs its loop on a thread of its own and returns when the window is closed.
 class Window : public Component {
   public:
+    /// A hidden window of `app`, placed at (0, 0) with size 0 until set.
     explicit Window(Application* app);
-    // Takes every entry of the window off its application's lists, so no dangling pointer stays
-    // behind, even of a window that was registered twice.
+    /// Takes every entry of the window off its application's lists, so no dangling pointer stays
+    /// behind, even of a window that was registered twice.
     ~Window() override;
 
+    /// Appends a control; the order of adding is the Tab order. A control already listed is not
+    /// added again.
     void AddControl(Control* control);
+    /// Works out the rectangle: the whole screen, centred, or at the position and size set.
     void ComputeBounds(ScreenBuffer* screen);
+    /// The rectangle's top-left cell, the origin of the controls' coordinates.
     void GetPosition(uint32_t& left, uint32_t& top) const;
+    /// The rectangle's size: rows, then columns.
     void GetSize(uint32_t& height, uint32_t& width) const;
+    /// Whether the window fills the screen (its position and size are then ignored).
     void SetFullScreen(bool value) { fullScreen = value; }
+    /// Whether the window fills the screen.
     bool IsFullScreen() const { return fullScreen; }
+    /// Whether the window is centred on the screen (its position is then ignored).
     void SetCentered(bool value) { centered = value; }
+    /// Whether the window is centred.
     bool IsCentered() const { return centered; }
+    /// Stops the loop from polling keys and repainting until Resume.
     void Suspend() { suspended = true; }
+    /// Lets the loop poll and repaint again.
     void Resume() { suspended = false; }
+    /// Whether the loop is suspended.
     bool IsSuspended() const { return suspended; }
 
+    /// Paints the frame and background, then the controls from the back of the list to the front.
     void Draw(ScreenBuffer* screen) override;
+    /// Tab moves the focus by the Tab rules; every other key goes to the focused control.
     void HandleKey(short key) override;
+    /// Repaints the whole screen through the application.
     void Repaint();
 
-    // The modal loop. Show on a visible window and Close on a hidden one do nothing.
+    /// The modal loop. Show makes the window the active one on top, focuses its first control
+    /// that takes the focus, and runs the loop on a thread of its own; it returns when the window
+    /// has been closed. Show on a visible window and Close on a hidden one do nothing.
     void Show();
+    /// Ends the window's loop after its current tick; returns at once (the Show that started the
+    /// loop returns).
     void Close();
+    /// The loop, on the thread Show starts: a tick every 150 ms, one key handled per tick, a
+    /// repaint after it.
     void RunLoop();
+    /// Hands the first polled key that was pressed to HandleKey; false when none was.
     bool PollKeyboard();
 
+    /// The controls, the focused one first.
     const std::list<Control*>& GetControls() const { return controls; }
+    /// The application the window belongs to.
     Application* GetApplication() const { return app; }
 
   private:
-    // Tab: one or more focus steps by the window's focus rules.
+    /// Tab: one or more focus steps by the window's focus rules.
     void MoveFocus();
-    // Front control to the back, focus flag handed to the new front.
+    /// Front control to the back, focus flag handed to the new front.
     void FocusStep();
 
     bool suspended = false;

@@ -1,5 +1,6 @@
-// A one-row push button: its text centred in its width, cut to width - 1 characters and a full
-// stop when it does not fit. Enter raises onClick.
+/// @file
+/// A one-row push button: its text centred in its width, cut to width - 1 characters and a full
+/// stop when it does not fit. Enter raises onClick.
 #pragma once
 
 #include <string>
@@ -9,22 +10,31 @@
 
 namespace Zavlin::Controls {
 
+/// A one-row push button; Enter raises onClick.
 class Button : public Control {
   public:
+    /// An empty button, 1 row by 8 columns.
     Button();
+    /// A button showing `text`.
     explicit Button(std::u16string text);
     ~Button() override;
 
+    /// The caption.
     std::u16string GetText() const { return text; }
+    /// Sets the caption; shown at the next repaint.
     void SetText(std::u16string value) { text = std::move(value); }
 
+    /// Paints the caption centred in the button's width, cut with a full stop when it does not fit.
     void Draw(ScreenBuffer* screen) override;
+    /// Enter raises onClick; every other key is ignored.
     void HandleKey(short key) override;
 
   protected:
+    /// The caption.
     std::u16string text;
 
   public:
+    /// Raised by Enter while the button has the focus; handlers run on the window's loop thread.
     Event onClick{this};
 };
 

@@ -1,5 +1,6 @@
-// A two-state control drawn as "[X] text" or "[ ] text". Space or Enter flips it and raises
-// onChange.
+/// @file
+/// A two-state control drawn as "[X] text" or "[ ] text". Space or Enter flips it and raises
+/// onChange.
 #pragma once
 
 #include <string>
@@ -9,25 +10,38 @@
 
 namespace Zavlin::Controls {
 
+/// A two-state control drawn as "[X] text" or "[ ] text"; Space or Enter flips it and raises
+/// onChange.
 class CheckBox : public Control {
   public:
+    /// An unchecked box without text.
     CheckBox();
+    /// An unchecked box showing `text`.
     explicit CheckBox(std::u16string text);
     ~CheckBox() override;
 
+    /// The state.
     bool IsChecked() const { return checked; }
+    /// Sets the state; raises no event.
     void SetChecked(bool value) { checked = value; }
+    /// The text after the mark.
     std::u16string GetText() const { return text; }
+    /// Sets the text after the mark.
     void SetText(std::u16string value) { text = std::move(value); }
 
+    /// Paints the mark and the text on one row.
     void Draw(ScreenBuffer* screen) override;
+    /// Space or Enter flips the state and raises onChange.
     void HandleKey(short key) override;
 
   protected:
+    /// The state.
     bool checked = false;
+    /// The text after the mark.
     std::u16string text;
 
   public:
+    /// Raised after every flip by a key; the handlers see the new state.
     Event onChange{this};
 };
 

@@ -1,5 +1,6 @@
-// A static line of text. It draws its text on one row at its position and ignores every key;
-// Tab passes over it.
+/// @file
+/// A static line of text. It draws its text on one row at its position and ignores every key;
+/// Tab passes over it.
 #pragma once
 
 #include <string>
@@ -8,21 +9,29 @@
 
 namespace Zavlin::Controls {
 
+/// A static line of text; it ignores keys and Tab passes over it.
 class Label : public Control {
   public:
+    /// A label without text.
     Label();
+    /// A label showing `text`.
     explicit Label(std::u16string text);
     ~Label() override;
 
+    /// The text.
     std::u16string GetText() const { return text; }
+    /// Sets the text; shown at the next repaint.
     void SetText(std::u16string value) { text = std::move(value); }
 
+    /// Paints the text on one row from the label's position.
     void Draw(ScreenBuffer* screen) override;
+    /// Ignores every key.
     void HandleKey(short key) override;
-    // Tab passes over a label, but not over a class derived from it.
+    /// Tab passes over a label, but not over a class derived from it.
     bool IsTabStop() const override;
 
   protected:
+    /// The text.
     std::u16string text;
 };
 

@@ -1,6 +1,7 @@
-// The root of a window's menus: a strip of entries along the window's top row. Left and Right
-// move the current entry (wrapping), Enter opens its menu or activates it; while its menu is open
-// every key goes to that menu.
+/// @file
+/// The root of a window's menus: a strip of entries along the window's top row. Left and Right
+/// move the current entry (wrapping), Enter opens its menu or activates it; while its menu is open
+/// every key goes to that menu.
 #pragma once
 
 #include <list>
@@ -11,27 +12,37 @@ namespace Zavlin::Controls {
 
 class MenuItem;
 
+/// The root of a window's menus, along its top row; Left and Right move the current entry, Enter
+/// opens its menu or activates it.
 class MenuBar : public Control {
   public:
+    /// A bar without entries.
     MenuBar();
+    /// Never deletes its entries.
     ~MenuBar() override;
 
+    /// Appends an entry; entries are shown in the order added.
     void AddItem(MenuItem* item);
-    // Closes every open menu below the current entry and clears its highlight until the next
-    // paint.
+    /// Closes every open menu below the current entry and clears its highlight until the next
+    /// paint.
     void CloseMenus();
-    // The current entry, or null for a bar without items.
+    /// The current entry, or null for a bar without items.
     MenuItem* GetCurrentItem() const;
 
+    /// Paints the entries along the window's top row, then the open menu over everything.
     void Draw(ScreenBuffer* screen) override;
+    /// Keys go to the open menu if there is one; otherwise Left and Right move, Enter opens or
+    /// activates.
     void HandleKey(short key) override;
-    // Leaving the bar by Tab closes its menus first, so a menu opened from the keyboard is open
-    // only while its bar has the focus (not so for classes derived from it).
+    /// Leaving the bar by Tab closes its menus first, so a menu opened from the keyboard is open
+    /// only while its bar has the focus (not so for classes derived from it).
     bool ReleaseFocusOnTab() override;
 
   protected:
-    std::list<MenuItem*> items;           // display order
-    std::list<MenuItem*> selectionOrder;  // rotated; front = current
+    /// The entries in display order.
+    std::list<MenuItem*> items;  ///< display order
+    /// The entries rotated so that the current one is first.
+    std::list<MenuItem*> selectionOrder;  ///< rotated; front = current
 };
 
 }  // namespace Zavlin::Controls

@@ -1,5 +1,6 @@
-// One entry of a menu bar or a menu: a button that opens its sub-menu on Enter, or, without one,
-// closes the bar's menus and raises onClick. It paints its open sub-menu right after itself.
+/// @file
+/// One entry of a menu bar or a menu: a button that opens its sub-menu on Enter, or, without one,
+/// closes the bar's menus and raises onClick. It paints its open sub-menu right after itself.
 #pragma once
 
 #include <string>
@@ -11,27 +12,41 @@ namespace Zavlin::Controls {
 class Menu;
 class MenuBar;
 
+/// One entry of a menu bar or a menu: Enter opens its sub-menu, or, without one, closes the menus
+/// and raises onClick.
 class MenuItem : public Button {
   public:
+    /// An entry showing `text`.
     explicit MenuItem(std::u16string text);
+    /// Never deletes its sub-menu.
     ~MenuItem() override;
 
-    // Hides the menu: an attached menu starts closed.
+    /// Hides the menu: an attached menu starts closed.
     void SetSubMenu(Menu* menu);
+    /// The attached menu, or null.
     Menu* GetSubMenu() const { return subMenu; }
+    /// Sets the bar at the root of the item's menus.
     void SetBar(MenuBar* value) { bar = value; }
+    /// The bar at the root of the item's menus, or null.
     MenuBar* GetBar() const { return bar; }
+    /// Whether the text is centred in the item's width (menu rows are not).
     void SetTextCentered(bool value) { textCentered = value; }
+    /// Whether the text is centred.
     bool IsTextCentered() const { return textCentered; }
-    // Closes the open menus below this item, innermost first, and clears its highlight.
+    /// Closes the open menus below this item, innermost first, and clears its highlight.
     void CloseSubMenu();
 
+    /// Paints the entry and, if it is open, its sub-menu.
     void Draw(ScreenBuffer* screen) override;
+    /// Enter opens the sub-menu or activates the entry; while the sub-menu is open keys go to it.
     void HandleKey(short key) override;
 
   protected:
+    /// The attached menu.
     Menu* subMenu = nullptr;
+    /// The bar at the root of the item's menus.
     MenuBar* bar = nullptr;
+    /// The text is centred in the width.
     bool textCentered = false;
 
   private:

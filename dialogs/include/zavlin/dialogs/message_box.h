@@ -1,5 +1,6 @@
-// A ready-made modal dialog: a centred window with a title, a message and one of six button
-// sets; returns the code of the button pressed.
+/// @file
+/// A ready-made modal dialog: a centred window with a title, a message and one of six button
+/// sets; returns the code of the button pressed.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +10,44 @@ namespace Zavlin {
 
 class Application;
 
+/// The button sets of a message box, left to right.
 enum class MessageBoxButtons : int32_t {
+    /// "OK"
     OK = 0,
+    /// "Yes", "No"
     YesNo = 1,
+    /// "Retry", "Cancel"
     RetryCancel = 2,
+    /// "OK", "Cancel"
     OKCancel = 3,
+    /// "Abort", "Retry", "Ignore"
     AbortRetryIgnore = 4,
+    /// "Yes", "No", "Cancel"
     YesNoCancel = 5,
 };
 
+/// The button that closed a message box.
 enum class MessageBoxResult : int32_t {
+    /// "OK" was pressed.
     OK = 0,
+    /// "Yes" was pressed.
     Yes = 1,
+    /// "No" was pressed.
     No = 2,
+    /// "Cancel" was pressed.
     Cancel = 3,
+    /// "Abort" was pressed.
     Abort = 4,
+    /// "Retry" was pressed.
     Retry = 5,
+    /// "Ignore" was pressed.
     Ignore = 6,
+    /// Nothing was shown.
     None = 7,
 };
 
-// Blocks until a button is pressed. Without an application, or with a button-set code outside
-// the six sets, nothing is shown and the result is None.
+/// Blocks until a button is pressed. Without an application, or with a button-set code outside
+/// the six sets, nothing is shown and the result is None.
 MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16string text,
                                 MessageBoxButtons buttons);
 

@@ -15,22 +15,22 @@ enum class Color : uint8_t {};
 
 /// The 16 colours, in the console's numbering.
 namespace Colors {
-inline constexpr Color kBlack{0};
-inline constexpr Color kBlue{1};
-inline constexpr Color kGreen{2};
-inline constexpr Color kCyan{3};
-inline constexpr Color kRed{4};
-inline constexpr Color kMagenta{5};
-inline constexpr Color kYellow{6};  ///< dark yellow (brown on some consoles)
-inline constexpr Color kGray{7};    ///< light grey, the plain "white"
-inline constexpr Color kDarkGray{8};
-inline constexpr Color kBrightBlue{9};
-inline constexpr Color kBrightGreen{10};
-inline constexpr Color kBrightCyan{11};
-inline constexpr Color kBrightRed{12};
-inline constexpr Color kBrightMagenta{13};
-inline constexpr Color kBrightYellow{14};
-inline constexpr Color kWhite{15};  ///< bright white
+inline constexpr Color kBlack{0};           ///< black
+inline constexpr Color kBlue{1};            ///< blue
+inline constexpr Color kGreen{2};           ///< green
+inline constexpr Color kCyan{3};            ///< cyan
+inline constexpr Color kRed{4};             ///< red
+inline constexpr Color kMagenta{5};         ///< magenta
+inline constexpr Color kYellow{6};          ///< dark yellow (brown on some consoles)
+inline constexpr Color kGray{7};            ///< light grey, the plain "white"
+inline constexpr Color kDarkGray{8};        ///< dark grey (bright black)
+inline constexpr Color kBrightBlue{9};      ///< bright blue
+inline constexpr Color kBrightGreen{10};    ///< bright green
+inline constexpr Color kBrightCyan{11};     ///< bright cyan
+inline constexpr Color kBrightRed{12};      ///< bright red
+inline constexpr Color kBrightMagenta{13};  ///< bright magenta
+inline constexpr Color kBrightYellow{14};   ///< bright yellow
+inline constexpr Color kWhite{15};          ///< bright white
 }  // namespace Colors
 
 /// The attribute that draws `foreground` on `background`, for SetColor(attribute),

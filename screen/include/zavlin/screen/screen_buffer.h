@@ -1,6 +1,7 @@
-// The one screen of a program: a console screen buffer of its own, made active at construction,
-// and the grid of cells that every Draw writes into. Flush copies the whole grid to the console in
-// one call, and only when something was written since the last flush.
+/// @file
+/// The one screen of a program: a console screen buffer of its own, made active at construction,
+/// and the grid of cells that every Draw writes into. Flush copies the whole grid to the console in
+/// one call, and only when something was written since the last flush.
 #pragma once
 
 #include <cstdint>
@@ -10,31 +11,49 @@
 
 namespace Zavlin {
 
+/// The one screen of a program: its own console screen buffer and the grid of cells every Draw
+/// writes into. The Application owns it.
 class ScreenBuffer {
   public:
-    // The toolkit always passes (0, 0): create and activate a console buffer sized like the
-    // console window. Any other pair builds an empty grid and touches no console.
+    /// The toolkit always passes (0, 0): create and activate a console buffer sized like the
+    /// console window. Any other pair builds an empty grid and touches no console.
     ScreenBuffer(int a, int b);
     ScreenBuffer(const ScreenBuffer&) = delete;
     ScreenBuffer& operator=(const ScreenBuffer&) = delete;
 
-    // A cell outside the grid is ignored.
+    /// A cell outside the grid is ignored.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
+    /// Blanks every cell in attribute 0 and marks the grid as written.
     void Clear();
+    /// The number of columns.
     uint32_t GetWidth() const;
+    /// The number of rows.
     uint32_t GetHeight() const;
+    /// Whether a cell was written since the last flush.
     bool IsDirty() const;
+    /// Copies the whole grid to the console in one call, if anything was written since the last
+    /// flush.
     void Flush();
+    /// Moves the console cursor to (x, y) and shows or hides it.
     void SetCursor(int16_t x, int16_t y, bool visible);
+    /// Sets the attribute of text written through the console.
     void SetTextAttribute(uint16_t attribute);
+    /// Sets the text attribute from the background (already in the high nibble) plus the
+    /// foreground.
     void SetTextAttribute(uint16_t background, uint16_t foreground);
 
-    // Read access to the grid and the console state kept here.
+    /// Read access to the grid and the console state kept here.
+    /// The grid, row after row.
     const Console::CharInfo* GetCells() const { return cells.get(); }
+    /// The grid's number of columns.
     int16_t GetGridWidth() const { return width; }
+    /// The grid's number of rows.
     int16_t GetGridHeight() const { return height; }
+    /// The text attribute last set.
     uint16_t GetTextAttribute() const { return textAttribute; }
+    /// The cursor's cell.
     Console::Coord GetCursorPosition() const { return cursorPosition; }
+    /// Whether the cursor is shown.
     bool IsCursorVisible() const { return cursorInfo.bVisible; }
 
   private:
