@@ -45,7 +45,7 @@ void Event::Raise() {
     for (const Subscription& s : snapshot) {
         if (s.pointer)
             s.pointer(owner);
-        else
+        else if (s.callable)
             (*s.callable)(owner);
     }
 }
