@@ -75,16 +75,11 @@ TEST_P(WindowFrame, PaintsTheBoxRuleOverItsWholeRectangle) {
     w.SetColor(0x1E);
     w.SetBorderStyle(c.style);
     w.Draw(screen());
-    for (size_t r = 0; r < c.rows.size(); ++r) {
-        EXPECT_EQ(GridRow(1 + static_cast<int>(r), 2, static_cast<int>(c.rows[r].size())),
-                  c.rows[r])
-            << c.name << " row " << r;
-        for (size_t col = 0; col < c.rows[r].size(); ++col)
-            EXPECT_EQ(GridAttribute(2 + static_cast<int>(col), 1 + static_cast<int>(r)), 0x1E);
-    }
-    // Just outside the rectangle nothing changed.
-    EXPECT_EQ(GridRow(1, 2 + static_cast<int>(c.width), 1), u".") << c.name;
-    EXPECT_EQ(GridRow(1 + static_cast<int>(c.height), 2, 1), u".") << c.name;
+    // Covered exactly over its rectangle; around it the cells below are as they were.
+    ScreenImage expected = Blank().Fill(0, 0, 12, 8, u'.', 0x07);
+    for (size_t r = 0; r < c.rows.size(); ++r)
+        expected.Text(2, 1 + static_cast<int>(r), c.rows[r], 0x1E);
+    EXPECT_TRUE(SameScreen(Grid(), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +100,7 @@ TEST_F(WindowTest, ZeroSizedWindowWritesNoCellButDrawsItsControls) {
     w.AddControl(&c);
     w.Draw(screen());
     EXPECT_EQ(c.draws, 1);
-    EXPECT_EQ(GridRow(0, 0, 2), u"* ");
+    EXPECT_EQ(Grid().Units(0, 0, 2), u"* ");
 }
 
 TEST_F(WindowTest, ControlsAreDrawnBackToFrontRelativeToTheWindow) {
@@ -119,7 +114,7 @@ TEST_F(WindowTest, ControlsAreDrawnBackToFrontRelativeToTheWindow) {
         w.AddControl(c);
     }
     w.Draw(screen());
-    EXPECT_EQ(GridRow(3, 11, 1), u"1") << "the front control is drawn last, on top";
+    EXPECT_EQ(Grid().Units(3, 11, 1), u"1") << "the front control is drawn last, on top";
     EXPECT_EQ(c3.GetWindow(), &w);
 }
 

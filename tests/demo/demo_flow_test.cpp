@@ -15,8 +15,8 @@
 #include <zavlin/components/window.h>
 #include "demo.h"
 #include "demo_scenes.h"
-#include "screen_image.h"
 #include "support/console_fixture.h"
+#include "support/screen_image.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -52,7 +52,7 @@ struct Shot {
     // On the thread that runs the toolkit at that moment. `ignore`: a window of the test's own.
     void Take(const Window* ignore) {
         taken = true;
-        screen = ScreenImage::FromConsole();
+        screen = ConsolePicture();
         cursor = VC::CursorPosition();
         cursorVisible = VC::CursorVisible();
         textAttribute = VC::TextAttribute();
@@ -167,121 +167,115 @@ bool Is80x25(const ConsoleSize& size) { return size.columns == 80 && size.rows =
 // The start screen on 80 x 25, written out: double frame in 0x0E, the bar over its top row with
 // " Soubor " highlighted, the check box, the label and the blank edit box in 0x8F.
 ScreenImage StartScreen80x25() {
-    return ScreenImage::FromLines(
-        {
-            " Soubor  Zobrazit  Možnosti                                                     ",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║  [ ] CheckBox                                                                ║",
-            "║                                                                              ║",
-            "║  Zadejte text:                                                               ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "╚══════════════════════════════════════════════════════════════════════════════╝",
-        },
-        {
-            "FFFFFFFFgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyygggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyggggggggggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        });
+    return ScreenImage::FromLines({
+        {" Soubor  Zobrazit  Možnosti                                                     ",
+         "FFFFFFFFgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║  [ ] CheckBox                                                                ║",
+         "yyyggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║  Zadejte text:                                                               ║",
+         "yyygggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyggggggggggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"╚══════════════════════════════════════════════════════════════════════════════╝",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+    });
 }
 
 // The second window on 80 x 25 with its button focused, and over it the "Zobrazit dialog" box with
 // "No" focused: centred at column 15, row 7, its last row on the second window's bottom row.
 ScreenImage DialogOverSecondWindow80x25() {
-    return ScreenImage::FromLines(
-        {
-            " Soubor  Zobrazit  Možnosti                                                     ",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║  [ ] CheckBox                                                                ║",
-            "║                                                                              ║",
-            "║  Za Možnosti                                                                 ║",
-            "║    ║                                                               ║         ║",
-            "║    ║         ╔════════════════════════════════════════════════╗    ║         ║",
-            "║    ║Zadejte t║                                                ║    ║         ║",
-            "║    ║         ║ Zobrazení dialogu                              ║    ║         ║",
-            "║    ║         ║                                                ║    ║         ║",
-            "║    ║         ║ Toto je testovací zobrazení dialogu.           ║    ║         ║",
-            "║    ║   Zobraz║                                                ║    ║         ║",
-            "║    ║         ║                                                ║    ║         ║",
-            "║    ║         ║                                                ║    ║         ║",
-            "║    ║         ║       Yes             No           Cancel      ║    ║         ║",
-            "║    ╚═════════╚════════════════════════════════════════════════╝════╝         ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "╚══════════════════════════════════════════════════════════════════════════════╝",
-        },
-        {
-            "ggggggggFFFFFFFFFFgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyygggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggyyyyyyyyyy",
-            "yyyyybbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbyyyyyyyyyy",
-            "yyyggbbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybgggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrgggggggggggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrggggggggggggggggggggggggggggggggggggrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbFFFFFFFrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrggggggggggrrrrrFFFFFFFFFFrrrrrggggggggggrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        });
+    return ScreenImage::FromLines({
+        {" Soubor  Zobrazit  Možnosti                                                     ",
+         "ggggggggFFFFFFFFFFgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║  [ ] CheckBox                                                                ║",
+         "yyyggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║  Za Možnosti                                                                 ║",
+         "yyygggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggyyyyyyyyyy"},
+        {"║    ║                                                               ║         ║",
+         "yyyyybbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbyyyyyyyyyy"},
+        {"║    ║         ╔════════════════════════════════════════════════╗    ║         ║",
+         "yyyggbbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║Zadejte t║                                                ║    ║         ║",
+         "yyyyybgggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║         ║ Zobrazení dialogu                              ║    ║         ║",
+         "yyyyybbbbbbbbbbrrgggggggggggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║         ║                                                ║    ║         ║",
+         "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║         ║ Toto je testovací zobrazení dialogu.           ║    ║         ║",
+         "yyyyybbbbbbbbbbrrggggggggggggggggggggggggggggggggggggrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║   Zobraz║                                                ║    ║         ║",
+         "yyyyybbbFFFFFFFrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║         ║                                                ║    ║         ║",
+         "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║         ║                                                ║    ║         ║",
+         "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ║         ║       Yes             No           Cancel      ║    ║         ║",
+         "yyyyybbbbbbbbbbrrrrrggggggggggrrrrrFFFFFFFFFFrrrrrggggggggggrrrrrbbbbbyyyyyyyyyy"},
+        {"║    ╚═════════╚════════════════════════════════════════════════╝════╝         ║",
+         "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"║                                                                              ║",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+        {"╚══════════════════════════════════════════════════════════════════════════════╝",
+         "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+    });
 }
 
 // The demo built on a fresh console of each size; the main window is shown by the test.
@@ -329,7 +323,7 @@ class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<Co
     // The last picture the console received: when the last window closes, the final repaint
     // writes nothing, so the console keeps the frame painted when the confirmation vanished.
     void ExpectFinalScreen(const MainView& main) {
-        EXPECT_TRUE(SameScreen(ScreenImage::FromConsole(), Scene(GetParam(), main)))
+        EXPECT_TRUE(SameScreen(ConsolePicture(), Scene(GetParam(), main)))
             << "the last frame, after \"Yes\"";
     }
 
@@ -607,7 +601,7 @@ TEST_P(DemoFlowTest, TypingInBothEditBoxes) {
         for (size_t k = 0; k < repaints; ++k) {
             const Shot& seen = *during[next + k];
             const std::u16string& text = edit.states[k];
-            SCOPED_TRACE(std::string(edit.name) + ", text so far \"" + Narrow(text) + "\"");
+            SCOPED_TRACE(std::string(edit.name) + ", text so far \"" + Utf8(text) + "\"");
             EXPECT_TRUE(SameScreen(seen.screen, edit.screen(text)));
             EXPECT_EQ(seen.cursor.X, edit.cursorX0 + EditCursorOffset(text, kEditWidth));
             EXPECT_EQ(seen.cursor.Y, edit.cursorY);
@@ -653,7 +647,7 @@ TEST_P(DemoProgramTest, QuitNoKeepsTheProgramAndYesEndsIt) {
     script.Verify();
     EXPECT_TRUE(Demo::application->GetShownWindows().empty());
     EXPECT_TRUE(Demo::application->GetHiddenWindows().empty()) << "every window was destroyed";
-    EXPECT_TRUE(SameScreen(ScreenImage::FromConsole(), Scene(size, {})));
+    EXPECT_TRUE(SameScreen(ConsolePicture(), Scene(size, {})));
     EXPECT_EQ(VC::CharactersLeft(), 0u);
 }
 

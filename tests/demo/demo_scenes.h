@@ -7,9 +7,36 @@
 #include <string_view>
 #include <vector>
 
-#include "screen_image.h"
+#include "support/screen_image.h"
 
 namespace Zavlin::Testing {
+
+// The attributes the demo paints with.
+inline constexpr uint16_t kCleared = 0x00;      // a cell no window painted
+inline constexpr uint16_t kMainColor = 0x0E;    // main window: bright yellow on black
+inline constexpr uint16_t kControl = 0x8F;      // controls, bars and menus: white on dark grey
+inline constexpr uint16_t kFocus = 0xEC;        // focused control, current entry: red on yellow
+inline constexpr uint16_t kSecondColor = 0x9F;  // second window: white on bright blue
+inline constexpr uint16_t kDialogColor = 0xCF;  // message box: white on bright red
+
+// A double-line frame with a blank interior, every cell in `attribute`.
+inline void Box(ScreenImage& s, int left, int top, int height, int width, uint16_t attribute) {
+    const int right = left + width - 1;
+    const int bottom = top + height - 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            char16_t glyph = u' ';
+            const bool edgeRow = y == top || y == bottom;
+            const bool edgeColumn = x == left || x == right;
+            if (edgeRow && edgeColumn)
+                glyph = y == top ? (x == left ? u'╔' : u'╗') : (x == left ? u'╚' : u'╝');
+            else if (edgeRow)
+                glyph = u'═';
+            else if (edgeColumn)
+                glyph = u'║';
+            s.Put(x, y, glyph, attribute);
+        }
+}
 
 struct ConsoleSize {
     const char* name;
@@ -37,7 +64,7 @@ inline void PaintBar(ScreenImage& s, int left, int top, int width,
         s.Text(left + column, top, cell, FocusOr(static_cast<int>(i) == highlighted, kControl));
         column += static_cast<int>(cell.size());
     }
-    s.Blanks(left + column, top, width - column, kControl);
+    s.Fill(left + column, top, width - column, 1, u' ', kControl);
 }
 
 // An open drop-down menu of a window at (left, top): a double frame from the window's row 1,
@@ -47,8 +74,8 @@ inline void PaintMenu(ScreenImage& s, int left, int top, const std::vector<std::
                       int selected) {
     size_t longest = 0;
     for (const auto& item : items) longest = std::max(longest, item.size());
-    s.Box(left, top + 1, static_cast<int>(items.size()) + 2, static_cast<int>(longest) + 6,
-          kControl);
+    Box(s, left, top + 1, static_cast<int>(items.size()) + 2, static_cast<int>(longest) + 6,
+        kControl);
     for (size_t i = 0; i < items.size(); ++i) {
         std::u16string row = u" " + items[i];
         row.resize(longest + 4, u' ');
@@ -118,7 +145,7 @@ struct MainView {
 inline constexpr int kMainEditX = 3, kMainEditY = 7, kEditWidth = 20;
 
 inline void PaintMain(ScreenImage& s, const MainView& v) {
-    s.Box(0, 0, s.Rows(), s.Columns(), kMainColor);
+    Box(s, 0, 0, s.Rows(), s.Columns(), kMainColor);
     s.Text(3, 5, u"Zadejte text:", kControl);
     s.Text(kMainEditX, kMainEditY, EditCells(v.text, kEditWidth),
            FocusOr(v.focus == MainFocus::kEditBox, kControl));
@@ -157,7 +184,7 @@ inline constexpr int kSecondLeft = 5, kSecondTop = 5;
 inline constexpr int kSecondEditX = kSecondLeft + 18, kSecondEditY = kSecondTop + 3;
 
 inline void PaintSecond(ScreenImage& s, const SecondView& v) {
-    s.Box(kSecondLeft, kSecondTop, 12, 65, kSecondColor);
+    Box(s, kSecondLeft, kSecondTop, 12, 65, kSecondColor);
     s.Text(kSecondLeft + 3, kSecondTop + 7, Centred(u"Zobrazit dialog", 17),
            FocusOr(v.focus == SecondFocus::kButton, kControl));
     s.Text(kSecondEditX, kSecondEditY, EditCells(v.text, kEditWidth),
@@ -188,7 +215,7 @@ inline DialogView ShowDialog(int focused = 0) {
 inline void PaintDialog(ScreenImage& s, const DialogView& v) {
     const int left = (s.Columns() - 50) / 2;
     const int top = (s.Rows() - 10) / 2;
-    s.Box(left, top, 10, 50, kDialogColor);
+    Box(s, left, top, 10, 50, kDialogColor);
     s.Text(left + 2, top + 2, v.title, kControl);
     s.Text(left + 2, top + 4, v.message, kControl);
     static const std::vector<std::vector<int>> kColumns = {{20}, {10, 30}, {5, 20, 35}};
