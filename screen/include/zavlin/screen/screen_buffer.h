@@ -34,8 +34,6 @@ class ScreenBuffer {
     int16_t GetGridWidth() const { return width; }
     int16_t GetGridHeight() const { return height; }
     uint16_t GetTextAttribute() const { return textAttribute; }
-    Console::Coord GetCursorPosition() const { return cursorPosition; }
-    bool IsCursorVisible() const { return cursorInfo.bVisible; }
 
   private:
     int16_t width = 0;
