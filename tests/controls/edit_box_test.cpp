@@ -36,40 +36,40 @@ struct PaintCase {
     uint32_t height, width;
     std::u16string text;
     bool visible, focused;
-    std::u16string shown;  // cells from screen (13, 7); empty: nothing painted
+    std::vector<TextRun> painted;  // the box sits at screen (13, 7)
 };
 
 TEST_F(ConsoleTest, EditBoxShowsTheEndOfItsTextThatFits) {
     const PaintCase cases[] = {
-        {"3 characters in 20", 1, 20, u"abc", true, false, u"abc" + Blanks(17)},
-        {"4 in 5: text and a blank", 1, 5, u"abcd", true, false, u"abcd "},
-        {"5 in 5: first scrolled out", 1, 5, u"abcde", true, false, u"bcde "},
-        {"6 in 5", 1, 5, u"abcdef", true, false, u"cdef "},
-        {"width 1 is always a blank", 1, 1, u"abc", true, false, u" "},
-        {"height 4 paints one row", 4, 6, u"ab", true, false, u"ab    "},
-        {"focused", 1, 4, u"ab", true, true, u"ab  "},
-        {"hidden", 1, 4, u"ab", false, false, u""},
-        {"height 0", 0, 4, u"ab", true, false, u""},
-        {"width 0", 1, 0, u"ab", true, false, u""},
+        {"3 characters in 20",
+         1,
+         20,
+         u"abc",
+         true,
+         false,
+         {{13, 7, u"abc" + std::u16string(17, u' '), 0x8F}}},
+        {"4 in 5: text and a blank", 1, 5, u"abcd", true, false, {{13, 7, u"abcd ", 0x8F}}},
+        {"5 in 5: first scrolled out", 1, 5, u"abcde", true, false, {{13, 7, u"bcde ", 0x8F}}},
+        {"6 in 5", 1, 5, u"abcdef", true, false, {{13, 7, u"cdef ", 0x8F}}},
+        {"width 1 is always a blank", 1, 1, u"abc", true, false, {{13, 7, u" ", 0x8F}}},
+        {"height 4 paints one row", 4, 6, u"ab", true, false, {{13, 7, u"ab    ", 0x8F}}},
+        {"focused", 1, 4, u"ab", true, true, {{13, 7, u"ab  ", 0xEC}}},
+        {"hidden", 1, 4, u"ab", false, false, {}},
+        {"height 0", 0, 4, u"ab", true, false, {}},
+        {"width 0", 1, 0, u"ab", true, false, {}},
     };
     Window window(app.get());
     window.SetPosition(10, 2);
     window.ComputeBounds(screen());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectPaints(screen(), cases, [&](const PaintCase& c) {
         EditBox box(c.text);
         box.SetPosition(3, 5);
         box.SetSize(c.height, c.width);
         box.SetVisible(c.visible);
         box.SetFocused(c.focused);
         box.SetWindow(&window);
-        screen()->Clear();
         box.Draw(screen());
-        std::vector<std::pair<int, RowImage>> rows;
-        if (!c.shown.empty())
-            rows.push_back({7, Compose(80, {{13, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}})});
-        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
-    }
+    });
 }
 
 TEST_F(ConsoleTest, EditBoxThatCannotBeSeenStartsNoInputLoop) {
@@ -182,7 +182,7 @@ TEST_F(ConsoleTest, EditBoxWithoutAWindowEditsWithoutRepaints) {
     box.Draw(screen());
     EXPECT_EQ(box.GetText(), u"ab");
     EXPECT_EQ(VC::WriteCount(), 0);
-    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {{2, u"ab    ", 0xEC}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(2, 1, u"ab    ", 0xEC)));
     EXPECT_EQ(VC::CursorPosition().X, 0);
     EXPECT_EQ(VC::CursorPosition().Y, 0);
     EXPECT_FALSE(VC::CursorVisible());
@@ -200,7 +200,7 @@ TEST_F(ConsoleTest, EditBoxSetTextIsShownButIsNoChange) {
     box.Draw(screen());
     box.HandleKey(kEnter);
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"new   ", 0xEC}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"new   ", 0xEC)));
 }
 
 TEST_F(ConsoleTest, EditBoxIgnoresEveryKeyButEnter) {
@@ -224,7 +224,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 void PrintTo(const Seen& s, std::ostream* os) {
-    *os << "{writes " << s.writes << ", \"" << Narrow(s.box) << "\", cursor " << s.cursorX << ","
+    *os << "{writes " << s.writes << ", \"" << Utf8(s.box) << "\", cursor " << s.cursorX << ","
         << s.cursorY << (s.cursorVisible ? " shown" : " hidden") << "}";
 }
 
@@ -267,7 +267,7 @@ class EditFlow : public ConsoleTest {
 TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRaises) {
     VC::PressKey(kEnter, Tick(1));
     VC::TypeText(u"ab\r");  // read by the input loop that the repaint after Enter starts
-    auto closed = ShotAt(Tick(3), 3, 1);
+    auto closed = ShotAt(Tick(3));
     Run(4);
 
     EXPECT_EQ(seen, (std::vector<Seen>{
@@ -284,28 +284,30 @@ TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRais
     EXPECT_EQ(VC::TextAttribute(), 0xEC);  // set for typing and not restored
     EXPECT_EQ(VC::InputFlushCount(), 1);
     EXPECT_EQ(VC::WriteCount(), 5);
-    EXPECT_EQ(closed->rows[0],
-              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"ab" + Blanks(18), 0xEC}}));
+    EXPECT_TRUE(SameScreen(closed->picture.Row(3), ScreenImage(80, 1)
+                                                       .Text(2, 0, u"│" + Blanks(28) + u"│", 0x1F)
+                                                       .Text(5, 0, u"ab" + Blanks(18), 0xEC)));
 }
 
 TEST_F(EditFlow, TabDuringAnEditIsSwallowedAndMovesTheFocusOnceTheEditIsClosed) {
     VC::PressKey(kEnter, Tick(1));
     VC::TypeText(u"a\tb\x1b\r");  // Tab and Escape marked as pressed, reported after the loop
     VC::PressKey(kTab, Tick(5));
-    auto afterTab = ShotAt(Tick(3), 3, 1);
-    auto afterTabOnClosedEdit = ShotAt(Tick(6), 3, 3);
+    auto afterTab = ShotAt(Tick(3));
+    auto afterTabOnClosedEdit = ShotAt(Tick(6));
     Run(6);
 
     // Tick 2: the marked Tab, swallowed; tick 3: Enter closes; tick 4: Escape, ignored.
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].text, u"ab");
     EXPECT_TRUE(changes[0].focused);
-    EXPECT_EQ(afterTab->rows[0],
-              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"ab" + Blanks(18), 0xEC}}));
-    EXPECT_EQ(afterTabOnClosedEdit->rows[0],
-              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"ab" + Blanks(18), 0x8F}}));
-    EXPECT_EQ(afterTabOnClosedEdit->rows[2],
-              Compose(80, {{2, u"│" + Blanks(28) + u"│", 0x1F}, {5, u"   OK   ", 0xEC}}));
+    const ScreenImage side = ScreenImage(80, 1).Text(2, 0, u"│" + Blanks(28) + u"│", 0x1F);
+    EXPECT_TRUE(SameScreen(afterTab->picture.Row(3),
+                           ScreenImage(side).Text(5, 0, u"ab" + Blanks(18), 0xEC)));
+    EXPECT_TRUE(SameScreen(afterTabOnClosedEdit->picture.Row(3),
+                           ScreenImage(side).Text(5, 0, u"ab" + Blanks(18), 0x8F)));
+    EXPECT_TRUE(SameScreen(afterTabOnClosedEdit->picture.Row(5),
+                           ScreenImage(side).Text(5, 0, u"   OK   ", 0xEC)));
     EXPECT_TRUE(button.IsFocused());
     EXPECT_EQ(VC::InputFlushCount(), 1);  // the repaint after the swallowed Tab read nothing
 }

@@ -2,6 +2,8 @@
 // clock, the console picture checked between ticks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,14 +78,75 @@ struct Tree {
     Button button{u"Zavřít"};
 };
 
-void Put(std::vector<RowImage>& rows, int y, const Cells& cells) {
-    for (size_t k = 0; k < cells.text.size(); ++k) {
-        rows[y].text[cells.x + k] = cells.text[k];
-        rows[y].attributes[cells.x + k] = cells.attribute;
+// Which menus a screen shows open over the window, and which of their items is selected.
+enum class Open { kNone, kSoubor, kSouborAndDalsi, kUpravy };
+
+// The whole screen: the window with bar entry `current` highlighted when the bar has the focus
+// (otherwise the button is focused), and the open menus.
+struct View {
+    int current = 0;
+    bool barFocused = true;
+    Open open = Open::kNone;
+    int selected = 0;  // in the outermost open menu
+};
+
+// A menu frame at screen column 2, row 2 with its items, `selected` highlighted.
+void PutMenu(ScreenImage& s, const std::vector<std::u16string>& items, int selected) {
+    size_t longest = 0;
+    for (const auto& item : items) longest = std::max(longest, item.size());
+    const std::u16string line(longest + 4, u'═');
+    const int right = static_cast<int>(longest) + 7;
+    s.Text(2, 2, u"╔" + line + u"╗", kItem);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int y = 3 + static_cast<int>(i);
+        s.Put(2, y, u'║', kItem).Put(right, y, u'║', kItem);
+        s.Text(3, y, u" " + items[i] + Blanks(longest + 3 - items[i].size()),
+               static_cast<int>(i) == selected ? kFocus : kItem);
     }
+    s.Text(2, 3 + static_cast<int>(items.size()), u"╚" + line + u"╝", kItem);
 }
 
-class MenuFlow : public ConsoleTest {
+ScreenImage Screen(const View& v) {
+    ScreenImage s(80, 25);
+    s.Text(2, 1, u"┌" + std::u16string(38, u'─') + u"┐", kWindow);
+    for (int y = 2; y < 12; ++y) s.Text(2, y, u"│" + Blanks(38) + u"│", kWindow);
+    s.Text(2, 12, u"└" + std::u16string(38, u'─') + u"┘", kWindow);
+    const std::u16string entries[] = {u" Soubor ", u" Úpravy ", u" Nápověda "};
+    int column = 2;
+    for (int i = 0; i < 3; ++i) {
+        s.Text(column, 1, entries[i], i == v.current && v.barFocused ? kFocus : kItem);
+        column += static_cast<int>(entries[i].size());
+    }
+    s.Text(column, 1, Blanks(static_cast<size_t>(42 - column)), kItem);
+    s.Text(5, 9, u"  Zavřít  ", v.barFocused ? kItem : kFocus);
+    if (v.open == Open::kSoubor || v.open == Open::kSouborAndDalsi)
+        PutMenu(s, {u"Nový", u"Konec", u"Další"}, v.selected);
+    if (v.open == Open::kSouborAndDalsi) PutMenu(s, {u"Hluboko"}, 0);  // over its parent
+    if (v.open == Open::kUpravy) PutMenu(s, {u"Kopírovat", u"Vložit"}, v.selected);
+    return s;
+}
+
+// One tick of a flow: an optional action of the program, then a key, then the screen that the
+// repaint leaves (checked before the next tick polls).
+struct Step {
+    const char* what;
+    std::function<void()> action;
+    int key;
+    std::optional<View> after;
+};
+
+struct FlowCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> log;  // what the handlers saw, in the order they ran
+    std::function<void()> check;   // anything else to check at the end
+};
+
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+
+void OpenDalsi() { tree->dalsiMenu.SetVisible(true); }
+
+class MenuFlow : public ConsoleTest, public ::testing::WithParamInterface<FlowCase> {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -99,159 +162,95 @@ class MenuFlow : public ConsoleTest {
         tree->window.Show();
     }
 
-    // The whole screen with the window and no menu: bar entry `current` highlighted when the bar
-    // has the focus, otherwise the button is focused.
-    std::vector<RowImage> Screen(int current, bool barFocused) {
-        std::vector<RowImage> rows(25, Compose(80, {}));
-        Put(rows, 1, {2, u"┌" + std::u16string(38, u'─') + u"┐", kWindow});
-        for (int y = 2; y < 12; ++y) Put(rows, y, {2, u"│" + Blanks(38) + u"│", kWindow});
-        Put(rows, 12, {2, u"└" + std::u16string(38, u'─') + u"┘", kWindow});
-        const std::u16string entries[] = {u" Soubor ", u" Úpravy ", u" Nápověda "};
-        uint32_t column = 2;
-        for (int i = 0; i < 3; ++i) {
-            Put(rows, 1, {column, entries[i], i == current && barFocused ? kFocus : kItem});
-            column += static_cast<uint32_t>(entries[i].size());
-        }
-        Put(rows, 1, {column, Blanks(42 - column), kItem});
-        Put(rows, 9, {5, u"  Zavřít  ", barFocused ? kItem : kFocus});
-        return rows;
-    }
-    // A menu frame at screen column 2, row 2 with its items, `selected` highlighted.
-    static void PutMenu(std::vector<RowImage>& rows, const std::vector<std::u16string>& items,
-                        int selected) {
-        size_t longest = 0;
-        for (const auto& item : items) longest = std::max(longest, item.size());
-        const std::u16string line(longest + 4, u'═');
-        Put(rows, 2, {2, u"╔" + line + u"╗", kItem});
-        for (size_t i = 0; i < items.size(); ++i) {
-            Put(rows, 3 + i, {2, u"║", kItem});
-            Put(rows, 3 + i,
-                {3, u" " + items[i] + Blanks(longest + 3 - items[i].size()),
-                 static_cast<int>(i) == selected ? kFocus : kItem});
-            Put(rows, 3 + i, {static_cast<uint32_t>(longest + 7), u"║", kItem});
-        }
-        Put(rows, 3 + items.size(), {2, u"╚" + line + u"╝", kItem});
-    }
-    static std::vector<RowImage> WithSoubor(std::vector<RowImage> rows, int selected) {
-        PutMenu(rows, {u"Nový", u"Konec", u"Další"}, selected);
-        return rows;
-    }
-
     std::unique_ptr<Tree> built;
 };
 
-TEST_F(MenuFlow, EnterOpensUpDownWrapAndEnterClosesTheMenusBeforeTheHandlersRun) {
-    VirtualConsole::PressKey(kEnter, Tick(1));
-    VirtualConsole::PressKey(kUp, Tick(2));
-    VirtualConsole::PressKey(kDown, Tick(3));
-    VirtualConsole::PressKey(kDown, Tick(4));
-    VirtualConsole::PressKey(kEnter, Tick(5));
-    auto shown = ShotAt(Tick(1), 0, 25);
-    auto opened = ShotAt(Tick(2), 0, 25);
-    auto wrappedUp = ShotAt(Tick(3), 0, 25);
-    auto wrappedDown = ShotAt(Tick(4), 0, 25);
-    auto onKonec = ShotAt(Tick(5), 0, 25);
-    auto after = ShotAt(Tick(6), 0, 25);
-    Run(7);
+TEST_P(MenuFlow, ScreensAndHandlers) {
+    const FlowCase& c = GetParam();
+    auto shown = ShotAt(Tick(1));
+    std::vector<std::shared_ptr<Shot>> shots;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        if (step.action) VirtualConsole::RunAt(Tick(i + 1), step.action);
+        VirtualConsole::PressKey(step.key, Tick(i + 1));
+        shots.push_back(ShotAt(Tick(i + 2)));
+    }
+    Run(c.steps.size() + 2);
 
-    EXPECT_EQ(shown->rows, Screen(0, true));
-    EXPECT_EQ(opened->rows, WithSoubor(Screen(0, true), 0));
-    EXPECT_EQ(wrappedUp->rows, WithSoubor(Screen(0, true), 2));
-    EXPECT_EQ(wrappedDown->rows, WithSoubor(Screen(0, true), 0));
-    EXPECT_EQ(onKonec->rows, WithSoubor(Screen(0, true), 1));
-    // Last added runs first; both see every menu closed and the entry's highlight cleared.
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "konec-last soubor=0 dalsi=0 upravy=0 highlight=0",
-                       "konec-first soubor=0 dalsi=0 upravy=0 highlight=0",
-                   }));
-    // The next paint highlights the entry again.
-    EXPECT_EQ(after->rows, Screen(0, true));
+    EXPECT_TRUE(SameScreen(shown->picture, Screen({}))) << "as first shown";
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        SCOPED_TRACE(c.steps[i].what);
+        ASSERT_TRUE(shots[i]->taken);
+        if (c.steps[i].after) {
+            EXPECT_TRUE(SameScreen(shots[i]->picture, Screen(*c.steps[i].after)));
+        }
+    }
+    EXPECT_EQ(log, c.log);
+    if (c.check) c.check();
 }
 
-TEST_F(MenuFlow, EscapeClosesOnlyTheInnermostMenu) {
-    VirtualConsole::PressKey(kEnter, Tick(1));
-    VirtualConsole::PressKey(kUp, Tick(2));  // "Další"
-    // The program opens the sub-menu of "Další" (Enter never does inside a menu).
-    VirtualConsole::RunAt(Tick(3), [] { tree->dalsiMenu.SetVisible(true); });
-    VirtualConsole::PressKey(kSpace, Tick(3));  // a key that changes nothing, for the repaint
-    VirtualConsole::PressKey(kEscape, Tick(4));
-    VirtualConsole::PressKey(kEscape, Tick(5));
-    VirtualConsole::PressKey(kRight, Tick(6));
-    auto nested = ShotAt(Tick(4), 0, 25);
-    auto innerClosed = ShotAt(Tick(5), 0, 25);
-    auto allClosed = ShotAt(Tick(6), 0, 25);
-    auto moved = ShotAt(Tick(7), 0, 25);
-    Run(8);
+// A handler sees every menu closed and the entry's highlight cleared.
+const std::string kAllClosed = " soubor=0 dalsi=0 upravy=0 highlight=0";
 
-    auto nestedExpected = WithSoubor(Screen(0, true), 2);
-    PutMenu(nestedExpected, {u"Hluboko"}, 0);  // painted over its parent, at the same place
-    EXPECT_EQ(nested->rows, nestedExpected);
-    EXPECT_EQ(innerClosed->rows, WithSoubor(Screen(0, true), 2));
-    EXPECT_EQ(allClosed->rows, Screen(0, true));
-    EXPECT_EQ(moved->rows, Screen(1, true));
-    EXPECT_TRUE(log.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuFlow,
+    ::testing::Values(
+        FlowCase{"EnterOpensUpDownWrapAndEnterClosesTheMenusBeforeTheHandlersRun",
+                 {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
+                  {"Up wraps to the last", {}, kUp, View{0, true, Open::kSoubor, 2}},
+                  {"Down wraps to the first", {}, kDown, View{0, true, Open::kSoubor, 0}},
+                  {"Down", {}, kDown, View{0, true, Open::kSoubor, 1}},
+                  // The next paint highlights the entry again.
+                  {"Enter on Konec", {}, kEnter, View{}}},
+                 // Last added runs first.
+                 {"konec-last" + kAllClosed, "konec-first" + kAllClosed},
+                 {}},
+        FlowCase{"EscapeClosesOnlyTheInnermostMenu",
+                 {{"Enter opens", {}, kEnter, std::nullopt},
+                  {"Up: Další", {}, kUp, std::nullopt},
+                  // The program opens the sub-menu of "Další" (Enter never does inside a menu);
+                  // Space changes nothing and makes the repaint.
+                  {"the sub-menu painted over its parent", OpenDalsi, kSpace,
+                   View{0, true, Open::kSouborAndDalsi, 2}},
+                  {"Escape closes the sub-menu", {}, kEscape, View{0, true, Open::kSoubor, 2}},
+                  {"Escape closes the menu", {}, kEscape, View{}},
+                  {"Right moves along the bar again", {}, kRight, View{1}}},
+                 {},
+                 {}},
+        FlowCase{"EnterInANestedMenuClosesTheWholeChainFirst",
+                 {{"Enter opens", {}, kEnter, std::nullopt},
+                  {"Up: Další", {}, kUp, std::nullopt},
+                  {"the repaint links the sub-menu to the bar", OpenDalsi, kSpace, std::nullopt},
+                  {"Enter on Hluboko", {}, kEnter, View{}}},
+                 {"hluboko" + kAllClosed},
+                 {}},
+        FlowCase{
+            "EntriesWithoutHandlersLeaveTheMenuOpenUntilEscape",
+            {{"Right: Úpravy", {}, kRight, std::nullopt},
+             {"Enter opens", {}, kEnter, std::nullopt},
+             {"Down: Vložit", {}, kDown, std::nullopt},
+             {"Enter on Vložit does nothing", {}, kEnter, View{1, true, Open::kUpravy, 1}},
+             {"Left does nothing while a menu is open", {}, kLeft, View{1, true, Open::kUpravy, 1}},
+             {"Escape closes it", {}, kEscape, View{1}}},
+            {},
+            {}},
+        FlowCase{"EnterOnAnEntryWithoutMenuRunsItsHandlerWithTheHighlightCleared",
+                 {{"Left wraps to Nápověda", {}, kLeft, std::nullopt},
+                  {"Enter on Nápověda", {}, kEnter, View{2}}},
+                 {"napoveda" + kAllClosed},
+                 {}},
+        FlowCase{"TabAwayFromAnOpenMenuClosesItAndTabBackShowsTheSameEntry",
+                 {{"Right: Úpravy", {}, kRight, std::nullopt},
+                  {"Enter opens", {}, kEnter, View{1, true, Open::kUpravy, 0}},
+                  {"Tab to the button closes the menu", {}, kTab, View{1, false}},
+                  {"Tab back to the bar", {}, kTab, View{1}}},
+                 {},
+                 [] { EXPECT_FALSE(tree->upravyMenu.IsVisible()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MenuFlow, EnterInANestedMenuClosesTheWholeChainFirst) {
-    VirtualConsole::PressKey(kEnter, Tick(1));
-    VirtualConsole::PressKey(kUp, Tick(2));
-    VirtualConsole::RunAt(Tick(3), [] { tree->dalsiMenu.SetVisible(true); });
-    VirtualConsole::PressKey(kSpace, Tick(3));  // the repaint links the sub-menu to the bar
-    VirtualConsole::PressKey(kEnter, Tick(4));
-    auto after = ShotAt(Tick(5), 0, 25);
-    Run(6);
+class MenuWindow : public ConsoleTest {};
 
-    EXPECT_EQ(log, (std::vector<std::string>{"hluboko soubor=0 dalsi=0 upravy=0 highlight=0"}));
-    EXPECT_EQ(after->rows, Screen(0, true));
-}
-
-TEST_F(MenuFlow, EntriesWithoutHandlersLeaveTheMenuOpenUntilEscape) {
-    VirtualConsole::PressKey(kRight, Tick(1));
-    VirtualConsole::PressKey(kEnter, Tick(2));
-    VirtualConsole::PressKey(kDown, Tick(3));
-    VirtualConsole::PressKey(kEnter, Tick(4));
-    VirtualConsole::PressKey(kLeft, Tick(5));  // nothing while a menu is open
-    auto stillOpen = ShotAt(Tick(6), 0, 25);
-    VirtualConsole::PressKey(kEscape, Tick(6));
-    auto closed = ShotAt(Tick(7), 0, 25);
-    Run(8);
-
-    auto expected = Screen(1, true);
-    PutMenu(expected, {u"Kopírovat", u"Vložit"}, 1);
-    EXPECT_EQ(stillOpen->rows, expected);
-    EXPECT_EQ(closed->rows, Screen(1, true));
-    EXPECT_TRUE(log.empty());
-}
-
-TEST_F(MenuFlow, EnterOnAnEntryWithoutMenuRunsItsHandlerWithTheHighlightCleared) {
-    VirtualConsole::PressKey(kLeft, Tick(1));  // wraps to "Nápověda"
-    VirtualConsole::PressKey(kEnter, Tick(2));
-    auto after = ShotAt(Tick(3), 0, 25);
-    Run(4);
-
-    EXPECT_EQ(log, (std::vector<std::string>{"napoveda soubor=0 dalsi=0 upravy=0 highlight=0"}));
-    EXPECT_EQ(after->rows, Screen(2, true));
-}
-
-TEST_F(MenuFlow, TabAwayFromAnOpenMenuClosesItAndTabBackShowsTheSameEntry) {
-    VirtualConsole::PressKey(kRight, Tick(1));
-    VirtualConsole::PressKey(kEnter, Tick(2));
-    VirtualConsole::PressKey(kTab, Tick(3));
-    VirtualConsole::PressKey(kTab, Tick(4));
-    auto open = ShotAt(Tick(3), 0, 25);
-    auto away = ShotAt(Tick(4), 0, 25);
-    auto back = ShotAt(Tick(5), 0, 25);
-    Run(6);
-
-    auto expected = Screen(1, true);
-    PutMenu(expected, {u"Kopírovat", u"Vložit"}, 0);
-    EXPECT_EQ(open->rows, expected);
-    EXPECT_EQ(away->rows, Screen(1, false));
-    EXPECT_FALSE(tree->upravyMenu.IsVisible());
-    EXPECT_EQ(back->rows, Screen(1, true));
-}
-
-TEST_F(MenuFlow, ShowingTheWindowClosesAMenuLeftOpenOnItsBackBar) {
+TEST_F(MenuWindow, ShowingTheWindowClosesAMenuLeftOpenOnItsBackBar) {
     // The bar is the back control here, so the first-focus Tab starts on it.
     Window window(app.get());
     window.SetPosition(2, 1);

@@ -30,11 +30,6 @@ class MenuTest : public ConsoleTest {
         screen()->Clear();
         control.Draw(screen());
     }
-    std::vector<RowImage> Expect(const std::vector<std::pair<int, std::vector<Cells>>>& rows) {
-        std::vector<std::pair<int, RowImage>> images;
-        for (const auto& [y, runs] : rows) images.push_back({y, Compose(80, runs)});
-        return ExpectedGrid(screen(), images);
-    }
     std::unique_ptr<Window> window;
 };
 
@@ -55,24 +50,46 @@ struct ItemCase {
     std::u16string text;
     uint32_t width;
     bool centered, focused, visible;
-    std::u16string shown;  // the cells from screen (11, 6) on
+    std::vector<TextRun> painted;  // the item sits at screen (11, 6)
 };
 
 TEST_F(MenuTest, ItemPaintsLeftAlignedOrCentredAndNeverPastItsCells) {
     const ItemCase cases[] = {
-        {"left-aligned: blank, text, width - n blanks", u"Alpha", 12, false, false, true,
-         u" Alpha       "},
-        {"centred, odd blank after the text", u"abc", 8, true, false, true, u"  abc   "},
-        {"centred, even", u"abc", 7, true, false, true, u"  abc  "},
-        {"focused", u"abc", 5, false, true, true, u" abc  "},
-        {"hidden still paints", u"abc", 5, false, false, false, u" abc  "},
-        {"text longer than the width, left-aligned", u"abcdefgh", 3, false, false, true, u" abc"},
-        {"text longer than the width, centred", u"abcdefgh", 3, true, false, true, u"abc"},
-        {"width 0, left-aligned", u"abc", 0, false, false, true, u" "},
-        {"width 0, centred", u"abc", 0, true, false, true, u""},
+        {"left-aligned: blank, text, width - n blanks",
+         u"Alpha",
+         12,
+         false,
+         false,
+         true,
+         {{11, 6, u" Alpha       ", 0x8F}}},
+        {"centred, odd blank after the text",
+         u"abc",
+         8,
+         true,
+         false,
+         true,
+         {{11, 6, u"  abc   ", 0x8F}}},
+        {"centred, even", u"abc", 7, true, false, true, {{11, 6, u"  abc  ", 0x8F}}},
+        {"focused", u"abc", 5, false, true, true, {{11, 6, u" abc  ", 0xEC}}},
+        {"hidden still paints", u"abc", 5, false, false, false, {{11, 6, u" abc  ", 0x8F}}},
+        {"text longer than the width, left-aligned",
+         u"abcdefgh",
+         3,
+         false,
+         false,
+         true,
+         {{11, 6, u" abc", 0x8F}}},
+        {"text longer than the width, centred",
+         u"abcdefgh",
+         3,
+         true,
+         false,
+         true,
+         {{11, 6, u"abc", 0x8F}}},
+        {"width 0, left-aligned", u"abc", 0, false, false, true, {{11, 6, u" ", 0x8F}}},
+        {"width 0, centred", u"abc", 0, true, false, true, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectPaints(screen(), cases, [&](const ItemCase& c) {
         MenuItem item(c.text);
         item.SetPosition(1, 2);
         item.SetSize(1, c.width);
@@ -80,12 +97,8 @@ TEST_F(MenuTest, ItemPaintsLeftAlignedOrCentredAndNeverPastItsCells) {
         item.SetFocused(c.focused);
         item.SetVisible(c.visible);
         item.SetWindow(PlacedWindow(10, 4, 10, 12));
-        Paint(item);
-        std::vector<std::pair<int, std::vector<Cells>>> rows;
-        if (!c.shown.empty())
-            rows.push_back({6, {{11, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}}});
-        EXPECT_EQ(GridRows(screen()), Expect(rows));
-    }
+        item.Draw(screen());
+    });
 }
 
 TEST_F(MenuTest, ItemEnterOpensItsClosedSubMenuWithoutRaisingOnClick) {
@@ -202,16 +215,15 @@ class MenuPaint : public MenuTest {
         menu.SetWindow(PlacedWindow(2, 1));
     }
     // The three-item menu as painted from window (2, 1), item `selected` highlighted.
-    std::vector<RowImage> ThreeItems(int selected) {
+    ScreenImage ThreeItems(int selected) {
         const std::u16string texts[] = {u" Alpha       ", u" Nastavení   ", u" Kon         "};
-        std::vector<std::pair<int, std::vector<Cells>>> rows{{2, {{2, u"╔═════════════╗", 0x8F}}},
-                                                             {6, {{2, u"╚═════════════╝", 0x8F}}}};
+        ScreenImage expected =
+            Blank().Paint({{2, 2, u"╔═════════════╗", 0x8F}, {2, 6, u"╚═════════════╝", 0x8F}});
         for (int i = 0; i < 3; ++i)
-            rows.push_back({3 + i,
-                            {{2, u"║", 0x8F},
-                             {3, texts[i], uint16_t(i == selected ? 0xEC : 0x8F)},
-                             {16, u"║", 0x8F}}});
-        return Expect(rows);
+            expected.Paint({{2, 3 + i, u"║", 0x8F},
+                            {3, 3 + i, texts[i], uint16_t(i == selected ? 0xEC : 0x8F)},
+                            {16, 3 + i, u"║", 0x8F}});
+        return expected;
     }
     Menu menu;
     MenuItem alpha{u"Alpha"}, settings{u"Nastavení"}, end{u"Kon"};
@@ -219,7 +231,7 @@ class MenuPaint : public MenuTest {
 
 TEST_F(MenuPaint, FramesItsItemsUnderTheBarRowSelectionHighlighted) {
     Paint(menu);
-    EXPECT_EQ(GridRows(screen()), ThreeItems(0));
+    EXPECT_TRUE(SameScreen(Grid(), ThreeItems(0)));
     EXPECT_EQ(menu.GetMaxTextLength(), 9u);
 }
 
@@ -250,7 +262,7 @@ TEST_F(MenuPaint, UpAndDownMoveTheSelectionAndWrap) {
         MenuItem* all[] = {&alpha, &settings, &end};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(all[i]->IsFocused(), i == c.selected) << i;
         Paint(fresh);
-        EXPECT_EQ(GridRows(screen()), ThreeItems(c.selected));
+        EXPECT_TRUE(SameScreen(Grid(), ThreeItems(c.selected)));
         EXPECT_TRUE(fresh.IsVisible());
     }
 }
@@ -261,14 +273,14 @@ TEST_F(MenuPaint, EscapeClosesTheMenuAndAClosedMenuPaintsNothing) {
     EXPECT_FALSE(menu.IsVisible());
     EXPECT_FALSE(menu.IsFocused());
     Paint(menu);
-    EXPECT_EQ(GridRows(screen()), Expect({}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank()));
 }
 
 TEST_F(MenuPaint, EnterOnAnItemWithoutHandlersLeavesTheMenuOpen) {
     menu.HandleKey(kEnter);
     EXPECT_TRUE(menu.IsVisible());
     Paint(menu);
-    EXPECT_EQ(GridRows(screen()), ThreeItems(0));
+    EXPECT_TRUE(SameScreen(Grid(), ThreeItems(0)));
 }
 
 TEST_F(MenuPaint, EnterWithoutABarClosesThisMenuThenRunsTheHandlers) {
@@ -287,7 +299,7 @@ TEST_F(MenuPaint, EnterWithoutABarClosesThisMenuThenRunsTheHandlers) {
 TEST_F(MenuPaint, AlwaysFramedWithDoubleLines) {
     menu.SetBorderStyle(1);
     Paint(menu);
-    EXPECT_EQ(GridRows(screen()), ThreeItems(0));
+    EXPECT_TRUE(SameScreen(Grid(), ThreeItems(0)));
 }
 
 TEST_F(MenuTest, OneItemStaysSelectedWhateverTheKey) {
@@ -297,10 +309,11 @@ TEST_F(MenuTest, OneItemStaysSelectedWhateverTheKey) {
     menu.SetWindow(PlacedWindow(0, 0));
     for (short key : {kUp, kDown, kDown}) menu.HandleKey(key);
     Paint(menu);
-    EXPECT_EQ(GridRows(screen()),
-              Expect({{1, {{0, u"╔════════╗", 0x8F}}},
-                      {2, {{0, u"║", 0x8F}, {1, u" Only   ", 0xEC}, {9, u"║", 0x8F}}},
-                      {3, {{0, u"╚════════╝", 0x8F}}}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{0, 1, u"╔════════╗", 0x8F},
+                                                  {0, 2, u"║", 0x8F},
+                                                  {1, 2, u" Only   ", 0xEC},
+                                                  {9, 2, u"║", 0x8F},
+                                                  {0, 3, u"╚════════╝", 0x8F}})));
 }
 
 TEST_F(MenuTest, EmptyMenuPaintsItsFrameAndIgnoresEveryKey) {
@@ -310,8 +323,8 @@ TEST_F(MenuTest, EmptyMenuPaintsItsFrameAndIgnoresEveryKey) {
     EXPECT_TRUE(menu.IsVisible());
     EXPECT_EQ(menu.GetSelectedItem(), nullptr);
     Paint(menu);
-    EXPECT_EQ(GridRows(screen()),
-              Expect({{3, {{4, u"╔════╗", 0x8F}}}, {4, {{4, u"╚════╝", 0x8F}}}}));
+    EXPECT_TRUE(
+        SameScreen(Grid(), Blank().Paint({{4, 3, u"╔════╗", 0x8F}, {4, 4, u"╚════╝", 0x8F}})));
 }
 
 TEST_F(MenuTest, WidthFollowsTheLongestTextEverAdded) {
@@ -322,8 +335,9 @@ TEST_F(MenuTest, WidthFollowsTheLongestTextEverAdded) {
     EXPECT_EQ(menu.GetMaxTextLength(), 6u);
     menu.SetWindow(PlacedWindow(0, 0));
     Paint(menu);
-    EXPECT_EQ(GridImage(screen(), 3),
-              Compose(80, {{0, u"║", 0x8F}, {1, u" x        ", 0x8F}, {11, u"║", 0x8F}}));
+    EXPECT_TRUE(SameScreen(
+        Grid().Row(3),
+        Row(80, {{0, 0, u"║", 0x8F}, {1, 0, u" x        ", 0x8F}, {11, 0, u"║", 0x8F}})));
 }
 
 TEST_F(MenuTest, CentredItemLeavesTheLastInsideColumnToTheMenu) {
@@ -336,9 +350,10 @@ TEST_F(MenuTest, CentredItemLeavesTheLastInsideColumnToTheMenu) {
     menu.SetWindow(PlacedWindow(0, 0));
     Paint(menu);
     // Inside columns 1 to 9; the centred item is 8 wide and leaves column 9 to the menu.
-    EXPECT_EQ(
-        GridImage(screen(), 2),
-        Compose(80, {{0, u"║", 0x1F}, {1, u" abcde  ", 0x2E}, {9, u" ", 0x1F}, {10, u"║", 0x1F}}));
+    EXPECT_TRUE(SameScreen(Grid().Row(2), Row(80, {{0, 0, u"║", 0x1F},
+                                                   {1, 0, u" abcde  ", 0x2E},
+                                                   {9, 0, u" ", 0x1F},
+                                                   {10, 0, u"║", 0x1F}})));
 }
 
 TEST_F(MenuTest, ItemTextLengthenedAfterAddItemStaysInsideTheFrame) {
@@ -348,8 +363,8 @@ TEST_F(MenuTest, ItemTextLengthenedAfterAddItemStaysInsideTheFrame) {
     item.SetText(u"abcdefghij");
     menu.SetWindow(PlacedWindow(0, 0));
     Paint(menu);
-    EXPECT_EQ(GridImage(screen(), 2),
-              Compose(80, {{0, u"║", 0x8F}, {1, u" abcde", 0xEC}, {7, u"║", 0x8F}}));
+    EXPECT_TRUE(SameScreen(
+        Grid().Row(2), Row(80, {{0, 0, u"║", 0x8F}, {1, 0, u" abcde", 0xEC}, {7, 0, u"║", 0x8F}})));
 }
 
 TEST_F(MenuTest, KeysGoToTheOpenSubMenuOfTheSelectedItem) {
@@ -385,14 +400,14 @@ class BarPaint : public MenuTest {
         bar.SetWindow(PlacedWindow(0, 0, 5, 20));
     }
     // Row 0 with entry `current` in `attribute`: " abc " 0-4, " abcde " 5-11, " x " 12-14.
-    RowImage Row0(int current, uint16_t attribute) {
+    static ScreenImage Row0(int current, uint16_t attribute) {
         const std::u16string texts[] = {u" abc ", u" abcde ", u" x "};
-        const uint32_t at[] = {0, 5, 12};
-        std::vector<Cells> runs;
+        const int at[] = {0, 5, 12};
+        std::vector<TextRun> runs;
         for (int i = 0; i < 3; ++i)
-            runs.push_back({at[i], texts[i], uint16_t(i == current ? attribute : 0x8F)});
-        runs.push_back({15, Blanks(5), 0x8F});
-        return Compose(80, runs);
+            runs.push_back({at[i], 0, texts[i], uint16_t(i == current ? attribute : 0x8F)});
+        runs.push_back({15, 0, Blanks(5), 0x8F});
+        return Row(80, runs);
     }
     MenuBar bar;
     MenuItem file{u"abc"}, view{u"abcde"}, x{u"x"};
@@ -401,10 +416,10 @@ class BarPaint : public MenuTest {
 TEST_F(BarPaint, LaysOutEntriesLeftToRightAndFillsTheRow) {
     bar.SetFocused(true);
     Paint(bar);
-    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(0, 0xEC)}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Overlay(0, 0, Row0(0, 0xEC))));
     bar.SetFocused(false);
     Paint(bar);
-    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(0, 0x8F)}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Overlay(0, 0, Row0(0, 0x8F))));
 }
 
 TEST_F(BarPaint, LeftAndRightMoveTheCurrentEntryAndWrap) {
@@ -431,7 +446,7 @@ TEST_F(BarPaint, LeftAndRightMoveTheCurrentEntryAndWrap) {
         Paint(fresh);
         for (short key : c.keys) fresh.HandleKey(key);
         Paint(fresh);
-        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(c.current, 0xEC)}}));
+        EXPECT_TRUE(SameScreen(Grid(), Blank().Overlay(0, 0, Row0(c.current, 0xEC))));
     }
 }
 
@@ -444,7 +459,8 @@ TEST_F(MenuTest, BarWithOneEntryKeepsItCurrent) {
     for (short key : {kRight, kLeft, kRight}) {
         bar.HandleKey(key);
         Paint(bar);
-        EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u" abc ", 0xEC}, {5, Blanks(5), 0x8F}}));
+        EXPECT_TRUE(
+            SameScreen(Grid().Row(0), Row(80, {{0, 0, u" abc ", 0xEC}, {5, 0, Blanks(5), 0x8F}})));
     }
 }
 
@@ -461,20 +477,22 @@ TEST_F(BarPaint, EnterOpensTheMenuUnderTheBarAndWhileOpenLeftRightDoNothing) {
     for (short key : {kLeft, kRight, kSpace, kBackspace}) bar.HandleKey(key);
     bar.HandleKey(kDown);
     Paint(bar);
-    EXPECT_EQ(
-        GridRows(screen()),
-        ExpectedGrid(screen(),
-                     {{0, Row0(1, 0xEC)},
-                      {1, Compose(80, {{0, u"╔═══════╗", 0x8F}})},
-                      {2, Compose(80, {{0, u"║", 0x8F}, {1, u" one   ", 0x8F}, {8, u"║", 0x8F}})},
-                      {3, Compose(80, {{0, u"║", 0x8F}, {1, u" two   ", 0xEC}, {8, u"║", 0x8F}})},
-                      {4, Compose(80, {{0, u"╚═══════╝", 0x8F}})}}));
+    EXPECT_TRUE(SameScreen(
+        Grid(),
+        Blank()
+            .Overlay(0, 0, Row0(1, 0xEC))
+            .Overlay(0, 1, Row(80, {{0, 0, u"╔═══════╗", 0x8F}}))
+            .Overlay(0, 2,
+                     Row(80, {{0, 0, u"║", 0x8F}, {1, 0, u" one   ", 0x8F}, {8, 0, u"║", 0x8F}}))
+            .Overlay(0, 3,
+                     Row(80, {{0, 0, u"║", 0x8F}, {1, 0, u" two   ", 0xEC}, {8, 0, u"║", 0x8F}}))
+            .Overlay(0, 4, Row(80, {{0, 0, u"╚═══════╝", 0x8F}}))));
 
     bar.HandleKey(kEscape);
     EXPECT_FALSE(menu.IsVisible());
     bar.HandleKey(kRight);  // moves along the bar again
     Paint(bar);
-    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), {{0, Row0(2, 0xEC)}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Overlay(0, 0, Row0(2, 0xEC))));
 }
 
 TEST_F(BarPaint, EnterOnAnEntryWithoutMenuClearsItsHighlightThenRunsItsHandlers) {
@@ -495,9 +513,10 @@ TEST_F(BarPaint, CoversTheWindowsTopFrameRowAndPaintsWhenHidden) {
     bar.SetVisible(false);
     screen()->Clear();
     window->Draw(screen());
-    EXPECT_EQ(GridImage(screen(), 0), Row0(0, 0x8F));
-    EXPECT_EQ(GridImage(screen(), 1),
-              Compose(80, {{0, u"║", 0x1F}, {1, Blanks(18), 0x1F}, {19, u"║", 0x1F}}));
+    EXPECT_TRUE(SameScreen(Grid().Row(0), Row0(0, 0x8F)));
+    EXPECT_TRUE(
+        SameScreen(Grid().Row(1),
+                   Row(80, {{0, 0, u"║", 0x1F}, {1, 0, Blanks(18), 0x1F}, {19, 0, u"║", 0x1F}})));
 }
 
 TEST_F(MenuTest, BarWithoutItemsPaintsOnlyTheFillAndIgnoresKeys) {
@@ -508,7 +527,7 @@ TEST_F(MenuTest, BarWithoutItemsPaintsOnlyTheFillAndIgnoresKeys) {
     bar.CloseMenus();
     EXPECT_EQ(bar.GetCurrentItem(), nullptr);
     Paint(bar);
-    EXPECT_EQ(GridRows(screen()), Expect({{2, {{5, Blanks(12), 0x3F}}}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{5, 2, Blanks(12), 0x3F}})));
 }
 
 TEST_F(MenuTest, BarEntriesWiderThanTheWindowRunPastItWithoutFill) {
@@ -519,7 +538,7 @@ TEST_F(MenuTest, BarEntriesWiderThanTheWindowRunPastItWithoutFill) {
     bar.SetWindow(PlacedWindow(70, 3, 4, 10));
     Paint(bar);
     // Columns 70 to 84 would be painted; the grid ends at 79 and nothing wraps to row 4.
-    EXPECT_EQ(GridRows(screen()), Expect({{3, {{70, u" abcdef  g", 0x8F}}}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{70, 3, u" abcdef  g", 0x8F}})));
 }
 
 }  // namespace

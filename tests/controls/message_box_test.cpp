@@ -18,34 +18,32 @@ using VirtualConsole::Tick;
 namespace VC = VirtualConsole;
 
 constexpr uint16_t kDialog = 0xCF;
-constexpr uint32_t kLeft = 35;  // (120 - 50) / 2
-constexpr int kTop = 10;        // (30 - 10) / 2
+constexpr int kLeft = 35;  // (120 - 50) / 2
+constexpr int kTop = 10;   // (30 - 10) / 2
 
 class MessageBoxTest : public ConsoleTest {
   protected:
     void SetUp() override { StartConsole({0, 0, 119, 29}); }
 
-    // The dialog's ten rows as painted, with the focus on button `focused`.
-    static std::vector<RowImage> Dialog(const std::u16string& title, const std::u16string& text,
-                                        const std::vector<std::u16string>& captions,
-                                        const std::vector<uint32_t>& xs, size_t focused) {
+    // The dialog as painted, 50 x 10, with the focus on button `focused` (columns `xs`).
+    static ScreenImage Dialog(const std::u16string& title, const std::u16string& text,
+                              const std::vector<std::u16string>& captions,
+                              const std::vector<int>& xs, size_t focused) {
         const std::u16string line(48, u'═');
-        const std::u16string inside = u"║" + Blanks(48) + u"║";
-        std::vector<RowImage> rows;
-        rows.push_back(Compose(120, {{kLeft, u"╔" + line + u"╗", kDialog}}));
-        for (int r = 1; r < 9; ++r) rows.push_back(Compose(120, {{kLeft, inside, kDialog}}));
-        rows.push_back(Compose(120, {{kLeft, u"╚" + line + u"╝", kDialog}}));
-        rows[2] = Compose(120, {{kLeft, inside, kDialog}, {kLeft + 2, title, 0x8F}});
-        rows[4] = Compose(120, {{kLeft, inside, kDialog}, {kLeft + 2, text, 0x8F}});
-        std::vector<Cells> buttons{{kLeft, inside, kDialog}};
+        ScreenImage dialog(50, 10, kDialog);
+        dialog.Text(0, 0, u"╔" + line + u"╗", kDialog).Text(0, 9, u"╚" + line + u"╝", kDialog);
+        for (int r = 1; r < 9; ++r) dialog.Put(0, r, u'║', kDialog).Put(49, r, u'║', kDialog);
+        dialog.Text(2, 2, title, 0x8F).Text(2, 4, text, 0x8F);
         for (size_t i = 0; i < captions.size(); ++i) {
             const size_t blanks = 10 - captions[i].size();
-            buttons.push_back({kLeft + xs[i],
-                               Blanks(blanks / 2) + captions[i] + Blanks(blanks - blanks / 2),
-                               uint16_t(i == focused ? 0xEC : 0x8F)});
+            dialog.Text(xs[i], 8, Blanks(blanks / 2) + captions[i] + Blanks(blanks - blanks / 2),
+                        uint16_t(i == focused ? 0xEC : 0x8F));
         }
-        rows[8] = Compose(120, buttons);
-        return rows;
+        return dialog;
+    }
+    // The ten console rows the dialog covers, on a console nothing else was painted on.
+    static ScreenImage DialogRows(const ScreenImage& dialog) {
+        return ScreenImage(120, 10).Overlay(kLeft, 0, dialog);
     }
 };
 
@@ -53,8 +51,8 @@ struct SetCase {
     const char* name;
     MessageBoxButtons set;
     std::vector<std::u16string> captions;
-    std::vector<uint32_t> xs;  // columns inside the dialog
-    int tabs;                  // before the Enter
+    std::vector<int> xs;  // columns inside the dialog
+    int tabs;             // before the Enter
     MessageBoxResult result;
 };
 
@@ -67,15 +65,17 @@ TEST_P(ButtonSet, ShowsCentredStartsOnTheFirstButtonAndReturnsThePressedOne) {
     for (int i = 0; i < c.tabs; ++i) VC::PressKey(kTab, Tick(1 + i));
     VC::PressKey(kEnter, Tick(1 + c.tabs));
     std::vector<std::shared_ptr<Shot>> shots;
-    for (int i = 0; i <= c.tabs; ++i) shots.push_back(ShotAt(Tick(1 + i), kTop, 10));
+    for (int i = 0; i <= c.tabs; ++i) shots.push_back(ShotAt(Tick(1 + i)));
 
     const auto result = ShowMessageBox(app.get(), u"Titulek", u"Zpráva pro uživatele", c.set);
 
     EXPECT_EQ(result, c.result);
     for (int i = 0; i <= c.tabs; ++i) {
         SCOPED_TRACE("after " + std::to_string(i) + " Tab");
-        EXPECT_EQ(shots[i]->rows, Dialog(u"Titulek", u"Zpráva pro uživatele", c.captions, c.xs,
-                                         i % c.captions.size()));
+        EXPECT_TRUE(
+            SameScreen(shots[i]->picture.Band(kTop, 10),
+                       DialogRows(Dialog(u"Titulek", u"Zpráva pro uživatele", c.captions, c.xs,
+                                         static_cast<size_t>(i) % c.captions.size()))));
     }
     EXPECT_TRUE(app->GetShownWindows().empty());
     EXPECT_TRUE(app->GetHiddenWindows().empty());  // the dialog is gone from both lists
@@ -152,20 +152,23 @@ TEST_F(MessageBoxTest, EscapeAndTheArrowsDoNotEndTheDialog) {
 TEST_F(MessageBoxTest, ALongMessageRunsOverTheRightBorder) {
     const std::u16string text(50, u'x');
     VC::PressKey(kEnter, Tick(1));
-    auto shot = ShotAt(Tick(1), kTop + 4, 1);
+    auto shot = ShotAt(Tick(1));
     ShowMessageBox(app.get(), u"t", text, MessageBoxButtons::OK);
-    EXPECT_EQ(shot->rows[0],
-              Compose(120, {{kLeft, u"║" + Blanks(48) + u"║", kDialog}, {kLeft + 2, text, 0x8F}}));
+    EXPECT_TRUE(SameScreen(
+        shot->picture.Row(kTop + 4),
+        Row(120, {{kLeft, 0, u"║" + Blanks(48) + u"║", kDialog}, {kLeft + 2, 0, text, 0x8F}})));
 }
 
 TEST_F(MessageBoxTest, OnAConsoleSmallerThanTheDialogItIsClippedNotLost) {
     StartConsole({0, 0, 29, 7});  // 30 x 8: the dialog starts at the corner and is cut off
     VC::PressKey(kEnter, Tick(1));
-    auto shot = ShotAt(Tick(1), 0, 3);
+    auto shot = ShotAt(Tick(1));
     EXPECT_EQ(ShowMessageBox(app.get(), u"Title", u"m", MessageBoxButtons::YesNo),
               MessageBoxResult::Yes);
-    EXPECT_EQ(shot->rows[0], Compose(30, {{0, u"╔" + std::u16string(29, u'═'), kDialog}}));
-    EXPECT_EQ(shot->rows[2], Compose(30, {{0, u"║" + Blanks(29), kDialog}, {2, u"Title", 0x8F}}));
+    EXPECT_TRUE(SameScreen(shot->picture.Row(0),
+                           Row(30, {{0, 0, u"╔" + std::u16string(29, u'═'), kDialog}})));
+    EXPECT_TRUE(SameScreen(shot->picture.Row(2),
+                           Row(30, {{0, 0, u"║" + Blanks(29), kDialog}, {2, 0, u"Title", 0x8F}})));
 }
 
 TEST_F(MessageBoxTest, WithoutAnApplicationNothingIsShown) {
@@ -219,9 +222,9 @@ TEST_F(MessageBoxTest, TheWindowBelowIsActiveAgainAndRepaintedAfterwards) {
     VC::PressKey(kEnter, Tick(1));  // the window's button opens the dialog
     VC::PressKey(kTab, Tick(2));    // the dialog polls from here on
     VC::PressKey(kEnter, Tick(3));  // "No"
-    auto during = ShotAt(Tick(3), kTop, 10);
-    auto before = ShotAt(Tick(1), 0, 30);
-    auto after = ShotAt(Tick(4), 0, 30);
+    auto during = ShotAt(Tick(3));
+    auto before = ShotAt(Tick(1));
+    auto after = ShotAt(Tick(4));
     VC::RunAt(Tick(4), [&window] { window.Close(); });
     window.Show();
 
@@ -230,16 +233,11 @@ TEST_F(MessageBoxTest, TheWindowBelowIsActiveAgainAndRepaintedAfterwards) {
     EXPECT_EQ(asked.shown, (std::list<Window*>{&window}));
     auto dialog = Dialog(u"Otázka", u"Pokračovat?", {u"Yes", u"No"}, {10, 30}, 1);
     // The window's frame, columns 30 and 89, beside the dialog on every one of its rows.
-    EXPECT_EQ(before->rows[kTop].text.substr(30, 60), u"│" + Blanks(58) + u"│");
-    for (size_t r = 0; r < dialog.size(); ++r) {
-        RowImage expected = before->rows[kTop + r];
-        for (uint32_t c = kLeft; c < kLeft + 50; ++c) {
-            expected.text[c] = dialog[r].text[c];
-            expected.attributes[c] = dialog[r].attributes[c];
-        }
-        EXPECT_EQ(during->rows[r], expected) << "dialog row " << r;
-    }
-    EXPECT_EQ(after->rows, before->rows);  // the dialog has vanished, the window is as it was
+    EXPECT_EQ(before->picture.Units(kTop, 30, 60), u"│" + Blanks(58) + u"│");
+    EXPECT_TRUE(
+        SameScreen(during->picture, ScreenImage(before->picture).Overlay(kLeft, kTop, dialog)));
+    EXPECT_TRUE(SameScreen(after->picture, before->picture))
+        << "the dialog has vanished, the window is as it was";
 }
 
 }  // namespace

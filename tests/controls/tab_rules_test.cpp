@@ -176,9 +176,10 @@ TEST_F(BarTab, LeavingTheBarClosesItsMenuAndReturningShowsTheSameEntryClosed) {
     window.SetFullScreen(true);
     screen()->Clear();
     window.Draw(screen());
-    EXPECT_EQ(GridImage(screen(), 0),
-              Compose(80, {{0, u" Edit ", 0x8F}, {6, u" File ", 0xEC}, {12, Blanks(68), 0x8F}}));
-    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {}));  // no menu under the bar
+    EXPECT_TRUE(SameScreen(
+        Grid().Row(0),
+        Row(80, {{0, 0, u" Edit ", 0x8F}, {6, 0, u" File ", 0xEC}, {12, 0, Blanks(68), 0x8F}})));
+    EXPECT_TRUE(SameScreen(Grid().Row(1), ScreenImage(80, 1)));  // no menu under the bar
 }
 
 TEST_F(BarTab, ADerivedBarKeepsItsMenuOpen) {

@@ -49,7 +49,7 @@ struct LabelCase {
     uint32_t x, y;
     std::u16string text;
     bool visible, focused;
-    std::vector<std::pair<int, std::vector<Cells>>> rows;  // expected painted rows
+    std::vector<TextRun> painted;
 };
 
 TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
@@ -62,7 +62,7 @@ TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
          u"Ahoj",
          true,
          false,
-         {{7, {{13, u"Ahoj", 0x8F}}}}},
+         {{13, 7, u"Ahoj", 0x8F}}},
         {"without a window: absolute",
          std::nullopt,
          4,
@@ -70,15 +70,8 @@ TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
          u"Ahoj",
          true,
          false,
-         {{1, {{4, u"Ahoj", 0x8F}}}}},
-        {"focused: focusColor",
-         std::nullopt,
-         4,
-         1,
-         u"Ahoj",
-         true,
-         true,
-         {{1, {{4, u"Ahoj", 0xEC}}}}},
+         {{4, 1, u"Ahoj", 0x8F}}},
+        {"focused: focusColor", std::nullopt, 4, 1, u"Ahoj", true, true, {{4, 1, u"Ahoj", 0xEC}}},
         {"hidden: nothing", std::nullopt, 4, 1, u"Ahoj", false, false, {}},
         {"empty: nothing", std::nullopt, 4, 1, u"", true, false, {}},
         {"accents are one cell each",
@@ -88,7 +81,7 @@ TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
          u"Zadejte text: ěščř",
          true,
          false,
-         {{0, {{0, u"Zadejte text: ěščř", 0x8F}}}}},
+         {{0, 0, u"Zadejte text: ěščř", 0x8F}}},
         // x + k up to the width (80) is written; column 80 is past the grid and stays there.
         {"x 70, twenty characters: the row ends at the edge",
          std::nullopt,
@@ -97,7 +90,7 @@ TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
          alphabet,
          true,
          false,
-         {{3, {{70, u"ABCDEFGHIJ", 0x8F}}}}},
+         {{70, 3, u"ABCDEFGHIJ", 0x8F}}},
         {"window at 10, x 65: own column is tested, not the screen's",
          std::pair{10u, 2u},
          65,
@@ -105,21 +98,17 @@ TEST_F(WidgetTest, LabelPaintsItsTextOnOneRow) {
          alphabet,
          true,
          false,
-         {{3, {{75, u"ABCDE", 0x8F}}}}},
+         {{75, 3, u"ABCDE", 0x8F}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectPaints(screen(), cases, [&](const LabelCase& c) {
         Label label(c.text);
         label.SetPosition(c.x, c.y);
         label.SetSize(1, 5);  // no effect on what is drawn
         label.SetVisible(c.visible);
         label.SetFocused(c.focused);
         if (c.windowAt) label.SetWindow(PlacedWindow(c.windowAt->first, c.windowAt->second));
-        Paint(label);
-        std::vector<std::pair<int, RowImage>> rows;
-        for (const auto& [y, runs] : c.rows) rows.push_back({y, Compose(80, runs)});
-        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
-    }
+        label.Draw(screen());
+    });
 }
 
 TEST_F(WidgetTest, LabelIgnoresEveryKey) {
@@ -129,7 +118,7 @@ TEST_F(WidgetTest, LabelIgnoresEveryKey) {
     Paint(label);
     EXPECT_EQ(label.GetText(), u"Ahoj");
     EXPECT_FALSE(label.IsFocused());
-    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {{1, u"Ahoj", 0x8F}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(1, 1, u"Ahoj", 0x8F)));
 }
 
 // ---- Button ----
@@ -139,43 +128,44 @@ struct ButtonCase {
     std::u16string text;
     uint32_t height, width;
     bool visible, focused;
-    std::u16string shown;  // the cells at (8, 12); empty: nothing painted
+    std::vector<TextRun> painted;  // the button sits at screen (8, 12)
 };
 
 TEST_F(WidgetTest, ButtonCentresItsTextAndCutsWhatDoesNotFit) {
     const ButtonCase cases[] = {
-        {"15 characters in 17", u"Zobrazit dialog", 1, 17, true, false, u" Zobrazit dialog "},
-        {"odd blank goes right", u"Hello", 1, 8, true, false, u" Hello  "},
-        {"exactly the width", u"12345678", 1, 8, true, false, u"12345678"},
-        {"12 characters in 8", u"Hello, world", 1, 8, true, false, u"Hello, ."},
-        {"width 1, long text", u"OK", 1, 1, true, false, u"."},
-        {"empty text", u"", 1, 4, true, false, u"    "},
-        {"height 3: one row only", u"Yes", 3, 10, true, false, u"   Yes    "},
-        {"focused", u"Yes", 1, 10, true, true, u"   Yes    "},
-        {"height 0", u"Yes", 0, 10, true, false, u""},
-        {"width 0", u"Yes", 1, 0, true, false, u""},
-        {"hidden", u"Yes", 1, 10, false, false, u""},
+        {"15 characters in 17",
+         u"Zobrazit dialog",
+         1,
+         17,
+         true,
+         false,
+         {{8, 12, u" Zobrazit dialog ", 0x8F}}},
+        {"odd blank goes right", u"Hello", 1, 8, true, false, {{8, 12, u" Hello  ", 0x8F}}},
+        {"exactly the width", u"12345678", 1, 8, true, false, {{8, 12, u"12345678", 0x8F}}},
+        {"12 characters in 8", u"Hello, world", 1, 8, true, false, {{8, 12, u"Hello, .", 0x8F}}},
+        {"width 1, long text", u"OK", 1, 1, true, false, {{8, 12, u".", 0x8F}}},
+        {"empty text", u"", 1, 4, true, false, {{8, 12, u"    ", 0x8F}}},
+        {"height 3: one row only", u"Yes", 3, 10, true, false, {{8, 12, u"   Yes    ", 0x8F}}},
+        {"focused", u"Yes", 1, 10, true, true, {{8, 12, u"   Yes    ", 0xEC}}},
+        {"height 0", u"Yes", 0, 10, true, false, {}},
+        {"width 0", u"Yes", 1, 0, true, false, {}},
+        {"hidden", u"Yes", 1, 10, false, false, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectPaints(screen(), cases, [&](const ButtonCase& c) {
         Button button(c.text);
         button.SetPosition(3, 7);
         button.SetSize(c.height, c.width);
         button.SetVisible(c.visible);
         button.SetFocused(c.focused);
         button.SetWindow(PlacedWindow(5, 5));
-        Paint(button);
-        std::vector<std::pair<int, RowImage>> rows;
-        if (!c.shown.empty())
-            rows.push_back({12, Compose(80, {{8, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}})});
-        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
-    }
+        button.Draw(screen());
+    });
 }
 
 TEST_F(WidgetTest, NewButtonIsOneRowEightColumns) {
     Button button(u"OK");
     Paint(button);
-    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"   OK   ", 0x8F}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"   OK   ", 0x8F)));
 }
 
 std::vector<std::string> calls;
@@ -203,7 +193,7 @@ TEST_F(WidgetTest, ButtonEnterWithoutHandlersChangesNothing) {
     Button button(u"OK");
     button.HandleKey(kEnter);
     Paint(button);
-    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"   OK   ", 0x8F}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"   OK   ", 0x8F)));
 }
 
 // ---- CheckBox ----
@@ -213,20 +203,19 @@ struct CheckBoxCase {
     std::u16string text;
     bool checked, visible, focused;
     uint32_t height, width;
-    std::u16string shown;  // the cells at (13, 7)
+    std::vector<TextRun> painted;  // the box sits at screen (13, 7)
 };
 
 TEST_F(WidgetTest, CheckBoxPaintsMarkAndTextWhateverItsSize) {
     const CheckBoxCase cases[] = {
-        {"new, width 10", u"CheckBox", false, true, false, 1, 10, u"[ ] CheckBox"},
-        {"checked", u"CheckBox", true, true, false, 1, 10, u"[X] CheckBox"},
-        {"focused", u"CheckBox", true, true, true, 1, 10, u"[X] CheckBox"},
-        {"empty text", u"", false, true, false, 1, 10, u"[ ] "},
-        {"size 0 still drawn", u"ok", false, true, false, 0, 0, u"[ ] ok"},
-        {"hidden", u"CheckBox", true, false, false, 1, 10, u""},
+        {"new, width 10", u"CheckBox", false, true, false, 1, 10, {{13, 7, u"[ ] CheckBox", 0x8F}}},
+        {"checked", u"CheckBox", true, true, false, 1, 10, {{13, 7, u"[X] CheckBox", 0x8F}}},
+        {"focused", u"CheckBox", true, true, true, 1, 10, {{13, 7, u"[X] CheckBox", 0xEC}}},
+        {"empty text", u"", false, true, false, 1, 10, {{13, 7, u"[ ] ", 0x8F}}},
+        {"size 0 still drawn", u"ok", false, true, false, 0, 0, {{13, 7, u"[ ] ok", 0x8F}}},
+        {"hidden", u"CheckBox", true, false, false, 1, 10, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectPaints(screen(), cases, [&](const CheckBoxCase& c) {
         CheckBox box(c.text);
         box.SetPosition(3, 5);
         box.SetSize(c.height, c.width);
@@ -234,12 +223,8 @@ TEST_F(WidgetTest, CheckBoxPaintsMarkAndTextWhateverItsSize) {
         box.SetVisible(c.visible);
         box.SetFocused(c.focused);
         box.SetWindow(PlacedWindow(10, 2));
-        Paint(box);
-        std::vector<std::pair<int, RowImage>> rows;
-        if (!c.shown.empty())
-            rows.push_back({7, Compose(80, {{13, c.shown, uint16_t(c.focused ? 0xEC : 0x8F)}})});
-        EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
-    }
+        box.Draw(screen());
+    });
 }
 
 std::vector<bool> seenStates;
@@ -258,7 +243,7 @@ TEST_F(WidgetTest, CheckBoxSpaceAndEnterFlipAndRaiseWithTheNewState) {
     box.HandleKey(kEnter);
     EXPECT_EQ(seenStates, (std::vector<bool>{true, false, true}));
     Paint(box);
-    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"[X] CheckBox", 0x8F}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"[X] CheckBox", 0x8F)));
 }
 
 TEST_F(WidgetTest, CheckBoxSetCheckedRaisesNothingAndHiddenBoxStillFlips) {
@@ -299,10 +284,10 @@ TEST_P(LayoutBox, PaintsTheBoxRuleInItsColour) {
     layout.SetVisible(c.visible);
     layout.SetWindow(PlacedWindow(2, 1));
     Paint(layout);
-    std::vector<std::pair<int, RowImage>> rows;
+    ScreenImage expected = Blank();
     for (size_t i = 0; i < c.rows.size(); ++i)
-        rows.push_back({static_cast<int>(3 + i), Compose(80, {{5, c.rows[i], 0x1E}})});
-    EXPECT_EQ(GridRows(screen()), ExpectedGrid(screen(), rows));
+        expected.Text(5, 3 + static_cast<int>(i), c.rows[i], 0x1E);
+    EXPECT_TRUE(SameScreen(Grid(), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,8 +314,7 @@ TEST_F(WidgetTest, LayoutIgnoresEveryKey) {
     layout.SetBorderStyle(1);
     for (short key : kAllKeys) layout.HandleKey(key);
     Paint(layout);
-    EXPECT_EQ(GridImage(screen(), 0), Compose(80, {{0, u"┌┐", 0x8F}}));
-    EXPECT_EQ(GridImage(screen(), 1), Compose(80, {{0, u"└┘", 0x8F}}));
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"┌┐", 0x8F).Text(0, 1, u"└┘", 0x8F)));
 }
 
 }  // namespace

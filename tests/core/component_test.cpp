@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include <zavlin/components/border.h>
 #include <zavlin/components/event.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
+#include <zavlin/controls/label.h>
 
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
@@ -15,87 +15,63 @@
 namespace Zavlin::Testing {
 namespace {
 
-const char16_t* Glyphs(const Border& b) {
-    static char16_t out[12];
-    const char16_t g[] = {b.rightJoin,  b.vertical,   b.topRight,   b.bottomRight,
-                          b.bottomLeft, b.topLeft,    b.bottomJoin, b.topJoin,
-                          b.leftJoin,   b.horizontal, b.cross,      0};
-    std::copy(std::begin(g), std::end(g), out);
-    return out;
+using ComponentTest = ConsoleTest;
+
+// A new control is visible and unfocused, without a window: it paints from the screen's corner
+// in white on dark grey, and in red on yellow once it has the focus.
+TEST_F(ComponentTest, ANewControlPaintsInTheControlColourAndFocusedInTheFocusColour) {
+    Controls::Label label(u"Ahoj");
+    label.Draw(screen());
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"Ahoj", 0x8F)));
+    label.SetFocused(true);
+    screen()->Clear();
+    label.Draw(screen());
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"Ahoj", 0xEC)));
 }
 
-TEST(Control, NewControlDefaults) {
-    ProbeControl c;
-    EXPECT_TRUE(c.IsVisible());
-    EXPECT_FALSE(c.IsFocused());
-    EXPECT_EQ(c.GetColor(), 0x8F);
-    EXPECT_EQ(c.GetFocusColor(), 0xEC);
-    EXPECT_EQ(c.GetWindow(), nullptr);
-    EXPECT_EQ(c.GetX() + c.GetY() + c.GetHeight() + c.GetWidth(), 0u);
-    EXPECT_FALSE(c.GetBorder().IsEnabled());
-    EXPECT_EQ(std::u16string(Glyphs(c.GetBorder())), std::u16string(11, u' '));
+// The geometry getters hand out the fields themselves: writing through them moves and resizes
+// what is drawn next.
+TEST_F(ComponentTest, GeometrySetByTheSettersOrThroughTheGettersIsWhereTheControlPaints) {
+    Controls::Button button(u"OK");
+    button.SetPosition(3, 7);
+    button.SetSize(1, 20);
+    button.Draw(screen());
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(3, 7, Blanks(9) + u"OK" + Blanks(9), 0x8F)));
+    button.GetX() = 5;
+    button.GetY() = 2;
+    button.GetWidth() = 9;
+    screen()->Clear();
+    button.Draw(screen());
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(5, 2, u"   OK    ", 0x8F)));
 }
 
-TEST(Component, GeometrySettersAndReferenceGetters) {
-    ProbeControl c;
-    c.SetPosition(3, 7);
-    c.SetSize(4, 20);
-    EXPECT_EQ(c.GetX(), 3u);
-    EXPECT_EQ(c.GetY(), 7u);
-    EXPECT_EQ(c.GetHeight(), 4u);
-    EXPECT_EQ(c.GetWidth(), 20u);
-    c.GetWidth() = 9;  // the getters hand out the field itself
-    EXPECT_EQ(c.GetWidth(), 9u);
-}
+struct ColourCase {
+    const char* name;
+    uint16_t background, foreground;
+    bool focused;
+    std::vector<TextRun> painted;
+};
 
-TEST(Component, TwoArgumentColoursAddAndKeepTheLow16Bits) {
-    const struct {
-        uint16_t background, foreground, expected;
-    } cases[] = {{0, 14, 14}, {144, 15, 159}, {0xC0, 0x0F, 0xCF}, {0xFFFF, 2, 1}};
-    for (const auto& c : cases) {
-        ProbeControl p;
-        p.SetColor(c.background, c.foreground);
-        p.SetFocusColor(c.background, c.foreground);
-        EXPECT_EQ(p.GetColor(), c.expected);
-        EXPECT_EQ(p.GetFocusColor(), c.expected);
-    }
-}
-
-TEST(Border, StylesLoadTheirGlyphSets) {
-    const struct {
-        int style;
-        bool enabled;
-        std::u16string glyphs;
-    } cases[] = {
-        {0, false, std::u16string(11, u' ')},
-        {1, true, u"┤│┐┘└┌┴┬├─┼"},
-        {2, true, u"╣║╗╝╚╔╩╦╠═╬"},
+// SetColor and SetFocusColor with two values add them and keep the low 16 bits.
+TEST_F(ComponentTest, TwoPartColoursAreTheSumOfBackgroundAndForeground) {
+    const ColourCase cases[] = {
+        {"black background", 0, 14, false, {{0, 0, u"Ahoj", 0x0E}}},
+        {"144 + 15", 144, 15, false, {{0, 0, u"Ahoj", 0x9F}}},
+        {"0xC0 + 0x0F", 0xC0, 0x0F, false, {{0, 0, u"Ahoj", 0xCF}}},
+        {"focus colour 0xC0 + 0x0F", 0xC0, 0x0F, true, {{0, 0, u"Ahoj", 0xCF}}},
+        {"the sum wraps at 16 bits", 0xFFFF, 2, false, {{0, 0, u"Ahoj", 0x01}}},
+        {"focus colour wraps too", 0xFFFF, 2, true, {{0, 0, u"Ahoj", 0x01}}},
     };
-    for (const auto& c : cases) {
-        Border b;
-        b.SetStyle(2);
-        b.SetStyle(c.style);
-        EXPECT_EQ(b.IsEnabled(), c.enabled) << c.style;
-        EXPECT_EQ(std::u16string(Glyphs(b)), c.glyphs) << c.style;
-    }
-}
-
-TEST(Border, UnknownStyleEnablesAndKeepsGlyphs) {
-    ProbeControl fresh;
-    fresh.SetBorderStyle(5);
-    EXPECT_TRUE(fresh.GetBorder().IsEnabled());
-    EXPECT_EQ(std::u16string(Glyphs(fresh.GetBorder())), std::u16string(11, u' '));
-
-    ProbeControl framed;
-    framed.SetBorderStyle(2);
-    framed.SetBorderStyle(7);
-    EXPECT_TRUE(framed.GetBorder().IsEnabled());
-    EXPECT_EQ(std::u16string(Glyphs(framed.GetBorder())), u"╣║╗╝╚╔╩╦╠═╬");
-
-    framed.SetBorderStyle(1);
-    framed.SetBorderStyle(0);
-    EXPECT_FALSE(framed.GetBorder().IsEnabled());
-    EXPECT_EQ(std::u16string(Glyphs(framed.GetBorder())), std::u16string(11, u' '));
+    ExpectPaints(screen(), cases, [&](const ColourCase& c) {
+        Controls::Label label(u"Ahoj");
+        // The other colour stays at its default, so the painted one shows which was set.
+        if (c.focused)
+            label.SetFocusColor(c.background, c.foreground);
+        else
+            label.SetColor(c.background, c.foreground);
+        label.SetFocused(c.focused);
+        label.Draw(screen());
+    });
 }
 
 // Handlers record into a shared log: which handler ran, with which component.

@@ -55,7 +55,7 @@ TEST_F(WindowTest, BoundsArePlacedCentredOrFullScreen) {
 
 struct FrameCase {
     const char* name;
-    int style;
+    std::vector<int> styles;  // set one after the other
     uint32_t height, width;
     std::vector<std::u16string> rows;  // as painted from (2, 1)
 };
@@ -73,29 +73,30 @@ TEST_P(WindowFrame, PaintsTheBoxRuleOverItsWholeRectangle) {
     w.SetPosition(2, 1);
     w.SetSize(c.height, c.width);
     w.SetColor(0x1E);
-    w.SetBorderStyle(c.style);
+    for (int style : c.styles) w.SetBorderStyle(style);
     w.Draw(screen());
-    for (size_t r = 0; r < c.rows.size(); ++r) {
-        EXPECT_EQ(GridRow(1 + static_cast<int>(r), 2, static_cast<int>(c.rows[r].size())),
-                  c.rows[r])
-            << c.name << " row " << r;
-        for (size_t col = 0; col < c.rows[r].size(); ++col)
-            EXPECT_EQ(GridAttribute(2 + static_cast<int>(col), 1 + static_cast<int>(r)), 0x1E);
-    }
-    // Just outside the rectangle nothing changed.
-    EXPECT_EQ(GridRow(1, 2 + static_cast<int>(c.width), 1), u".") << c.name;
-    EXPECT_EQ(GridRow(1 + static_cast<int>(c.height), 2, 1), u".") << c.name;
+    // Covered exactly over its rectangle; around it the cells below are as they were.
+    ScreenImage expected = Blank().Fill(0, 0, 12, 8, u'.', 0x07);
+    for (size_t r = 0; r < c.rows.size(); ++r)
+        expected.Text(2, 1 + static_cast<int>(r), c.rows[r], 0x1E);
+    EXPECT_TRUE(SameScreen(Grid(), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, WindowFrame,
     ::testing::Values(
-        FrameCase{"double 4x6", 2, 4, 6, {u"╔════╗", u"║    ║", u"║    ║", u"╚════╝"}},
-        FrameCase{"single 3x3", 1, 3, 3, {u"┌─┐", u"│ │", u"└─┘"}},
-        FrameCase{"no border", 0, 2, 4, {u"    ", u"    "}}, FrameCase{"1x1", 2, 1, 1, {u"╔"}},
-        FrameCase{"one row", 2, 1, 4, {u"╔══╗"}},
-        FrameCase{"one column", 2, 4, 1, {u"╔", u"║", u"║", u"╚"}},
-        FrameCase{"2x2", 2, 2, 2, {u"╔╗", u"╚╝"}}),
+        FrameCase{"double 4x6", {2}, 4, 6, {u"╔════╗", u"║    ║", u"║    ║", u"╚════╝"}},
+        FrameCase{"single 3x3", {1}, 3, 3, {u"┌─┐", u"│ │", u"└─┘"}},
+        FrameCase{"no border", {0}, 2, 4, {u"    ", u"    "}},
+        FrameCase{"never set: no border", {}, 2, 4, {u"    ", u"    "}},
+        FrameCase{"1x1", {2}, 1, 1, {u"╔"}}, FrameCase{"one row", {2}, 1, 4, {u"╔══╗"}},
+        FrameCase{"one column", {2}, 4, 1, {u"╔", u"║", u"║", u"╚"}},
+        FrameCase{"2x2", {2}, 2, 2, {u"╔╗", u"╚╝"}},
+        FrameCase{"single after double", {2, 1}, 3, 3, {u"┌─┐", u"│ │", u"└─┘"}},
+        FrameCase{"none after single", {1, 0}, 2, 3, {u"   ", u"   "}},
+        FrameCase{
+            "an unknown style keeps the frame it had", {2, 7}, 3, 3, {u"╔═╗", u"║ ║", u"╚═╝"}},
+        FrameCase{"an unknown style first: blanks", {5}, 2, 3, {u"   ", u"   "}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(WindowTest, ZeroSizedWindowWritesNoCellButDrawsItsControls) {
@@ -105,7 +106,7 @@ TEST_F(WindowTest, ZeroSizedWindowWritesNoCellButDrawsItsControls) {
     w.AddControl(&c);
     w.Draw(screen());
     EXPECT_EQ(c.draws, 1);
-    EXPECT_EQ(GridRow(0, 0, 2), u"* ");
+    EXPECT_EQ(Grid().Units(0, 0, 2), u"* ");
 }
 
 TEST_F(WindowTest, ControlsAreDrawnBackToFrontRelativeToTheWindow) {
@@ -119,7 +120,7 @@ TEST_F(WindowTest, ControlsAreDrawnBackToFrontRelativeToTheWindow) {
         w.AddControl(c);
     }
     w.Draw(screen());
-    EXPECT_EQ(GridRow(3, 11, 1), u"1") << "the front control is drawn last, on top";
+    EXPECT_EQ(Grid().Units(3, 11, 1), u"1") << "the front control is drawn last, on top";
     EXPECT_EQ(c3.GetWindow(), &w);
 }
 
@@ -156,16 +157,20 @@ TEST_F(WindowTest, KeysInAWindowWithoutControlsDoNothing) {
     EXPECT_TRUE(w.GetControls().empty());
 }
 
-TEST_F(WindowTest, ANewWindowIsHiddenInactiveBlackAndUnframed) {
+// Hidden until shown, placed where it was put (neither full-screen nor centred), black and
+// without a frame.
+TEST_F(WindowTest, ANewWindowIsNotPaintedAndDrawsABlackUnframedRectangleWhereItWasPut) {
     Window w(app.get());
-    EXPECT_FALSE(w.IsVisible());
-    EXPECT_FALSE(w.IsFocused());
-    EXPECT_FALSE(w.IsSuspended());
-    EXPECT_FALSE(w.IsFullScreen());
-    EXPECT_FALSE(w.IsCentered());
-    EXPECT_EQ(w.GetColor(), 0);
-    EXPECT_FALSE(w.GetBorder().IsEnabled());
-    EXPECT_EQ(w.GetApplication(), app.get());
+    w.SetPosition(2, 1);
+    w.SetSize(3, 4);
+    app->AddWindow(&w);
+    app->Repaint();
+    EXPECT_EQ(VC::WriteCount(), 0) << "a hidden window is not painted";
+    for (int r = 0; r < 8; ++r)
+        for (int col = 0; col < 12; ++col) screen()->WriteCell(col, r, 0x07, u'.');
+    w.Draw(screen());
+    EXPECT_TRUE(
+        SameScreen(Grid(), Blank().Fill(0, 0, 12, 8, u'.', 0x07).Fill(2, 1, 4, 3, u' ', 0)));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The demonstration program driven end to end on the virtual console: the real windows, menus and
 // message boxes on real loop threads, keys scripted on the virtual clock, and whole screens (the
-// character and attribute of every cell) checked at each step, on a console of 120 x 30 and one
-// of 80 x 25. Every run ends the way a user ends the program: "Soubor", "Konec", "Yes".
+// character and attribute of every cell) compared at each step with the screens written out in
+// golden_120x30.cpp and golden_80x25.cpp, on a console of each size. Every run ends the way a user
+// ends the program: "Soubor", "Konec", "Yes".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +15,14 @@
 
 #include <zavlin/components/window.h>
 #include "demo.h"
-#include "demo_scenes.h"
-#include "screen_image.h"
+#include "golden_screens.h"
 #include "support/console_fixture.h"
+#include "support/screen_image.h"
 
 namespace Zavlin::Testing {
 namespace {
+
+constexpr uint16_t kFocus = 0xEC;  // the focused control: bright red on yellow
 
 using VC::Tick;
 
@@ -52,7 +55,7 @@ struct Shot {
     // On the thread that runs the toolkit at that moment. `ignore`: a window of the test's own.
     void Take(const Window* ignore) {
         taken = true;
-        screen = ScreenImage::FromConsole();
+        screen = ConsolePicture();
         cursor = VC::CursorPosition();
         cursorVisible = VC::CursorVisible();
         textAttribute = VC::TextAttribute();
@@ -90,6 +93,14 @@ class RepaintProbe : public Window {
 bool IsPolledKey(char16_t unit) {
     return unit == 9 || unit == 13 || unit == 32 || unit == 8 || unit == 27;
 }
+
+struct ConsoleSize {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const ConsoleSize& size, std::ostream* os) { *os << size.name; }
 
 // One scripted run: a key per tick, and screens expected between them.
 class FlowScript {
@@ -162,128 +173,6 @@ std::string SizeName(const ::testing::TestParamInfo<ConsoleSize>& info) {
     return std::string("Console") + info.param.name;
 }
 
-bool Is80x25(const ConsoleSize& size) { return size.columns == 80 && size.rows == 25; }
-
-// The start screen on 80 x 25, written out: double frame in 0x0E, the bar over its top row with
-// " Soubor " highlighted, the check box, the label and the blank edit box in 0x8F.
-ScreenImage StartScreen80x25() {
-    return ScreenImage::FromLines(
-        {
-            " Soubor  Zobrazit  Možnosti                                                     ",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║  [ ] CheckBox                                                                ║",
-            "║                                                                              ║",
-            "║  Zadejte text:                                                               ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "╚══════════════════════════════════════════════════════════════════════════════╝",
-        },
-        {
-            "FFFFFFFFgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyygggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyggggggggggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        });
-}
-
-// The second window on 80 x 25 with its button focused, and over it the "Zobrazit dialog" box with
-// "No" focused: centred at column 15, row 7, its last row on the second window's bottom row.
-ScreenImage DialogOverSecondWindow80x25() {
-    return ScreenImage::FromLines(
-        {
-            " Soubor  Zobrazit  Možnosti                                                     ",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║  [ ] CheckBox                                                                ║",
-            "║                                                                              ║",
-            "║  Za Možnosti                                                                 ║",
-            "║    ║                                                               ║         ║",
-            "║    ║         ╔════════════════════════════════════════════════╗    ║         ║",
-            "║    ║Zadejte t║                                                ║    ║         ║",
-            "║    ║         ║ Zobrazení dialogu                              ║    ║         ║",
-            "║    ║         ║                                                ║    ║         ║",
-            "║    ║         ║ Toto je testovací zobrazení dialogu.           ║    ║         ║",
-            "║    ║   Zobraz║                                                ║    ║         ║",
-            "║    ║         ║                                                ║    ║         ║",
-            "║    ║         ║                                                ║    ║         ║",
-            "║    ║         ║       Yes             No           Cancel      ║    ║         ║",
-            "║    ╚═════════╚════════════════════════════════════════════════╝════╝         ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "║                                                                              ║",
-            "╚══════════════════════════════════════════════════════════════════════════════╝",
-        },
-        {
-            "ggggggggFFFFFFFFFFgggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyggggggggggggyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyygggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggyyyyyyyyyy",
-            "yyyyybbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbyyyyyyyyyy",
-            "yyyggbbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybgggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrgggggggggggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrggggggggggggggggggggggggggggggggggggrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbFFFFFFFrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrggggggggggrrrrrFFFFFFFFFFrrrrrggggggggggrrrrrbbbbbyyyyyyyyyy",
-            "yyyyybbbbbbbbbbrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrbbbbbyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        });
-}
-
 // The demo built on a fresh console of each size; the main window is shown by the test.
 class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<ConsoleSize> {
   protected:
@@ -297,6 +186,11 @@ class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<Co
         for (const auto* list : {&app->GetShownWindows(), &app->GetHiddenWindows()})
             for (const Window* w : *list)
                 EXPECT_EQ(w, probe.get()) << "a destroyed window is still listed";
+    }
+
+    // The written-out screen of that name for this console size.
+    ScreenImage Screen(std::string_view name) {
+        return Golden(GetParam().columns, GetParam().rows, name);
     }
 
     // A probe for the repaints, before the main window is shown.
@@ -315,32 +209,22 @@ class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<Co
         EXPECT_FALSE(VC::CursorVisible());
     }
 
-    // "Soubor" current with no menu open: the quit confirmation, then "Yes".
-    void QuitFrom(const MainView& main) {
+    // "Soubor" current with no menu open: its menu, the quit confirmation, then "Yes".
+    void Quit(std::string_view menuOpen, std::string_view confirmation) {
         script.Press(kEnter);
-        script.Expect("\"Soubor\" open: \"Konec\"", Scene(GetParam(), main.Open(0)), {Layer::kMain},
+        script.Expect("\"Soubor\" open: \"Konec\"", Screen(menuOpen), {Layer::kMain},
                       demo->mainBar);
         script.Press(kEnter);
-        script.Expect("\"Konec\": the quit confirmation, \"Yes\" focused",
-                      Scene(GetParam(), main, QuitDialog(0)), {Layer::kMessageBox, Layer::kMain});
+        script.Expect("\"Konec\": the quit confirmation, \"Yes\" focused", Screen(confirmation),
+                      {Layer::kMessageBox, Layer::kMain});
         script.Press(kEnter);
     }
 
     // The last picture the console received: when the last window closes, the final repaint
     // writes nothing, so the console keeps the frame painted when the confirmation vanished.
-    void ExpectFinalScreen(const MainView& main) {
-        EXPECT_TRUE(SameScreen(ScreenImage::FromConsole(), Scene(GetParam(), main)))
-            << "the last frame, after \"Yes\"";
+    void ExpectFinalScreen(std::string_view name) {
+        EXPECT_TRUE(SameScreen(ConsolePicture(), Screen(name))) << "the last frame, after \"Yes\"";
     }
-
-    ScreenImage At(const MainView& m) { return Scene(GetParam(), m); }
-    ScreenImage At(const MainView& m, const SecondView& s, const DialogView* d = nullptr) {
-        return Scene(GetParam(), m, s, d);
-    }
-
-    // The windows as they are first shown: the bar focused, its first entry current.
-    const MainView start;
-    const SecondView secondStart;
 
     Demo::DemoObjects* demo = nullptr;
     FlowScript script{GetParam()};
@@ -350,190 +234,167 @@ class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<Co
 TEST_P(DemoFlowTest, StartScreenAndEveryMainMenu) {
     const Stack mainOnly = {Layer::kMain};
     Control* bar = demo->mainBar;
-    script.Expect("start: the bar has the focus, \"Soubor\" current", At({}), mainOnly, bar);
-    if (Is80x25(GetParam()))
-        script.Expect("start, as written out", StartScreen80x25(), mainOnly, bar);
+    script.Expect("start: the bar has the focus, \"Soubor\" current", Screen("start"), mainOnly,
+                  bar);
 
     script.Press(kEnter);
-    script.Expect("\"Soubor\" open", At(start.Open(0)), mainOnly, bar);
+    script.Expect("\"Soubor\" open", Screen("soubor-open"), mainOnly, bar);
     script.Press(kRight);
-    script.Expect("Right in an open menu does nothing", At(start.Open(0)), mainOnly, bar);
+    script.Expect("Right in an open menu does nothing", Screen("soubor-open"), mainOnly, bar);
     script.Press(kEscape);
-    script.Expect("Escape closes it", At({}), mainOnly, bar);
+    script.Expect("Escape closes it", Screen("start"), mainOnly, bar);
 
     script.Press(kRight);
-    script.Expect("Right: \"Zobrazit\" current", At(start.Current(1)), mainOnly, bar);
+    script.Expect("Right: \"Zobrazit\" current", Screen("zobrazit-current"), mainOnly, bar);
     script.Press(kEnter);
-    script.Expect("\"Zobrazit\" open: \"Okno v okně\"", At(start.Open(1)), mainOnly, bar);
+    script.Expect("\"Zobrazit\" open: \"Okno v okně\"", Screen("zobrazit-open"), mainOnly, bar);
     script.Press(kEscape);
 
     script.Press(kRight);
-    script.Expect("Right: \"Možnosti\" current", At(start.Current(2)), mainOnly, bar);
+    script.Expect("Right: \"Možnosti\" current", Screen("moznosti-current"), mainOnly, bar);
     script.Press(kEnter);
-    script.Expect("\"Možnosti\" open: \"Nabídka 1..3\"", At(start.Open(2)), mainOnly, bar);
+    script.Expect("\"Možnosti\" open: \"Nabídka 1..3\"", Screen("moznosti-open-1"), mainOnly, bar);
 
     // The three offers have no handler: Enter leaves everything as it is.
     struct Step {
         int key;
-        int selected;
+        const char* screen;
         const char* name;
     };
     const Step offers[] = {
-        {kEnter, 0, "Enter on \"Nabídka 1\" does nothing"},
-        {kDown, 1, "Down: \"Nabídka 2\""},
-        {kEnter, 1, "Enter on \"Nabídka 2\" does nothing"},
-        {kDown, 2, "Down: \"Nabídka 3\""},
-        {kEnter, 2, "Enter on \"Nabídka 3\" does nothing"},
-        {kDown, 0, "Down wraps to \"Nabídka 1\""},
-        {kUp, 2, "Up wraps to \"Nabídka 3\""},
-        {kSpace, 2, "Space does nothing"},
+        {kEnter, "moznosti-open-1", "Enter on \"Nabídka 1\" does nothing"},
+        {kDown, "moznosti-open-2", "Down: \"Nabídka 2\""},
+        {kEnter, "moznosti-open-2", "Enter on \"Nabídka 2\" does nothing"},
+        {kDown, "moznosti-open-3", "Down: \"Nabídka 3\""},
+        {kEnter, "moznosti-open-3", "Enter on \"Nabídka 3\" does nothing"},
+        {kDown, "moznosti-open-1", "Down wraps to \"Nabídka 1\""},
+        {kUp, "moznosti-open-3", "Up wraps to \"Nabídka 3\""},
+        {kSpace, "moznosti-open-3", "Space does nothing"},
     };
     for (const auto& step : offers) {
         script.Press(step.key);
-        script.Expect(step.name, At(start.Open(2, step.selected)), mainOnly, bar);
+        script.Expect(step.name, Screen(step.screen), mainOnly, bar);
     }
     script.Press(kEscape);
-    script.Expect("Escape closes the menu, \"Možnosti\" stays current", At(start.Current(2)),
+    script.Expect("Escape closes the menu, \"Možnosti\" stays current", Screen("moznosti-current"),
                   mainOnly, bar);
     script.Press(kEnter);
-    script.Expect("reopened with the same selection", At(start.Open(2, 2)), mainOnly, bar);
+    script.Expect("reopened with the same selection", Screen("moznosti-open-3"), mainOnly, bar);
     script.Press(kEscape);
     script.Press(kRight);
-    script.Expect("Right wraps to \"Soubor\"", At({}), mainOnly, bar);
+    script.Expect("Right wraps to \"Soubor\"", Screen("start"), mainOnly, bar);
     script.Press(kLeft);
-    script.Expect("Left wraps to \"Možnosti\"", At(start.Current(2)), mainOnly, bar);
+    script.Expect("Left wraps to \"Možnosti\"", Screen("moznosti-current"), mainOnly, bar);
     script.Press(kRight);
 
-    QuitFrom({});
+    Quit("soubor-open", "quit-yes");
     Run();
-    ExpectFinalScreen({});
+    ExpectFinalScreen("start");
 }
 
 TEST_P(DemoFlowTest, SecondWindowItsDialogAndItsClosing) {
     const Stack mainOnly = {Layer::kMain};
     const Stack second = {Layer::kSecond, Layer::kMain};
     const Stack dialog = {Layer::kMessageBox, Layer::kSecond, Layer::kMain};
-    // Under the second window the main bar keeps its focus, "Zobrazit" highlighted.
-    const MainView under = start.Current(1);
 
     script.Press({kRight, kEnter});
-    script.Expect("\"Zobrazit\" open", At(start.Open(1)), mainOnly, demo->mainBar);
+    script.Expect("\"Zobrazit\" open", Screen("zobrazit-open"), mainOnly, demo->mainBar);
     script.Press(kEnter);
-    script.Expect("\"Okno v okně\": the second window, its bar focused", At(under, {}), second,
+    // Under the second window the main bar keeps its focus, "Zobrazit" highlighted.
+    script.Expect("\"Okno v okně\": the second window, its bar focused", Screen("second"), second,
                   demo->secondBar);
 
     // Tab order: bar, edit box, button; the label is passed over.
     script.Press(kTab);
-    script.Expect("Tab: the edit box", At(under, secondStart.Focus(SecondFocus::kEditBox)), second,
-                  demo->secondEditBox);
+    script.Expect("Tab: the edit box", Screen("second-edit-box"), second, demo->secondEditBox);
     script.Press(kTab);
-    const SecondView onButton = secondStart.Focus(SecondFocus::kButton);
-    script.Expect("Tab: the button", At(under, onButton), second, demo->dialogButton);
+    script.Expect("Tab: the button", Screen("second-button"), second, demo->dialogButton);
 
     struct Answer {
         const char* name;
-        int tabs;  // from "Yes", the first button
+        std::vector<const char*> screens;  // from "Yes", the first button, one Tab each
     };
-    for (const Answer answer : {Answer{"Yes", 0}, Answer{"No", 1}, Answer{"Cancel", 2}}) {
+    for (const Answer& answer :
+         {Answer{"Yes", {"dialog-yes"}}, Answer{"No", {"dialog-yes", "dialog-no"}},
+          Answer{"Cancel", {"dialog-yes", "dialog-no", "dialog-cancel"}}}) {
         const std::string by = std::string(" (closed by \"") + answer.name + "\")";
         script.Press(kEnter);
-        DialogView box = ShowDialog(0);
-        script.Expect("the dialog, \"Yes\" focused" + by, At(under, onButton, &box), dialog);
-        for (int k = 1; k <= answer.tabs; ++k) {
+        script.Expect("the dialog, \"Yes\" focused" + by, Screen(answer.screens[0]), dialog);
+        for (size_t k = 1; k < answer.screens.size(); ++k) {
             script.Press(kTab);
-            box.focused = k;
-            script.Expect("Tab in the dialog" + by, At(under, onButton, &box), dialog);
-            if (k == 1 && Is80x25(GetParam()))
-                script.Expect("\"No\" focused, as written out", DialogOverSecondWindow80x25(),
-                              dialog);
+            script.Expect("Tab in the dialog" + by, Screen(answer.screens[k]), dialog);
         }
         script.Press(kEnter);
         script.Expect("the dialog is gone, the second window active again" + by,
-                      At(under, onButton), second, demo->dialogButton);
+                      Screen("second-button"), second, demo->dialogButton);
     }
 
     script.Press(kTab);
-    script.Expect("Tab from the button: the bar again", At(under, {}), second, demo->secondBar);
+    script.Expect("Tab from the button: the bar again", Screen("second"), second, demo->secondBar);
     script.Press(kEnter);
-    script.Expect("\"Možnosti\" open: \"Zavřít okno\"", At(under, secondStart.OpenMenu()), second,
+    script.Expect("\"Možnosti\" open: \"Zavřít okno\"", Screen("second-menu"), second,
                   demo->secondBar);
     script.Press(kEnter);
-    script.Expect("\"Zavřít okno\": the main window active again", At(under), mainOnly,
-                  demo->mainBar);
+    script.Expect("\"Zavřít okno\": the main window active again", Screen("zobrazit-current"),
+                  mainOnly, demo->mainBar);
 
     // Shown again, the second window gives the focus back to its bar, its menu closed.
     script.Press({kEnter, kEnter});
-    script.Expect("reopened", At(under, {}), second, demo->secondBar);
+    script.Expect("reopened", Screen("second"), second, demo->secondBar);
     script.Press({kEnter, kEnter});
-    script.Expect("closed again", At(under), mainOnly, demo->mainBar);
+    script.Expect("closed again", Screen("zobrazit-current"), mainOnly, demo->mainBar);
 
     script.Press(kLeft);
-    QuitFrom({});
+    Quit("soubor-open", "quit-yes");
     Run();
-    ExpectFinalScreen({});
+    ExpectFinalScreen("start");
 }
 
 TEST_P(DemoFlowTest, CheckBoxTogglesWithSpaceAndEnter) {
     const Stack mainOnly = {Layer::kMain};
     Control* box = demo->checkBox;
-    using F = MainFocus;
 
     script.Press(kTab);
-    script.Expect("Tab: the check box; the bar's entry no longer highlighted",
-                  At(start.Focus(F::kCheckBox)), mainOnly, box);
+    script.Expect("Tab: the check box; the bar's entry no longer highlighted", Screen("check-box"),
+                  mainOnly, box);
     struct Step {
         int key;
-        bool checked;
+        const char* screen;
         const char* name;
     };
     const Step steps[] = {
-        {kSpace, true, "Space checks it"},
-        {kEnter, false, "Enter unchecks it"},
-        {kEscape, false, "Escape does nothing"},
-        {kEnter, true, "Enter checks it"},
-        {kBackspace, true, "Backspace does nothing"},
+        {kSpace, "check-box-checked", "Space checks it"},
+        {kEnter, "check-box", "Enter unchecks it"},
+        {kEscape, "check-box", "Escape does nothing"},
+        {kEnter, "check-box-checked", "Enter checks it"},
+        {kBackspace, "check-box-checked", "Backspace does nothing"},
     };
     for (const auto& step : steps) {
         script.Press(step.key);
-        script.Expect(step.name, At(start.Focus(F::kCheckBox).Checked(step.checked)), mainOnly,
-                      box);
+        script.Expect(step.name, Screen(step.screen), mainOnly, box);
     }
     script.Press(kTab);
-    script.Expect("Tab: the edit box", At(start.Focus(F::kEditBox).Checked(true)), mainOnly,
-                  demo->mainEditBox);
+    script.Expect("Tab: the edit box", Screen("checked-edit-box"), mainOnly, demo->mainEditBox);
     script.Press(kTab);
-    script.Expect("Tab passes the label: the bar", At(start.Checked(true)), mainOnly,
-                  demo->mainBar);
+    script.Expect("Tab passes the label: the bar", Screen("checked"), mainOnly, demo->mainBar);
 
-    QuitFrom(start.Checked(true));
+    // The open menu covers the check mark.
+    Quit("soubor-open", "checked-quit-yes");
     Run();
     EXPECT_TRUE(demo->checkBox->IsChecked());
-    ExpectFinalScreen(start.Checked(true));
+    ExpectFinalScreen("checked");
 }
 
-// The texts an edit box shows after each repaint of an edit, the text before the edit first:
-// Backspace takes the last character, Tab is ignored, Enter ends the edit.
-std::vector<std::u16string> EditStates(std::u16string text, std::u16string_view typed) {
-    std::vector<std::u16string> states = {text};
-    for (char16_t u : typed) {
-        if (u == 13) break;
-        if (u == 9) continue;
-        if (u == 8) {
-            if (text.empty()) continue;
-            text.pop_back();
-        } else {
-            text.push_back(u);
-        }
-        states.push_back(text);
-    }
-    return states;
-}
+// What an edit box showed between two keystrokes: its cells and the cursor's column.
+struct EditState {
+    const char* cells;
+    int cursorX;
+};
 
 TEST_P(DemoFlowTest, TypingInBothEditBoxes) {
     WatchRepaints();
     const Stack mainOnly = {Layer::kMain};
     const Stack second = {Layer::kSecond, Layer::kMain};
-    using F = MainFocus;
 
     // Lower case, a slip taken back, then capitals: 22 letters, more than the box's 20 cells.
     const std::u16string mainTyped = u"ěščřžýáíéůúx\bĚŠČŘŽÝÁÍÉŮÚ\r";
@@ -543,58 +404,73 @@ TEST_P(DemoFlowTest, TypingInBothEditBoxes) {
     const std::u16string secondText = u"Příliš ŽLUŤOUČKÝ kůň";
 
     script.Press({kTab, kTab});
-    script.Expect("the main edit box focused", At(start.Focus(F::kEditBox)), mainOnly,
-                  demo->mainEditBox);
+    script.Expect("the main edit box focused", Screen("edit-box"), mainOnly, demo->mainEditBox);
     script.Press(kEnter);
     script.Type(mainTyped);
     script.Expect("the edit closed by its Enter; the end of the text shown",
-                  At(start.Focus(F::kEditBox).Text(mainText)), mainOnly, demo->mainEditBox);
+                  Screen("edit-box-typed"), mainOnly, demo->mainEditBox);
     script.Press(kTab);
-    const MainView mainDone = start.Text(mainText);
-    script.Expect("Tab moves on once the edit is closed", At(mainDone), mainOnly, demo->mainBar);
+    script.Expect("Tab moves on once the edit is closed", Screen("typed"), mainOnly, demo->mainBar);
 
     script.Press({kRight, kEnter, kEnter});
-    const MainView under = mainDone.Current(1);
-    script.Expect("the second window", At(under, {}), second, demo->secondBar);
+    script.Expect("the second window", Screen("typed-second"), second, demo->secondBar);
     script.Press(kTab);
-    script.Expect("its edit box focused", At(under, secondStart.Focus(SecondFocus::kEditBox)),
-                  second, demo->secondEditBox);
+    script.Expect("its edit box focused", Screen("typed-second-edit-box"), second,
+                  demo->secondEditBox);
     script.Press(kEnter);
     script.Type(secondTyped);
     script.Expect("the Tab typed during the edit kept the focus; the text shown",
-                  At(under, secondStart.Focus(SecondFocus::kEditBox).Text(secondText)), second,
-                  demo->secondEditBox);
+                  Screen("typed-second-edit-box-typed"), second, demo->secondEditBox);
     script.Press({kTab, kTab, kEnter, kEnter});
-    script.Expect("the second window closed", At(under), mainOnly, demo->mainBar);
+    script.Expect("the second window closed", Screen("typed-zobrazit-current"), mainOnly,
+                  demo->mainBar);
 
     script.Press(kLeft);
-    QuitFrom(mainDone);
+    Quit("typed-soubor-open", "typed-quit-yes");
     Run();
     EXPECT_EQ(demo->mainEditBox->GetText(), mainText);
     EXPECT_EQ(demo->secondEditBox->GetText(), secondText);
     EXPECT_FALSE(demo->mainEditBox->IsEditing());
     EXPECT_FALSE(demo->secondEditBox->IsEditing());
-    ExpectFinalScreen(mainDone);
+    ExpectFinalScreen("typed");
 
     // Between two keystrokes of an edit the user sees the box with the text so far, in the focus
     // colour, and the cursor visible on the cell after the text (or on the last cell once the
-    // text fills the box); outside the edits the cursor is hidden.
+    // text fills the box): the screen before the edit with the box's cells as listed. Outside
+    // the edits the cursor is hidden.
+    // clang-format off
+    const EditState mainStates[] = {
+        {"                    ", 3},  {"ě                   ", 4},  {"ěš                  ", 5},
+        {"ěšč                 ", 6},  {"ěščř                ", 7},  {"ěščřž               ", 8},
+        {"ěščřžý              ", 9},  {"ěščřžýá             ", 10}, {"ěščřžýáí            ", 11},
+        {"ěščřžýáíé           ", 12}, {"ěščřžýáíéů          ", 13}, {"ěščřžýáíéůú         ", 14},
+        {"ěščřžýáíéůúx        ", 15}, {"ěščřžýáíéůú         ", 14}, {"ěščřžýáíéůúĚ        ", 15},
+        {"ěščřžýáíéůúĚŠ       ", 16}, {"ěščřžýáíéůúĚŠČ      ", 17}, {"ěščřžýáíéůúĚŠČŘ     ", 18},
+        {"ěščřžýáíéůúĚŠČŘŽ    ", 19}, {"ěščřžýáíéůúĚŠČŘŽÝ   ", 20}, {"ěščřžýáíéůúĚŠČŘŽÝÁ  ", 21},
+        {"ěščřžýáíéůúĚŠČŘŽÝÁÍ ", 22}, {"ščřžýáíéůúĚŠČŘŽÝÁÍÉ ", 22}, {"čřžýáíéůúĚŠČŘŽÝÁÍÉŮ ", 22},
+    };
+    const EditState secondStates[] = {
+        {"                    ", 23}, {"P                   ", 24}, {"Př                  ", 25},
+        {"Pří                 ", 26}, {"Příl                ", 27}, {"Příli               ", 28},
+        {"Příliš              ", 29}, {"Příliš              ", 30}, {"Příliš Ž            ", 31},
+        {"Příliš ŽL           ", 32}, {"Příliš ŽLU          ", 33}, {"Příliš ŽLUŤ         ", 34},
+        {"Příliš ŽLUŤO        ", 35}, {"Příliš ŽLUŤOU       ", 36}, {"Příliš ŽLUŤOUČ      ", 37},
+        {"Příliš ŽLUŤOUČK     ", 38}, {"Příliš ŽLUŤOUČKÝ    ", 39}, {"Příliš ŽLUŤOUČKÝ    ", 40},
+        {"Příliš ŽLUŤOUČKÝ k  ", 41}, {"Příliš ŽLUŤOUČKÝ ků ", 42},
+    };
+    // clang-format on
     struct Edit {
         const char* name;
-        std::vector<std::u16string> states;
-        std::function<ScreenImage(const std::u16string&)> screen;
-        int cursorX0, cursorY;
+        const EditState* states;
+        size_t count;
+        ScreenImage before;  // the screen when the edit opened
+        int boxX, boxY;
         Stack stack;
     };
     const Edit edits[] = {
-        {"main edit box", EditStates(u"", mainTyped),
-         [&](const std::u16string& t) { return At(start.Focus(F::kEditBox).Text(t)); }, kMainEditX,
-         kMainEditY, mainOnly},
-        {"second edit box", EditStates(u"", secondTyped),
-         [&](const std::u16string& t) {
-             return At(under, secondStart.Focus(SecondFocus::kEditBox).Text(t));
-         },
-         kSecondEditX, kSecondEditY, second},
+        {"main edit box", mainStates, std::size(mainStates), Screen("edit-box"), 3, 7, mainOnly},
+        {"second edit box", secondStates, std::size(secondStates), Screen("typed-second-edit-box"),
+         23, 8, second},
     };
     std::vector<const Shot*> during;
     for (const Shot& record : probe->records)
@@ -602,19 +478,20 @@ TEST_P(DemoFlowTest, TypingInBothEditBoxes) {
     size_t next = 0;
     for (const Edit& edit : edits) {
         // One repaint per character taken; each shows what the previous one left.
-        const size_t repaints = edit.states.size() - 1;
-        ASSERT_GE(during.size(), next + repaints) << edit.name;
-        for (size_t k = 0; k < repaints; ++k) {
+        ASSERT_GE(during.size(), next + edit.count) << edit.name;
+        for (size_t k = 0; k < edit.count; ++k) {
             const Shot& seen = *during[next + k];
-            const std::u16string& text = edit.states[k];
-            SCOPED_TRACE(std::string(edit.name) + ", text so far \"" + Narrow(text) + "\"");
-            EXPECT_TRUE(SameScreen(seen.screen, edit.screen(text)));
-            EXPECT_EQ(seen.cursor.X, edit.cursorX0 + EditCursorOffset(text, kEditWidth));
-            EXPECT_EQ(seen.cursor.Y, edit.cursorY);
+            const EditState& state = edit.states[k];
+            SCOPED_TRACE(std::string(edit.name) + ", showing \"" + state.cells + "\"");
+            EXPECT_TRUE(SameScreen(
+                seen.screen,
+                ScreenImage(edit.before).Text(edit.boxX, edit.boxY, Utf16(state.cells), kFocus)));
+            EXPECT_EQ(seen.cursor.X, state.cursorX);
+            EXPECT_EQ(seen.cursor.Y, edit.boxY);
             EXPECT_EQ(seen.textAttribute, kFocus) << "typing in the focus colour";
             EXPECT_EQ(seen.shown, edit.stack);
         }
-        next += repaints;
+        next += edit.count;
     }
     EXPECT_EQ(during.size(), next) << "the cursor showed outside the two edits";
 }
@@ -630,6 +507,9 @@ class DemoProgramTest : public ::testing::TestWithParam<ConsoleSize> {
         delete Demo::application;
         Demo::application = nullptr;
     }
+    ScreenImage Screen(std::string_view name) {
+        return Golden(GetParam().columns, GetParam().rows, name);
+    }
 };
 
 TEST_P(DemoProgramTest, QuitNoKeepsTheProgramAndYesEndsIt) {
@@ -640,20 +520,20 @@ TEST_P(DemoProgramTest, QuitNoKeepsTheProgramAndYesEndsIt) {
     const Stack asking = {Layer::kMessageBox, Layer::kMain};
 
     script.Press({kEnter, kEnter});
-    script.Expect("the quit confirmation", Scene(size, {}, QuitDialog(0)), asking);
+    script.Expect("the quit confirmation", Screen("quit-yes"), asking);
     script.Press(kTab);
-    script.Expect("Tab: \"No\"", Scene(size, {}, QuitDialog(1)), asking);
+    script.Expect("Tab: \"No\"", Screen("quit-no"), asking);
     script.Press(kEnter);
-    script.Expect("\"No\": the program goes on, the menu closed", Scene(size, {}), mainOnly);
+    script.Expect("\"No\": the program goes on, the menu closed", Screen("start"), mainOnly);
     script.Press({kEnter, kEnter});
-    script.Expect("asked again, \"Yes\" focused", Scene(size, {}, QuitDialog(0)), asking);
+    script.Expect("asked again, \"Yes\" focused", Screen("quit-yes"), asking);
     script.Press(kEnter);
 
     EXPECT_EQ(Demo::RunDemo(), 0);
     script.Verify();
     EXPECT_TRUE(Demo::application->GetShownWindows().empty());
     EXPECT_TRUE(Demo::application->GetHiddenWindows().empty()) << "every window was destroyed";
-    EXPECT_TRUE(SameScreen(ScreenImage::FromConsole(), Scene(size, {})));
+    EXPECT_TRUE(SameScreen(ConsolePicture(), Screen("start")));
     EXPECT_EQ(VC::CharactersLeft(), 0u);
 }
 

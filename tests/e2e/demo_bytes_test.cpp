@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "../terminal/pty_session.h"
-#include "../terminal/vt_screen.h"
+#include "support/pty_session.h"
+#include "support/vt_screen.h"
 
 namespace Zavlin::Testing {
 namespace {

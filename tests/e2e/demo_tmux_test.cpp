@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../terminal/pty_session.h"
-#include "../terminal/vt_screen.h"
+#include "support/pty_session.h"
+#include "support/utf8.h"
+#include "support/vt_screen.h"
 #include "tmux_session.h"
 
 namespace Zavlin::Testing {
@@ -25,21 +26,6 @@ const std::string kDemo = ZAVLIN_DEMO;
 constexpr int kAnyColour = -2;
 constexpr int kBlack = 0, kBrightBlack = 8, kBrightRed = 9, kBrightYellow = 11, kBrightBlue = 12,
               kBrightWhite = 15;
-
-std::string Utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
 
 // The pane as cells, from a capture with colours.
 class Pane {
@@ -135,8 +121,7 @@ class DemoInTmux : public ::testing::Test {
     }
     // Where a text starts on the pane, or (-1, -1).
     std::pair<int, int> Find(const std::string& text) {
-        int cells = 0;
-        for (char c : text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        const int cells = static_cast<int>(CodePoints(text));
         const Pane pane(*tmux);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x + cells <= 120; ++x)

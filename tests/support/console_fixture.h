@@ -1,13 +1,18 @@
-// A fresh virtual console and Application for each test.
+// A fresh virtual console and Application for each test, the keys it polls, and what the grid
+// and the console show as screen images.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <zavlin/components/application.h>
 #include <zavlin/platform/virtual_console.h>
+#include <zavlin/screen/screen_buffer.h>
+#include "support/screen_image.h"
+#include "support/utf8.h"
 
 namespace Zavlin::Testing {
 
@@ -26,6 +31,20 @@ enum Key : int {
     kDown = 40,
 };
 
+// The grid as it is now (painted, not necessarily flushed).
+inline ScreenImage GridImage(const ScreenBuffer* screen) {
+    const int w = screen->GetGridWidth();
+    const int h = screen->GetGridHeight();
+    const auto* cells = screen->GetCells();
+    return ScreenImage(w, h, std::vector<Console::CharInfo>(cells, cells + w * h));
+}
+
+// The last picture written to the console.
+inline ScreenImage ConsolePicture() {
+    const auto size = VC::PictureSize();
+    return ScreenImage(size.X, size.Y, VC::Picture());
+}
+
 class ConsoleTest : public ::testing::Test {
   protected:
     // Builds the Application on a console of the given window rectangle.
@@ -36,39 +55,25 @@ class ConsoleTest : public ::testing::Test {
     void SetUp() override { StartConsole(); }
 
     ScreenBuffer* screen() { return app->GetScreenBuffer(); }
-
-    // The characters of one row of the grid as it is now (not as last flushed).
-    std::u16string GridRow(int y, int x = 0, int count = -1) {
-        const auto* cells = screen()->GetCells();
-        const int w = screen()->GetGridWidth();
-        if (count < 0) count = w - x;
-        std::u16string out;
-        for (int i = 0; i < count; ++i) out.push_back(cells[y * w + x + i].Char);
-        return out;
-    }
-    uint16_t GridAttribute(int x, int y) {
-        return screen()->GetCells()[y * screen()->GetGridWidth() + x].Attributes;
-    }
+    ScreenImage Grid() { return GridImage(screen()); }
+    // A grid of the screen's size with nothing painted, to paint the expected cells on.
+    ScreenImage Blank() { return ScreenImage(screen()->GetGridWidth(), screen()->GetGridHeight()); }
 
     std::unique_ptr<Application> app;
 };
 
-// Readable failure output for UTF-16 strings.
-inline std::string Narrow(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+// Cases of painting on a cleared grid: `draw(c)` builds and draws what case c describes, and
+// the grid must then show c.painted on blanks and nothing else. A case has a `name` and a
+// `painted` list of runs.
+template <typename Cases, typename Draw>
+void ExpectPaints(ScreenBuffer* screen, const Cases& cases, Draw draw) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->Clear();
+        draw(c);
+        const ScreenImage grid = GridImage(screen);
+        EXPECT_TRUE(SameScreen(grid, ScreenImage(grid.Columns(), grid.Rows()).Paint(c.painted)));
     }
-    return out;
 }
 
 }  // namespace Zavlin::Testing

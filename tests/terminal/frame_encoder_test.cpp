@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "grid_support.h"
 #include "platform/terminal/glyph.h"
-#include "vt_screen.h"
+#include "support/vt_screen.h"
+#include "terminal_screens.h"
 
 namespace Zavlin::Terminal {
 namespace {
 
 using Console::CharInfo;
 using Testing::DrawFrame;
-using Testing::Grid;
+using Testing::ScreenImage;
 using Testing::Shows;
 using Testing::StartScreen;
 using Testing::VtCell;
@@ -32,9 +32,9 @@ struct Terminal {
         Cursor(false, 0, 0);
     }
     // Bytes sent for one frame.
-    size_t Draw(Grid& g) {
+    size_t Draw(ScreenImage& g) {
         std::string out;
-        encoder.EncodeFrame(g.cells.data(), g.width, g.height, out);
+        encoder.EncodeFrame(g.Cells().data(), g.Columns(), g.Rows(), out);
         vt.Feed(out);
         return out.size();
     }
@@ -62,28 +62,28 @@ TEST(FrameEncoder, ColourCodesFollowWindowsOrder) {
 
 TEST(FrameEncoder, FirstFrameOfTheStartScreenIsExactAndSmall) {
     Terminal t(120, 30);
-    Grid g = StartScreen();
+    ScreenImage g = StartScreen();
     EXPECT_LE(t.Draw(g), 2500u);
     EXPECT_TRUE(Shows(t.vt, g));
 }
 
 TEST(FrameEncoder, BlackIsBlackNotTheDefaultColour) {
     Terminal t(10, 3);
-    Grid g(10, 3, 0x00);
+    ScreenImage g(10, 3, 0x00);
     t.Draw(g);
     EXPECT_EQ(t.vt.At(5, 1), (VtCell{U' ', 0, 0}));
 }
 
 TEST(FrameEncoder, UnchangedFrameSendsNothing) {
     Terminal t(120, 30);
-    Grid g = StartScreen();
+    ScreenImage g = StartScreen();
     t.Draw(g);
     EXPECT_EQ(t.Draw(g), 0u);
 }
 
 TEST(FrameEncoder, CheckBoxToggleIsAFewBytes) {
     Terminal t(120, 30);
-    Grid before = StartScreen(), after = StartScreen(0, true);
+    ScreenImage before = StartScreen(), after = StartScreen(0, true);
     t.Draw(before);
     EXPECT_LE(t.Draw(after), 20u);
     EXPECT_TRUE(Shows(t.vt, after));
@@ -91,7 +91,7 @@ TEST(FrameEncoder, CheckBoxToggleIsAFewBytes) {
 
 TEST(FrameEncoder, HighlightMoveOnTheBarIsAFewBytes) {
     Terminal t(120, 30);
-    Grid first = StartScreen(0), second = StartScreen(1);
+    ScreenImage first = StartScreen(0), second = StartScreen(1);
     t.Draw(first);
     EXPECT_LE(t.Draw(second), 60u);
     EXPECT_TRUE(Shows(t.vt, second));
@@ -99,10 +99,10 @@ TEST(FrameEncoder, HighlightMoveOnTheBarIsAFewBytes) {
 
 TEST(FrameEncoder, ClosingAWindowErasesRatherThanWritesBlanks) {
     Terminal t(120, 30);
-    Grid main = StartScreen();
-    Grid withWindow = main;
+    ScreenImage main = StartScreen();
+    ScreenImage withWindow = main;
     DrawFrame(withWindow, 5, 5, 65, 12, 0x9F);
-    withWindow.Put(7, 8, u"Zadejte text:", 0x9F);
+    withWindow.Text(7, 8, u"Zadejte text:", 0x9F);
     t.Draw(withWindow);
     ASSERT_TRUE(Shows(t.vt, withWindow));
     // 12 rows of 65 cells become the main window again: far less than writing 780 cells.
@@ -120,7 +120,7 @@ class SingleCellChange : public ::testing::TestWithParam<CellCase> {};
 TEST_P(SingleCellChange, IsExactSmallAndNeverScrolls) {
     const auto [x, y] = GetParam();
     Terminal t(120, 30);
-    Grid g = StartScreen();
+    ScreenImage g = StartScreen();
     t.Draw(g);
     g.At(x, y) = {u'Ž', 0x1F};
     EXPECT_LE(t.Draw(g), 20u);
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(FrameEncoder, SingleCellChange,
 
 TEST(FrameEncoder, UnsafeCharactersAreShownAsReplacementsInTheirOwnColumns) {
     Terminal t(12, 2);
-    Grid g(12, 2, 0x07);
+    ScreenImage g(12, 2, 0x07);
     const char16_t unsafe[] = {0x1B,   0x07,   0x0A,   0x0D,   0x9B,   0xD83D,
                                0xDE00, 0x4E2D, 0x0301, 0x200B, 0xFF21, 0x7F};
     for (int x = 0; x < 12; ++x) g.At(x, 0) = {unsafe[x], 0x07};
-    g.Put(0, 1, u"ok", 0x07);
+    g.Text(0, 1, u"ok", 0x07);
     t.Draw(g);
     EXPECT_TRUE(Shows(t.vt, g));
     for (int x = 0; x < 12; ++x) EXPECT_EQ(t.vt.At(x, 0).glyph, kReplacement) << x;
@@ -154,11 +154,11 @@ TEST(FrameEncoder, UnsafeCharactersAreShownAsReplacementsInTheirOwnColumns) {
 
 TEST(FrameEncoder, VisibleCursorReturnsToItsPlaceAfterAFrame) {
     Terminal t(120, 30);
-    Grid g = StartScreen();
+    ScreenImage g = StartScreen();
     t.Draw(g);
     t.Cursor(true, 5, 7);
     EXPECT_TRUE(t.vt.CursorVisible());
-    g.Put(3, 7, u"ab", 0x70);
+    g.Text(3, 7, u"ab", 0x70);
     t.Draw(g);
     EXPECT_TRUE(Shows(t.vt, g));
     EXPECT_EQ(t.vt.CursorX(), 5);
@@ -170,7 +170,7 @@ TEST(FrameEncoder, VisibleCursorReturnsToItsPlaceAfterAFrame) {
 
 TEST(FrameEncoder, CursorOutsideTheTerminalIsHidden) {
     Terminal t(20, 5);
-    Grid g(20, 5, 0x07);
+    ScreenImage g(20, 5, 0x07);
     t.Draw(g);
     t.Cursor(true, 25, 2);
     EXPECT_FALSE(t.vt.CursorVisible());
@@ -182,20 +182,20 @@ TEST(FrameEncoder, CursorOutsideTheTerminalIsHidden) {
 
 TEST(FrameEncoder, SmallerTerminalShowsTheGridClipped) {
     Terminal t(120, 30);
-    Grid g = StartScreen();
+    ScreenImage g = StartScreen();
     t.Draw(g);
     t.Resize(50, 12);
     t.Draw(g);
     EXPECT_TRUE(Shows(t.vt, g));
-    g.Put(40, 5, u"a text that runs past the terminal's right edge", 0x1E);
-    g.Put(0, 20, u"a row below the terminal", 0x1E);
+    g.Text(40, 5, u"a text that runs past the terminal's right edge", 0x1E);
+    g.Text(0, 20, u"a row below the terminal", 0x1E);
     t.Draw(g);
     EXPECT_TRUE(Shows(t.vt, g));
 }
 
 TEST(FrameEncoder, LargerTerminalShowsTheGridAndBlanksAround) {
     Terminal t(120, 30);
-    Grid g = StartScreen();
+    ScreenImage g = StartScreen();
     t.Draw(g);
     t.Resize(150, 40);
     t.Draw(g);
@@ -222,12 +222,12 @@ char16_t RandomUnit(std::mt19937& rng) {
     return p[std::uniform_int_distribution<size_t>(0, p.size() - 1)(rng)];
 }
 
-void Mutate(Grid& g, std::mt19937& rng) {
+void Mutate(ScreenImage& g, std::mt19937& rng) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const int changes = pick(0, 6);
     for (int i = 0; i < changes; ++i) {
-        const int x = pick(0, g.width - 1), y = pick(0, g.height - 1);
-        const int w = pick(1, g.width - x), h = pick(1, std::min(3, g.height - y));
+        const int x = pick(0, g.Columns() - 1), y = pick(0, g.Rows() - 1);
+        const int w = pick(1, g.Columns() - x), h = pick(1, std::min(3, g.Rows() - y));
         const uint16_t attr = static_cast<uint16_t>(pick(0, 255));
         const int kind = pick(0, 2);
         for (int j = y; j < y + h; ++j)
@@ -245,7 +245,7 @@ TEST(FrameEncoder, RandomSuccessiveFramesShowExactly) {
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         const int columns = pick(1, 90), rows = pick(1, 30);
         Terminal t(columns, rows);
-        Grid g(columns, rows, static_cast<uint16_t>(pick(0, 255)));
+        ScreenImage g(columns, rows, static_cast<uint16_t>(pick(0, 255)));
         for (int frame = 0; frame < 25; ++frame) {
             Mutate(g, rng);
             t.Draw(g);
@@ -270,7 +270,7 @@ TEST(FrameEncoder, RandomFramesAcrossResizesShowTheClippedGrid) {
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         const int columns = pick(2, 80), rows = pick(2, 25);
         Terminal t(columns, rows);
-        Grid g(columns, rows, 0x07);
+        ScreenImage g(columns, rows, 0x07);
         for (int frame = 0; frame < 12; ++frame) {
             if (pick(0, 2) == 0) t.Resize(pick(1, 100), pick(1, 30));
             Mutate(g, rng);

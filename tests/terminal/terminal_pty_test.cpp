@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "grid_support.h"
-#include "pty_session.h"
-#include "vt_screen.h"
+#include "support/pty_session.h"
+#include "support/vt_screen.h"
+#include "terminal_screens.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -67,28 +67,28 @@ TEST_F(TerminalPty, StartEntersTheAlternateScreenInRawModeWithTheCursorHidden) {
 
 TEST_F(TerminalPty, FramesAreShownCellByCell) {
     Start();
-    Grid g = StartScreen();
-    Command(g.Command());
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
     EXPECT_TRUE(Shows(*vt, g));
     EXPECT_LE(session->LastOutput().size(), 2500u);
-    Grid next = StartScreen(2, true);
-    Command(next.Command());
+    ScreenImage next = StartScreen(2, true);
+    Command(FrameCommand(next));
     EXPECT_TRUE(Shows(*vt, next));
     EXPECT_LE(session->LastOutput().size(), 60u + 20u);
-    Command(next.Command());
+    Command(FrameCommand(next));
     EXPECT_EQ(session->LastOutput(), "") << "an unchanged grid sends nothing";
 }
 
 TEST_F(TerminalPty, CursorIsShownAtItsPositionAndHiddenAgain) {
     Start();
-    Grid g = StartScreen();
-    Command(g.Command());
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
     Command("cursor 7 7 1");
     EXPECT_TRUE(vt->CursorVisible());
     EXPECT_EQ(vt->CursorX(), 7);
     EXPECT_EQ(vt->CursorY(), 7);
-    g.Put(3, 7, u"ščř", 0x70);
-    Command(g.Command());
+    g.Text(3, 7, u"ščř", 0x70);
+    Command(FrameCommand(g));
     EXPECT_TRUE(Shows(*vt, g));
     EXPECT_EQ(vt->CursorX(), 7) << "a write leaves the visible cursor where it was";
     Command("cursor 0 0 0");
@@ -97,11 +97,11 @@ TEST_F(TerminalPty, CursorIsShownAtItsPositionAndHiddenAgain) {
 
 TEST_F(TerminalPty, ResizedTerminalShowsTheGridClippedAndKeepsItsSize) {
     Start(60, 20);
-    Grid g(60, 20, 0x0E);
+    ScreenImage g(60, 20, 0x0E);
     DrawFrame(g, 0, 0, 60, 20, 0x0E);
-    g.Put(2, 2, u"a text near the top left corner", 0x1F);
-    g.Put(40, 15, u"beyond the smaller size", 0x1F);
-    Command(g.Command());
+    g.Text(2, 2, u"a text near the top left corner", 0x1F);
+    g.Text(40, 15, u"beyond the smaller size", 0x1F);
+    Command(FrameCommand(g));
     ASSERT_TRUE(Shows(*vt, g));
 
     session->Resize(30, 10);
@@ -111,13 +111,13 @@ TEST_F(TerminalPty, ResizedTerminalShowsTheGridClippedAndKeepsItsSize) {
     EXPECT_TRUE(Shows(*vt, g));
     EXPECT_EQ(vt->At(0, 0).glyph, U'╔');
     EXPECT_EQ(Command("info"), "size 60 20") << "the grid keeps the size it started with";
-    g.Put(2, 4, u"written while small", 0x2F);
-    Command(g.Command());
+    g.Text(2, 4, u"written while small", 0x2F);
+    Command(FrameCommand(g));
     EXPECT_TRUE(Shows(*vt, g));
 
     session->Resize(70, 25);
     vt->Resize(70, 25);
-    Command(g.Command());
+    Command(FrameCommand(g));
     EXPECT_TRUE(Shows(*vt, g)) << "after a resize the next write redraws everything";
     EXPECT_EQ(vt->At(59, 19).glyph, U'╝');
 }
@@ -201,8 +201,8 @@ class TerminalRestore : public TerminalPty, public ::testing::WithParamInterface
 TEST_P(TerminalRestore, ModesScreenCursorAndAutowrapComeBack) {
     const EndCase& c = GetParam();
     Start();
-    Grid g = StartScreen();
-    Command(g.Command());
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
     Command("cursor 5 7 1");
     const size_t mark = session->Output().size();
     if (*c.command) session->Send(c.command);

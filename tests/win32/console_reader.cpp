@@ -16,17 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "support/utf8.h"
+
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
-    return out;
-}
+using Zavlin::Testing::Utf8;
 
 int Fail(const char* what) {
     std::fprintf(stderr, "zavlin-console-reader: %s failed (error %lu)\n", what, GetLastError());
@@ -68,9 +62,10 @@ int wmain(int argc, wchar_t** argv) {
                   info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize);
     out += line;
     for (int y = 0; y < height; ++y) {
-        std::wstring row;
+        std::u16string row;
         for (int x = 0; x < width; ++x)
-            row.push_back(cells[static_cast<size_t>(y) * width + x].Char.UnicodeChar);
+            row.push_back(
+                static_cast<char16_t>(cells[static_cast<size_t>(y) * width + x].Char.UnicodeChar));
         out += Utf8(row) + "\n";
     }
     out += "attributes\n";

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <zavlin/screen/screen_buffer.h>
 #include <zavlin/platform/console.h>
+#include <zavlin/screen/screen_buffer.h>
+#include "support/utf8.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -24,17 +25,6 @@ namespace {
 namespace C = Zavlin::Console;
 
 constexpr char16_t kSample[] = u"═║╔╗╚╝ ěščřžýáíéůú ĚŠČŘŽÝÁÍÉŮÚ Zavlin 0123456789";
-
-std::string Utf8(const std::u16string& text) {
-    if (text.empty()) return {};
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
 
 std::wstring OwnFolder() {
     wchar_t path[MAX_PATH];

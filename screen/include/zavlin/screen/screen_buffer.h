@@ -51,10 +51,6 @@ class ScreenBuffer {
     int16_t GetGridHeight() const { return height; }
     /// The text attribute last set.
     uint16_t GetTextAttribute() const { return textAttribute; }
-    /// The cursor's cell.
-    Console::Coord GetCursorPosition() const { return cursorPosition; }
-    /// Whether the cursor is shown.
-    bool IsCursorVisible() const { return cursorInfo.bVisible; }
 
   private:
     int16_t width = 0;

@@ -1,10 +1,12 @@
-#include "vt_screen.h"
+#include "support/vt_screen.h"
 
 #include <wchar.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+
+#include "support/utf8.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -31,24 +33,6 @@ int Param(const std::vector<int>& p, size_t i, int fallback) {
     return i < p.size() && p[i] > 0 ? p[i] : fallback;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 int TerminalWidth(char32_t cp) {
     static const bool localeSet = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     (void)localeSet;
@@ -70,7 +54,7 @@ void VtScreen::Error(std::string what) {
 
 std::string VtScreen::RowText(int y) const {
     std::string s;
-    for (int x = 0; x < columns_; ++x) AppendUtf8(s, At(x, y).glyph);
+    for (int x = 0; x < columns_; ++x) s += Utf8(At(x, y).glyph);
     return s;
 }
 
