@@ -294,8 +294,8 @@ class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<Co
     void TearDown() override {
         Demo::DestroyDemo(demo);
         // Nothing destroyed may stay listed: neither the demo's windows nor a message box's.
-        for (const auto* list : {&app->GetShownWindows(), &app->GetHiddenWindows()})
-            for (const Window* w : *list)
+        for (const auto& list : {app->GetShownWindows(), app->GetHiddenWindows()})
+            for (const Window* w : list)
                 EXPECT_EQ(w, probe.get()) << "a destroyed window is still listed";
     }
 

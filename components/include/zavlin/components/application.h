@@ -1,10 +1,12 @@
 // The toolkit's root: the one ScreenBuffer, the shown windows in z-order (front = top) and the
-// hidden ones, the hand-over of the active window, and the full repaint.
+// hidden ones, the hand-over of the active window, and the full repaint. The lists are guarded,
+// so that a window may be closed from another thread (Window::Close) while its loop repaints.
 #pragma once
 
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 
 #include <zavlin/screen/screen_buffer.h>
 
@@ -21,6 +23,7 @@ class Application {
     ~Application();
 
     void AddWindow(Window* window);
+    // Null changes nothing.
     void OnVisibilityChanged(Window* window);
     void CloseAllWindows();
     ScreenBuffer* GetScreenBuffer() { return screenBuffer.get(); }
@@ -30,10 +33,18 @@ class Application {
     void Repaint();
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
 
-    const std::list<Window*>& GetShownWindows() const { return shownWindows; }
-    const std::list<Window*>& GetHiddenWindows() const { return hiddenWindows; }
+    // Copies, taken under the lists' guard.
+    std::list<Window*> GetShownWindows() const;
+    std::list<Window*> GetHiddenWindows() const;
 
   private:
+    friend class Window;
+    // OnVisibilityChanged with the guard already held.
+    void MoveBetweenLists(Window* window);
+
+    // Recursive: CloseAllWindows closes each window with the guard held, and Window::Close
+    // takes it again.
+    mutable std::recursive_mutex mutex;
     std::list<Window*> shownWindows;
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;

@@ -2,6 +2,7 @@
 // and focused flags and an own Border.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -49,8 +50,10 @@ class Component {
     uint32_t y = 0;
     uint32_t height = 0;
     uint32_t width = 0;
-    bool visible = false;
-    bool focused = false;
+    // Atomic because a window's flags may be changed from outside its loop thread (Close from
+    // another thread hands the active flag over while the loop reads both).
+    std::atomic<bool> visible = false;
+    std::atomic<bool> focused = false;
     uint16_t color = 0;
     std::unique_ptr<Border> border;
 };

@@ -3,16 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <zavlin/components/component.h>
 
 namespace Zavlin {
 
 class Window;
+class Control;
+
+// Something that lists controls without owning them: a window its controls, a menu or a menu bar
+// its items, a menu item its sub-menu. A control destroyed while it is listed tells each of its
+// holders, and a holder destroyed first tells its controls, so that neither side is left with a
+// pointer to freed memory, whichever is deleted first (a button may delete itself in its own
+// handler).
+class ControlHolder {
+  public:
+    // `control` is being destroyed (only its Control part is left): drop every pointer to it.
+    virtual void ForgetControl(Control* control) = 0;
+
+  protected:
+    ControlHolder() = default;
+    ~ControlHolder() = default;
+    ControlHolder(const ControlHolder&) = delete;
+    ControlHolder& operator=(const ControlHolder&) = delete;
+
+    // Called by the holder when it starts and when it stops listing `control`.
+    void Hold(Control* control);
+    void Release(Control* control);
+};
 
 class Control : public Component {
   public:
     Control();
+    // Takes the control out of every window, menu and menu bar that still lists it.
     ~Control() override;
 
     void SetWindow(Window* value) { window = value; }
@@ -34,8 +58,19 @@ class Control : public Component {
     // focusColor while focused, color otherwise.
     uint16_t CurrentAttribute() const { return focused ? focusColor : color; }
 
+    // How many cells of a run of `count` cells, starting at screen column `column` of screen row
+    // `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
+    // over these only, so a control far larger than the screen, or placed past it, costs no more
+    // than one that fits, and nothing wraps around into sight.
+    static uint32_t VisibleCells(const ScreenBuffer* screen, uint64_t column, uint64_t row,
+                                 uint64_t count);
+
     Window* window = nullptr;
     uint16_t focusColor = 0;
+
+  private:
+    friend class ControlHolder;
+    std::vector<ControlHolder*> holders;
 };
 
 }  // namespace Zavlin
