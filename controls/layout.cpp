@@ -11,6 +11,7 @@ Layout::Layout() = default;
 Layout::~Layout() = default;
 
 void Layout::Draw(ScreenBuffer* screen) {
+    if (!screen) return;
     // Painted whatever the visible flag says, always in `color`.
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);

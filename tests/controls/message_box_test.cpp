@@ -242,5 +242,34 @@ TEST_F(MessageBoxTest, TheWindowBelowIsActiveAgainAndRepaintedAfterwards) {
     EXPECT_EQ(after->rows, before->rows);  // the dialog has vanished, the window is as it was
 }
 
+TEST_F(MessageBoxTest, AMessageBoxShownWhileAnotherIsUpReturnsItsOwnResult) {
+    // Something on the outer dialog's loop thread, a timer of the program, asks its own question
+    // while the outer dialog waits for an answer.
+    MessageBoxResult inner = MessageBoxResult::None;
+    VC::RunAt(Tick(1), [&] {
+        inner = ShowMessageBox(app.get(), u"Vnitřní", u"Otázka uvnitř", MessageBoxButtons::YesNo);
+    });
+    VC::PressKey(kTab, Tick(2));    // the inner dialog: "No"
+    VC::PressKey(kEnter, Tick(3));  // it answers and goes
+    VC::PressKey(kTab, Tick(4));    // the outer dialog: "No", then "Cancel"
+    VC::PressKey(kTab, Tick(5));
+    VC::PressKey(kEnter, Tick(6));
+    auto innerShown = ShotAt(Tick(2), kTop + 2, 1);
+    auto outerAgain = ShotAt(Tick(4), kTop + 2, 1);
+
+    const auto outer =
+        ShowMessageBox(app.get(), u"Vnější", u"Otázka venku", MessageBoxButtons::YesNoCancel);
+
+    EXPECT_EQ(inner, MessageBoxResult::No);
+    EXPECT_EQ(outer, MessageBoxResult::Cancel);
+    const std::u16string inside = u"║" + Blanks(48) + u"║";
+    EXPECT_EQ(innerShown->rows[0],
+              Compose(120, {{kLeft, inside, kDialog}, {kLeft + 2, u"Vnitřní", 0x8F}}));
+    EXPECT_EQ(outerAgain->rows[0],
+              Compose(120, {{kLeft, inside, kDialog}, {kLeft + 2, u"Vnější", 0x8F}}));
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    EXPECT_TRUE(app->GetHiddenWindows().empty());
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -11,12 +11,14 @@ namespace Zavlin::Controls {
 class Menu;
 class MenuBar;
 
-class MenuItem : public Button {
+class MenuItem : public Button, public ControlHolder {
   public:
     explicit MenuItem(std::u16string text);
     ~MenuItem() override;
 
-    // Hides the menu: an attached menu starts closed.
+    // Hides the menu: an attached menu starts closed. Null detaches the sub-menu. A menu in
+    // which this item already lies, directly or further down, is refused (the item is left as it
+    // was): the menus would contain each other and painting them would never end.
     void SetSubMenu(Menu* menu);
     Menu* GetSubMenu() const { return subMenu; }
     void SetBar(MenuBar* value) { bar = value; }
@@ -28,6 +30,8 @@ class MenuItem : public Button {
 
     void Draw(ScreenBuffer* screen) override;
     void HandleKey(short key) override;
+    // The sub-menu is being destroyed: the item has none from then on.
+    void ForgetControl(Control* control) override;
 
   protected:
     Menu* subMenu = nullptr;
