@@ -1,8 +1,8 @@
 #include <zavlin/components/application.h>
+#include <zavlin/components/window.h>
 
 #include <algorithm>
-
-#include <zavlin/components/window.h>
+#include <vector>
 
 namespace Zavlin {
 
@@ -23,10 +23,17 @@ Application::~Application() = default;
 
 void Application::AddWindow(Window* window) {
     if (!window) return;
+    std::lock_guard lock(mutex);
     (window->IsVisible() ? shownWindows : hiddenWindows).push_front(window);
 }
 
 void Application::OnVisibilityChanged(Window* window) {
+    if (!window) return;
+    std::lock_guard lock(mutex);
+    MoveBetweenLists(window);
+}
+
+void Application::MoveBetweenLists(Window* window) {
     const bool showing = window->IsVisible();
     auto& source = showing ? hiddenWindows : shownWindows;
     auto& destination = showing ? shownWindows : hiddenWindows;
@@ -42,24 +49,44 @@ void Application::OnVisibilityChanged(Window* window) {
 }
 
 void Application::CloseAllWindows() {
+    std::lock_guard lock(mutex);
     const size_t n = shownWindows.size();
     for (size_t i = 0; i < n && !shownWindows.empty(); ++i) shownWindows.front()->Close();
 }
 
 void Application::RemoveWindow(Window* window) {
+    std::lock_guard lock(mutex);
     EraseFirst(hiddenWindows, window);
     EraseFirst(shownWindows, window);
 }
 
 void Application::ForgetWindow(Window* window) {
+    std::lock_guard lock(mutex);
     hiddenWindows.remove(window);
     shownWindows.remove(window);
 }
 
+std::list<Window*> Application::GetShownWindows() const {
+    std::lock_guard lock(mutex);
+    return shownWindows;
+}
+
+std::list<Window*> Application::GetHiddenWindows() const {
+    std::lock_guard lock(mutex);
+    return hiddenWindows;
+}
+
 void Application::Repaint() {
+    // The windows are drawn from a copy of the list: drawing runs controls' code (an edit box
+    // reads typed characters inside its Draw), and a Close from another thread must not wait
+    // for it.
+    std::vector<Window*> bottomToTop;
+    {
+        std::lock_guard lock(mutex);
+        bottomToTop.assign(shownWindows.rbegin(), shownWindows.rend());
+    }
     screenBuffer->Clear();
-    for (auto it = shownWindows.rbegin(); it != shownWindows.rend(); ++it)
-        (*it)->Draw(screenBuffer.get());
+    for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
     screenBuffer->Flush();
 }
 

@@ -1,8 +1,17 @@
 #include <zavlin/components/control.h>
-
 #include <zavlin/components/window.h>
+#include <zavlin/screen/screen_buffer.h>
+
+#include <algorithm>
 
 namespace Zavlin {
+
+void ControlHolder::Hold(Control* control) {
+    auto& holders = control->holders;
+    if (std::find(holders.begin(), holders.end(), this) == holders.end()) holders.push_back(this);
+}
+
+void ControlHolder::Release(Control* control) { std::erase(control->holders, this); }
 
 Control::Control() {
     window = nullptr;
@@ -12,7 +21,13 @@ Control::Control() {
     focusColor = 0xEC;
 }
 
-Control::~Control() = default;
+Control::~Control() {
+    // Each holder releases the control as it forgets it; the list is taken first so that the
+    // walk does not run over its own erasures.
+    const std::vector<ControlHolder*> remaining = std::move(holders);
+    holders.clear();
+    for (ControlHolder* holder : remaining) holder->ForgetControl(this);
+}
 
 void Control::SetFocusColor(uint16_t background, uint16_t foreground) {
     focusColor = static_cast<uint16_t>(background + foreground);
@@ -22,6 +37,13 @@ void Control::GetOrigin(uint32_t& left, uint32_t& top) const {
     left = 0;
     top = 0;
     if (window) window->GetPosition(left, top);
+}
+
+uint32_t Control::VisibleCells(const ScreenBuffer* screen, uint64_t column, uint64_t row,
+                               uint64_t count) {
+    const uint64_t columns = screen->GetWidth();
+    if (row >= screen->GetHeight() || column >= columns) return 0;
+    return static_cast<uint32_t>(std::min(count, columns - column));
 }
 
 }  // namespace Zavlin

@@ -1,9 +1,8 @@
+#include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
 
 #include <atomic>
 #include <vector>
-
-#include <zavlin/components/control.h>
 
 namespace Zavlin {
 
@@ -14,8 +13,12 @@ std::atomic<uint64_t> lastToken{0};
 
 Event::Event(Control* owner) : owner(owner) {}
 
+Event::~Event() {
+    if (destroyedWhileRaising) *destroyedWhileRaising = true;
+}
+
 HandlerToken Event::AddHandler(EventHandler handler) {
-    if (!handler) return HandlerToken();
+    if (!handler) return HandlerToken();  // a null handler would crash the next Raise
     return Add(handler, nullptr);
 }
 
@@ -41,13 +44,23 @@ uint32_t Event::HandlerCount() const { return static_cast<uint32_t>(handlers.siz
 void Event::Raise() {
     // Copies of the plain pointers and shared references to the callables: the handlers may
     // change the list (or remove themselves) while the walk goes on.
-    std::vector<Subscription> snapshot(handlers.begin(), handlers.end());
+    const std::vector<Subscription> snapshot(handlers.begin(), handlers.end());
+    Control* const raisedBy = owner;
+    // A handler may raise this event again: the inner walk passes a destruction on to this one.
+    bool destroyed = false;
+    bool* const outer = destroyedWhileRaising;
+    destroyedWhileRaising = &destroyed;
     for (const Subscription& s : snapshot) {
         if (s.pointer)
-            s.pointer(owner);
+            s.pointer(raisedBy);
         else if (s.callable)
-            (*s.callable)(owner);
+            (*s.callable)(raisedBy);
+        if (destroyed) {
+            if (outer) *outer = true;
+            return;  // nothing of this event may be touched any more
+        }
     }
+    destroyedWhileRaising = outer;
 }
 
 }  // namespace Zavlin

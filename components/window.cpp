@@ -1,13 +1,14 @@
-#include <zavlin/components/window.h>
-
-#include <algorithm>
-
 #include <zavlin/components/application.h>
 #include <zavlin/components/box.h>
 #include <zavlin/components/control.h>
 #include <zavlin/components/focus_rotation.h>
+#include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace Zavlin {
 
@@ -23,15 +24,47 @@ Window::Window(Application* application) : app(application) {
 }
 
 Window::~Window() {
-    if (app) app->ForgetWindow(this);
+    *alive = false;
+    if (app) {
+        // Closed first, so that the window below takes over as the active one.
+        Close();
+        app->ForgetWindow(this);
+    }
+    for (Control* control : controls) {
+        Release(control);
+        if (control->GetWindow() == this) control->SetWindow(nullptr);
+    }
 }
 
 void Window::AddControl(Control* control) {
-    if (std::find(controls.begin(), controls.end(), control) == controls.end())
-        controls.push_back(control);
+    if (!control) return;
+    if (std::find(controls.begin(), controls.end(), control) != controls.end()) return;
+    controls.push_back(control);
+    Hold(control);
+}
+
+void Window::RemoveControl(Control* control) {
+    const auto it = std::find(controls.begin(), controls.end(), control);
+    if (it == controls.end()) return;
+    const bool hadFocus = it == controls.begin();
+    controls.erase(it);
+    Release(control);
+    // Only the control's own fields are touched: it may be half destroyed already.
+    if (control->GetWindow() == this) control->SetWindow(nullptr);
+    if (!hadFocus) return;
+    control->SetFocused(false);
+    if (controls.empty()) return;
+    // The next control Tab would stop at; with none, once round and back to the one that
+    // followed the removed control.
+    for (size_t n = controls.size(); n > 0 && !controls.front()->IsTabStop(); --n) {
+        controls.push_back(controls.front());
+        controls.pop_front();
+    }
+    controls.front()->SetFocused(true);
 }
 
 void Window::ComputeBounds(ScreenBuffer* screen) {
+    if (!screen) return;
     const uint32_t columns = screen->GetWidth();
     const uint32_t rows = screen->GetHeight();
     if (fullScreen) {
@@ -58,6 +91,7 @@ void Window::GetSize(uint32_t& rows, uint32_t& columns) const {
 }
 
 void Window::Draw(ScreenBuffer* screen) {
+    if (!screen) return;
     ComputeBounds(screen);
     DrawBox(screen, *border, bounds.left, bounds.top, bounds.height, bounds.width, color);
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
@@ -90,10 +124,16 @@ void Window::MoveFocus() {
 void Window::FocusStep() { RotateFocus(controls, Rotation::Forward); }
 
 void Window::Show() {
-    if (visible) return;  // already shown: its loop is running or waiting below
-    visible = true;
-    // Without an application the loop below ends at its first tick instead of crashing here.
-    if (app) app->OnVisibilityChanged(this);
+    {
+        // The flag and the lists change together, so a Close from another thread finds either
+        // both before or both after.
+        std::unique_lock<std::recursive_mutex> lock;
+        if (app) lock = std::unique_lock(app->mutex);
+        if (visible) return;  // already shown: its loop is running or waiting below
+        visible = true;
+        // Without an application the loop below ends at its first tick instead of crashing here.
+        if (app) app->MoveBetweenLists(this);
+    }
     if (!controls.empty()) {
         // Back control to the front, then one Tab: the list is as before and the focus lands on
         // the control that had it (the first focusable one on a first showing).
@@ -104,27 +144,41 @@ void Window::Show() {
         HandleKey(9);
     }
     if (app) app->Repaint();
-    thread = std::make_unique<std::thread>(&Window::RunLoop, this);
-    thread->join();
+    // A thread of this call's own rather than one kept in the window: a loop that is still
+    // running (this window closed and shown again from inside it) keeps its thread, and a window
+    // deleted while shown leaves no joinable thread object behind.
+    std::thread loop(&Window::RunLoop, this);
+    loop.join();
+    // The window may be gone by now: nothing here touches it any more.
 }
 
 void Window::Close() {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (app) lock = std::unique_lock(app->mutex);
     if (!visible) return;
     visible = false;
-    if (app) app->OnVisibilityChanged(this);
+    if (app) app->MoveBetweenLists(this);
 }
 
 void Window::RunLoop() {
+    // A handler run from this loop (of this window, or of a window shown from it) may delete the
+    // window: after every step that can run one, the loop looks at the token before it touches
+    // the window again, and ends without it.
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    Application* const application = app;
     while (visible) {
         Console::Sleep(kTickMs);
-        if (!app) {
+        if (!*windowAlive) return;
+        if (!application) {
             visible = false;
             break;
         }
         if (suspended) continue;
-        if (!focused && !app->GetScreenBuffer()->IsDirty()) continue;
+        ScreenBuffer* const screen = application->GetScreenBuffer();
+        if (!focused && !screen->IsDirty()) continue;
         const bool handled = PollKeyboard();
-        if (handled || app->GetScreenBuffer()->IsDirty()) app->Repaint();
+        if (handled || screen->IsDirty()) application->Repaint();
+        if (!*windowAlive) return;
     }
 }
 

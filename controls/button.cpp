@@ -1,5 +1,4 @@
 #include <zavlin/controls/button.h>
-
 #include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
@@ -14,7 +13,7 @@ Button::Button(std::u16string value) : Button() { text = std::move(value); }
 Button::~Button() = default;
 
 void Button::Draw(ScreenBuffer* screen) {
-    if (!visible || height == 0 || width == 0) return;
+    if (!screen || !visible || height == 0 || width == 0) return;
     const uint16_t attribute = CurrentAttribute();
     std::u16string shown = text;
     if (shown.size() > width) {
@@ -25,14 +24,16 @@ void Button::Draw(ScreenBuffer* screen) {
     const uint32_t leftBlanks = blanks / 2;
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    const int row = static_cast<int>(top + y);
-    uint32_t column = left + x;
-    auto put = [&](char16_t c) {
-        screen->WriteCell(static_cast<int>(column++), row, attribute, c);
-    };
-    for (uint32_t i = 0; i < leftBlanks; ++i) put(u' ');
-    for (char16_t c : shown) put(c);
-    for (uint32_t i = leftBlanks; i < blanks; ++i) put(u' ');
+    // Left blanks, the shown text, right blanks: `width` cells, of which only those on the
+    // screen are visited.
+    const uint64_t column = uint64_t{left} + x;
+    const uint64_t row = uint64_t{top} + y;
+    const uint32_t cells = VisibleCells(screen, column, row, width);
+    for (uint32_t k = 0; k < cells; ++k) {
+        const bool inText = k >= leftBlanks && k - leftBlanks < shown.size();
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
+                          inText ? shown[k - leftBlanks] : u' ');
+    }
 }
 
 void Button::HandleKey(short key) {

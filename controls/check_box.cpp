@@ -1,5 +1,4 @@
 #include <zavlin/controls/check_box.h>
-
 #include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
@@ -11,15 +10,17 @@ CheckBox::CheckBox(std::u16string value) : CheckBox() { text = std::move(value);
 CheckBox::~CheckBox() = default;
 
 void CheckBox::Draw(ScreenBuffer* screen) {
-    if (!visible) return;
+    if (!screen || !visible) return;
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    const int row = static_cast<int>(top + y);
     const char16_t mark[4] = {u'[', checked ? u'X' : u' ', u']', u' '};
-    uint32_t column = left + x;
-    for (char16_t c : mark) screen->WriteCell(static_cast<int>(column++), row, attribute, c);
-    for (char16_t c : text) screen->WriteCell(static_cast<int>(column++), row, attribute, c);
+    const uint64_t column = uint64_t{left} + x;
+    const uint64_t row = uint64_t{top} + y;
+    const uint32_t cells = VisibleCells(screen, column, row, uint64_t{text.size()} + 4);
+    for (uint32_t k = 0; k < cells; ++k)
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
+                          k < 4 ? mark[k] : text[k - 4]);
 }
 
 void CheckBox::HandleKey(short key) {

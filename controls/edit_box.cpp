@@ -1,10 +1,9 @@
+#include <zavlin/components/window.h>
 #include <zavlin/controls/edit_box.h>
+#include <zavlin/platform/console.h>
+#include <zavlin/screen/screen_buffer.h>
 
 #include <typeinfo>
-
-#include <zavlin/components/window.h>
-#include <zavlin/screen/screen_buffer.h>
-#include <zavlin/platform/console.h>
 
 namespace Zavlin::Controls {
 
@@ -32,24 +31,24 @@ int16_t EditBox::CursorColumn(uint32_t left) const {
 }
 
 void EditBox::Draw(ScreenBuffer* screen) {
-    if (!visible || height == 0 || width == 0) return;
+    if (!screen || !visible || height == 0 || width == 0) return;
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     if (editing && focused && !inputEnded) RunInputLoop(screen, left, top);
 
-    // The end of the text that fits, the last cell kept blank for the cursor once it is full.
-    std::u16string shown;
-    if (text.size() < width) {
-        shown = text;
-        shown.resize(width, u' ');
-    } else {
-        shown = text.substr(text.size() - (width - 1));
-        shown.push_back(u' ');
+    // The end of the text that fits, the last cell kept blank for the cursor once it is full:
+    // cell k shows text[skipped + k], or a blank past the text's end.
+    const size_t skipped = text.size() < width ? 0 : text.size() - (width - 1);
+    const uint64_t column = uint64_t{left} + x;
+    const uint64_t row = uint64_t{top} + y;
+    const uint32_t cells = VisibleCells(screen, column, row, width);
+    for (uint32_t k = 0; k < cells; ++k) {
+        const size_t at = skipped + k;
+        const bool inText = at < text.size() && (skipped == 0 || k < width - 1);
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
+                          inText ? text[at] : u' ');
     }
-    const int row = static_cast<int>(top + y);
-    for (uint32_t k = 0; k < width; ++k)
-        screen->WriteCell(static_cast<int>(left + x + k), row, attribute, shown[k]);
 }
 
 void EditBox::RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top) {
@@ -116,8 +115,6 @@ void EditBox::HandleKey(short key) {
     }
 }
 
-bool EditBox::ReleaseFocusOnTab() {
-    return typeid(*this) != typeid(EditBox) || !IsEditing();
-}
+bool EditBox::ReleaseFocusOnTab() { return typeid(*this) != typeid(EditBox) || !IsEditing(); }
 
 }  // namespace Zavlin::Controls

@@ -1,8 +1,7 @@
 #include <zavlin/controls/label.h>
+#include <zavlin/screen/screen_buffer.h>
 
 #include <typeinfo>
-
-#include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
 
@@ -13,17 +12,17 @@ Label::Label(std::u16string value) : text(std::move(value)) {}
 Label::~Label() = default;
 
 void Label::Draw(ScreenBuffer* screen) {
-    if (!visible) return;
+    if (!screen || !visible) return;
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    const uint32_t columns = screen->GetWidth();
-    for (uint32_t k = 0; k < text.size(); ++k) {
-        // The label's own column is compared with the screen width, not the screen column.
-        if (x + k > columns) continue;
-        screen->WriteCell(static_cast<int>(left + x + k), static_cast<int>(top + y), attribute,
-                          text[k]);
-    }
+    // A character whose own column x + k lies past the screen width is skipped; every cell that
+    // passes that test and lies on the screen is visited, the rest is not.
+    const uint64_t column = uint64_t{left} + x;
+    const uint64_t row = uint64_t{top} + y;
+    const uint32_t cells = VisibleCells(screen, column, row, text.size());
+    for (uint32_t k = 0; k < cells; ++k)
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, text[k]);
 }
 
 void Label::HandleKey(short) {}

@@ -1,8 +1,7 @@
+#include <zavlin/components/box.h>
 #include <zavlin/controls/layout.h>
 
 #include <typeinfo>
-
-#include <zavlin/components/box.h>
 
 namespace Zavlin::Controls {
 
@@ -11,6 +10,7 @@ Layout::Layout() = default;
 Layout::~Layout() = default;
 
 void Layout::Draw(ScreenBuffer* screen) {
+    if (!screen) return;
     // Painted whatever the visible flag says, always in `color`.
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);

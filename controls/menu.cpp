@@ -1,17 +1,24 @@
-#include <zavlin/controls/menu.h>
-
 #include <zavlin/components/box.h>
 #include <zavlin/components/focus_rotation.h>
+#include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+
+#include <unordered_set>
+#include <vector>
 
 namespace Zavlin::Controls {
 
 Menu::Menu() = default;
 
-Menu::~Menu() = default;
+Menu::~Menu() {
+    for (MenuItem* item : items) Release(item);
+}
 
 void Menu::AddItem(MenuItem* item) {
+    if (!item) return;
+    if (const Menu* sub = item->GetSubMenu(); sub && sub->Reaches(this)) return;
+    Hold(item);
     const std::u16string text = item->GetText();
     if (maxTextLength < text.size()) maxTextLength = static_cast<uint32_t>(text.size());
     items.push_back(item);
@@ -20,8 +27,31 @@ void Menu::AddItem(MenuItem* item) {
 
 MenuItem* Menu::GetSelectedItem() const { return items.empty() ? nullptr : selectionOrder.front(); }
 
+bool Menu::Reaches(const Control* target) const {
+    // A menu may hang below several items, so each is searched once.
+    std::vector<const Menu*> pending{this};
+    std::unordered_set<const Menu*> seen{this};
+    while (!pending.empty()) {
+        const Menu* menu = pending.back();
+        pending.pop_back();
+        if (menu == target) return true;
+        for (const MenuItem* item : menu->items) {
+            if (item == target) return true;
+            const Menu* sub = item->GetSubMenu();
+            if (sub && seen.insert(sub).second) pending.push_back(sub);
+        }
+    }
+    return false;
+}
+
+void Menu::ForgetControl(Control* control) {
+    const auto same = [control](MenuItem* item) { return item == control; };
+    items.remove_if(same);
+    selectionOrder.remove_if(same);
+}
+
 void Menu::Draw(ScreenBuffer* screen) {
-    if (!visible) return;
+    if (!screen || !visible) return;
     SetBorderStyle(2);  // a menu is always framed with double lines
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);

@@ -1,20 +1,26 @@
-#include <zavlin/controls/menu_bar.h>
-
-#include <typeinfo>
-
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/screen/screen_buffer.h>
+
+#include <typeinfo>
 
 namespace Zavlin::Controls {
 
 MenuBar::MenuBar() = default;
 
-MenuBar::~MenuBar() = default;
+MenuBar::~MenuBar() {
+    for (MenuItem* item : items) {
+        Release(item);
+        if (item->GetBar() == this) item->SetBar(nullptr);
+    }
+}
 
 void MenuBar::AddItem(MenuItem* item) {
+    if (!item) return;
+    Hold(item);
     item->SetFocused(false);
     items.push_back(item);
     selectionOrder.push_back(item);
@@ -29,6 +35,7 @@ MenuItem* MenuBar::GetCurrentItem() const {
 }
 
 void MenuBar::Draw(ScreenBuffer* screen) {
+    if (!screen) return;
     uint32_t left = 0, top = 0, rows = 0, columns = 0;
     if (window) {
         window->GetPosition(left, top);
@@ -48,8 +55,13 @@ void MenuBar::Draw(ScreenBuffer* screen) {
         item->SetWindow(window);
         item->Draw(screen);
     }
-    for (uint32_t c = cursor; c < columns; ++c)
-        screen->WriteCell(static_cast<int>(left + c), static_cast<int>(top), color, u' ');
+    // The fill, over the part of the row that lies on the screen.
+    if (cursor < columns) {
+        const uint64_t column = uint64_t{left} + cursor;
+        const uint32_t cells = VisibleCells(screen, column, top, columns - cursor);
+        for (uint32_t k = 0; k < cells; ++k)
+            screen->WriteCell(static_cast<int>(column + k), static_cast<int>(top), color, u' ');
+    }
 }
 
 void MenuBar::HandleKey(short key) {
@@ -72,6 +84,12 @@ void MenuBar::HandleKey(short key) {
         default:
             break;
     }
+}
+
+void MenuBar::ForgetControl(Control* control) {
+    const auto same = [control](MenuItem* item) { return item == control; };
+    items.remove_if(same);
+    selectionOrder.remove_if(same);
 }
 
 bool MenuBar::ReleaseFocusOnTab() {

@@ -1,18 +1,29 @@
-#include <zavlin/controls/menu_item.h>
-
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 #include <zavlin/screen/screen_buffer.h>
+
+#include <algorithm>
 
 namespace Zavlin::Controls {
 
 MenuItem::MenuItem(std::u16string value) : Button() { text = std::move(value); }
 
-MenuItem::~MenuItem() = default;
+MenuItem::~MenuItem() {
+    if (subMenu) Release(subMenu);
+}
 
 void MenuItem::SetSubMenu(Menu* menu) {
-    menu->SetVisible(false);
+    if (menu && menu->Reaches(this)) return;
+    if (subMenu) Release(subMenu);
     subMenu = menu;
+    if (!menu) return;
+    menu->SetVisible(false);
+    Hold(menu);
+}
+
+void MenuItem::ForgetControl(Control* control) {
+    if (control == subMenu) subMenu = nullptr;
 }
 
 void MenuItem::CloseSubMenu() {
@@ -26,27 +37,28 @@ void MenuItem::CloseSubMenu() {
 }
 
 void MenuItem::Draw(ScreenBuffer* screen) {
+    if (!screen) return;
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
 
     // Left-aligned: one blank, the text, blanks up to width + 1 cells. Centred: width cells.
     // A text longer than that is cut to the item's cells instead of running past them.
-    const uint32_t cells = textCentered ? width : width + 1;
-    const uint32_t lead = textCentered ? 0 : 1;
-    const uint32_t room = cells > lead ? cells - lead : 0;
-    const uint32_t n = text.size() < room ? static_cast<uint32_t>(text.size()) : room;
-    const uint32_t before = textCentered ? (width - n) / 2 : (cells > 0 ? 1 : 0);
-    const uint32_t after = cells - before - n;
+    const uint64_t cells = textCentered ? uint64_t{width} : uint64_t{width} + 1;
+    const uint64_t lead = textCentered ? 0 : 1;
+    const uint64_t room = cells - lead;
+    const uint64_t n = std::min<uint64_t>(text.size(), room);
+    const uint64_t before = textCentered ? (width - n) / 2 : 1;
 
-    const int row = static_cast<int>(top + y);
-    uint32_t column = left + x;
-    auto put = [&](char16_t c) {
-        screen->WriteCell(static_cast<int>(column++), row, attribute, c);
-    };
-    for (uint32_t i = 0; i < before; ++i) put(u' ');
-    for (uint32_t i = 0; i < n; ++i) put(text[i]);
-    for (uint32_t i = 0; i < after; ++i) put(u' ');
+    // Blanks, the text, blanks: `cells` cells, of which only those on the screen are visited.
+    const uint64_t column = uint64_t{left} + x;
+    const uint64_t row = uint64_t{top} + y;
+    const uint32_t visibleCells = VisibleCells(screen, column, row, cells);
+    for (uint32_t k = 0; k < visibleCells; ++k) {
+        const bool inText = k >= before && k - before < n;
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
+                          inText ? text[k - before] : u' ');
+    }
 
     if (subMenu && subMenu->IsVisible()) {
         subMenu->SetWindow(window);

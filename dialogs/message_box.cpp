@@ -1,39 +1,54 @@
-#include <zavlin/dialogs/message_box.h>
-
-#include <vector>
-
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/label.h>
+#include <zavlin/dialogs/message_box.h>
+
+#include <memory>
+#include <vector>
 
 namespace Zavlin {
 
 namespace {
 
-// Shared by every call: one message box is shown at a time, and its buttons' handlers are plain
-// functions that can reach the dialog only through these.
-Window* dialogWindow = nullptr;
-MessageBoxResult dialogResult = MessageBoxResult::None;
+// One message box being shown: its window and the result its buttons store. Each call has its
+// own, so a message box shown while another is up (from a handler, or from something scheduled on
+// the loop thread) returns its own result and leaves the outer one working.
+struct Dialog {
+    Window* window = nullptr;
+    MessageBoxResult result = MessageBoxResult::None;
+};
 
-template <MessageBoxResult result>
-void StoreResult(Component*) {
-    dialogResult = result;
-    dialogWindow->Close();
+// A dialog button knows its dialog and the code it answers with.
+class ResultButton : public Controls::Button {
+  public:
+    ResultButton(const char16_t* caption, Dialog* dialog, MessageBoxResult code)
+        : Button(caption), dialog(dialog), code(code) {}
+
+    Dialog* const dialog;
+    const MessageBoxResult code;
+};
+
+// The handler of every dialog button: store the button's code, close its dialog.
+void StoreResult(Component* sender) {
+    auto* button = static_cast<ResultButton*>(sender);
+    button->dialog->result = button->code;
+    button->dialog->window->Close();
 }
 
 struct ButtonChoice {
     const char16_t* caption;
-    EventHandler handler;
+    MessageBoxResult result;
 };
 
 std::vector<ButtonChoice> ButtonsOf(MessageBoxButtons set) {
-    const ButtonChoice ok{u"OK", &StoreResult<MessageBoxResult::OK>};
-    const ButtonChoice yes{u"Yes", &StoreResult<MessageBoxResult::Yes>};
-    const ButtonChoice no{u"No", &StoreResult<MessageBoxResult::No>};
-    const ButtonChoice cancel{u"Cancel", &StoreResult<MessageBoxResult::Cancel>};
-    const ButtonChoice abort{u"Abort", &StoreResult<MessageBoxResult::Abort>};
-    const ButtonChoice retry{u"Retry", &StoreResult<MessageBoxResult::Retry>};
-    const ButtonChoice ignore{u"Ignore", &StoreResult<MessageBoxResult::Ignore>};
+    using R = MessageBoxResult;
+    const ButtonChoice ok{u"OK", R::OK};
+    const ButtonChoice yes{u"Yes", R::Yes};
+    const ButtonChoice no{u"No", R::No};
+    const ButtonChoice cancel{u"Cancel", R::Cancel};
+    const ButtonChoice abort{u"Abort", R::Abort};
+    const ButtonChoice retry{u"Retry", R::Retry};
+    const ButtonChoice ignore{u"Ignore", R::Ignore};
     switch (set) {
         case MessageBoxButtons::OK:
             return {ok};
@@ -55,33 +70,33 @@ std::vector<ButtonChoice> ButtonsOf(MessageBoxButtons set) {
 
 MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16string text,
                                 MessageBoxButtons buttons) {
-    dialogResult = MessageBoxResult::None;
     if (!app) return MessageBoxResult::None;
     // An unknown set has no button to end the dialog with, so it is not shown at all.
     const std::vector<ButtonChoice> choices = ButtonsOf(buttons);
     if (choices.empty()) return MessageBoxResult::None;
 
-    auto* window = new Window(app);
-    dialogWindow = window;
+    Dialog dialog;
+    auto window = std::make_unique<Window>(app);
+    dialog.window = window.get();
     window->SetColor(0xC0, 0x0F);
     window->SetCentered(true);
     window->SetFullScreen(false);
     window->SetSize(10, 50);
     window->SetBorderStyle(2);
 
-    auto* titleLabel = new Controls::Label(std::move(title));
+    auto titleLabel = std::make_unique<Controls::Label>(std::move(title));
     titleLabel->SetPosition(2, 2);
-    auto* messageLabel = new Controls::Label(std::move(text));
+    auto messageLabel = std::make_unique<Controls::Label>(std::move(text));
     messageLabel->SetPosition(2, 4);
-    window->AddControl(titleLabel);
-    window->AddControl(messageLabel);
+    window->AddControl(titleLabel.get());
+    window->AddControl(messageLabel.get());
 
-    std::vector<Controls::Button*> created;
+    std::vector<std::unique_ptr<ResultButton>> created;
     for (const ButtonChoice& choice : choices) {
-        auto* button = new Controls::Button(choice.caption);
-        button->onClick.AddHandler(choice.handler);
+        auto button = std::make_unique<ResultButton>(choice.caption, &dialog, choice.result);
+        button->onClick.AddHandler(&StoreResult);
         button->SetSize(1, 10);
-        created.push_back(button);
+        created.push_back(std::move(button));
     }
 
     // Equal gaps on both sides and between the buttons.
@@ -99,15 +114,16 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16
         created[1]->SetPosition(b + 2 * gap, 8);
         created[2]->SetPosition(3 * gap + 2 * b, 8);
     }
-    for (Controls::Button* button : created) window->AddControl(button);
+    for (const auto& button : created) window->AddControl(button.get());
 
     window->Show();
 
-    for (Controls::Button* button : created) delete button;
-    delete titleLabel;
-    delete messageLabel;
-    delete window;
-    return dialogResult;
+    // Buttons first, then the labels, then the window, as they were made.
+    created.clear();
+    titleLabel.reset();
+    messageLabel.reset();
+    window.reset();
+    return dialog.result;
 }
 
 }  // namespace Zavlin

@@ -1,13 +1,13 @@
 // MenuItem, Menu and MenuBar on their own: layout, colours and keys, driven by direct calls.
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include <zavlin/components/window.h>
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+
+#include <string>
+#include <vector>
+
 #include "controls_support.h"
 
 namespace Zavlin::Testing {
@@ -539,6 +539,123 @@ TEST_F(MenuTest, BarEntriesWiderThanTheWindowRunPastItWithoutFill) {
     Paint(bar);
     // Columns 70 to 84 would be painted; the grid ends at 79 and nothing wraps to row 4.
     EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{70, 3, u" abcdef  g", 0x8F}})));
+}
+
+// ---- null arguments, cycles, items and menus deleted while listed ----
+
+TEST_F(MenuTest, SetSubMenuWithNullDetachesTheMenu) {
+    Menu menu;
+    MenuItem inner(u"Inner");
+    menu.AddItem(&inner);
+    MenuItem item(u"File");
+    item.SetSubMenu(&menu);
+    item.onClick.AddHandler(&OnSecond);
+    item.SetSubMenu(nullptr);
+    EXPECT_EQ(item.GetSubMenu(), nullptr);
+    events.clear();
+    item.HandleKey(kEnter);  // activated now, nothing opened
+    EXPECT_EQ(events, (std::vector<std::string>{"second"}));
+    EXPECT_FALSE(menu.IsVisible());
+}
+
+TEST_F(MenuTest, NullItemsAreNotAdded) {
+    Menu menu;
+    MenuBar bar;
+    menu.AddItem(nullptr);
+    bar.AddItem(nullptr);
+    EXPECT_TRUE(menu.GetItems().empty());
+    EXPECT_TRUE(bar.GetItems().empty());
+    EXPECT_EQ(menu.GetSelectedItem(), nullptr);
+    EXPECT_EQ(bar.GetCurrentItem(), nullptr);
+    bar.SetWindow(PlacedWindow(0, 0, 5, 20));
+    menu.SetWindow(window.get());
+    Paint(bar);
+    menu.Draw(screen());
+    for (short key : {kEnter, kEscape, kUp, kDown, kLeft, kRight}) {
+        menu.HandleKey(key);
+        bar.HandleKey(key);
+    }
+    bar.CloseMenus();
+    EXPECT_TRUE(SameScreen(Grid().Row(0), Row(80, {{0, 0, Blanks(20), 0x8F}})));
+}
+
+TEST_F(MenuTest, SubMenusThatWouldContainThemselvesAreRefused) {
+    // top > item > sub > deep: attaching top or sub below deep, or adding to sub an item whose
+    // menus hold sub, would close a loop.
+    Menu top, sub, other;
+    MenuItem item(u"item"), deep(u"deep"), carrier(u"carrier"), spare(u"spare");
+    top.AddItem(&item);
+    item.SetSubMenu(&sub);
+    sub.AddItem(&deep);
+
+    item.SetSubMenu(&top);  // its own menu
+    EXPECT_EQ(item.GetSubMenu(), &sub) << "refused: the item keeps its sub-menu";
+    deep.SetSubMenu(&top);  // two levels up
+    deep.SetSubMenu(&sub);  // its own menu
+    EXPECT_EQ(deep.GetSubMenu(), nullptr);
+    carrier.SetSubMenu(&top);
+    sub.AddItem(&carrier);  // carrier's menus hold sub already
+    EXPECT_EQ(sub.GetItems(), (std::list<MenuItem*>{&deep}));
+    top.AddItem(&carrier);  // top > carrier > top
+    EXPECT_EQ(top.GetItems(), (std::list<MenuItem*>{&item}));
+
+    // The same menu below two items is no loop.
+    spare.SetSubMenu(&sub);
+    other.AddItem(&spare);
+    EXPECT_EQ(spare.GetSubMenu(), &sub);
+    EXPECT_EQ(other.GetItems(), (std::list<MenuItem*>{&spare}));
+
+    // Everything open: painting and keys reach an end.
+    MenuItem root(u"root");
+    root.SetSubMenu(&top);
+    root.SetWindow(PlacedWindow(0, 0));
+    top.SetVisible(true);
+    sub.SetVisible(true);
+    Paint(root);
+    EXPECT_EQ(Grid().Units(1, 0, 11), u"╔════════╗ ");
+    root.HandleKey(kEscape);
+    root.CloseSubMenu();
+    EXPECT_FALSE(top.IsVisible() || sub.IsVisible());
+}
+
+MenuItem* doomedItem = nullptr;
+void DeleteTheItem(Component*) { delete doomedItem; }
+
+TEST_F(MenuTest, AnItemDeletedByItsOwnHandlerLeavesItsMenu) {
+    Menu menu;
+    MenuItem kept(u"kept");
+    doomedItem = new MenuItem(u"doomed");
+    doomedItem->onClick.AddHandler(&DeleteTheItem);
+    menu.AddItem(doomedItem);
+    menu.AddItem(&kept);
+    menu.SetVisible(true);
+    menu.HandleKey(kEnter);  // the selected item, the doomed one
+    EXPECT_EQ(menu.GetItems(), (std::list<MenuItem*>{&kept}));
+    EXPECT_EQ(menu.GetSelectedItem(), &kept);
+    menu.SetVisible(true);
+    Paint(menu);
+    EXPECT_EQ(Grid().Units(2, 0, 8), u"║ kept  ");
+}
+
+TEST_F(MenuTest, DeletedItemsLeaveTheirBarAndADeletedMenuItsItem) {
+    MenuBar bar;
+    MenuItem kept(u"kept");
+    auto doomed = std::make_unique<MenuItem>(u"doomed");
+    bar.AddItem(doomed.get());
+    bar.AddItem(&kept);
+    auto menu = std::make_unique<Menu>();
+    kept.SetSubMenu(menu.get());
+    doomed.reset();
+    EXPECT_EQ(bar.GetItems(), (std::list<MenuItem*>{&kept}));
+    EXPECT_EQ(bar.GetCurrentItem(), &kept);
+    menu.reset();
+    EXPECT_EQ(kept.GetSubMenu(), nullptr);
+    bar.SetFocused(true);
+    bar.SetWindow(PlacedWindow(0, 0, 5, 20));
+    Paint(bar);
+    bar.HandleKey(kEnter);
+    EXPECT_TRUE(
+        SameScreen(Grid().Row(0), Row(80, {{0, 0, u" kept ", 0xEC}, {6, 0, Blanks(14), 0x8F}})));
 }
 
 }  // namespace

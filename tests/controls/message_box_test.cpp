@@ -1,14 +1,13 @@
 // ShowMessageBox: the dialog of each button set as it appears on a 120 x 30 console, its focus
 // and Tab order, the code it returns, and the window below it afterwards.
-#include <zavlin/dialogs/message_box.h>
-
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/dialogs/message_box.h>
 
 #include <string>
 #include <vector>
 
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {
@@ -238,6 +237,37 @@ TEST_F(MessageBoxTest, TheWindowBelowIsActiveAgainAndRepaintedAfterwards) {
         SameScreen(during->picture, ScreenImage(before->picture).Overlay(kLeft, kTop, dialog)));
     EXPECT_TRUE(SameScreen(after->picture, before->picture))
         << "the dialog has vanished, the window is as it was";
+}
+
+TEST_F(MessageBoxTest, AMessageBoxShownWhileAnotherIsUpReturnsItsOwnResult) {
+    // Something on the outer dialog's loop thread, a timer of the program, asks its own question
+    // while the outer dialog waits for an answer.
+    MessageBoxResult inner = MessageBoxResult::None;
+    VC::RunAt(Tick(1), [&] {
+        inner = ShowMessageBox(app.get(), u"Vnitřní", u"Otázka uvnitř", MessageBoxButtons::YesNo);
+    });
+    VC::PressKey(kTab, Tick(2));    // the inner dialog: "No"
+    VC::PressKey(kEnter, Tick(3));  // it answers and goes
+    VC::PressKey(kTab, Tick(4));    // the outer dialog: "No", then "Cancel"
+    VC::PressKey(kTab, Tick(5));
+    VC::PressKey(kEnter, Tick(6));
+    auto innerShown = ShotAt(Tick(2));
+    auto outerAgain = ShotAt(Tick(4));
+
+    const auto outer =
+        ShowMessageBox(app.get(), u"Vnější", u"Otázka venku", MessageBoxButtons::YesNoCancel);
+
+    EXPECT_EQ(inner, MessageBoxResult::No);
+    EXPECT_EQ(outer, MessageBoxResult::Cancel);
+    const std::u16string inside = u"║" + Blanks(48) + u"║";
+    EXPECT_TRUE(
+        SameScreen(innerShown->picture.Row(kTop + 2),
+                   Row(120, {{kLeft, 0, inside, kDialog}, {kLeft + 2, 0, u"Vnitřní", 0x8F}})));
+    EXPECT_TRUE(
+        SameScreen(outerAgain->picture.Row(kTop + 2),
+                   Row(120, {{kLeft, 0, inside, kDialog}, {kLeft + 2, 0, u"Vnější", 0x8F}})));
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    EXPECT_TRUE(app->GetHiddenWindows().empty());
 }
 
 }  // namespace

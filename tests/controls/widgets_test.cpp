@@ -1,16 +1,23 @@
-// Label, Button, CheckBox and Layout: what they paint and how they take keys.
+// Label, Button, CheckBox and Layout: what they paint and how they take keys; and every control
+// painting only what lies on the screen.
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/check_box.h>
+#include <zavlin/controls/edit_box.h>
+#include <zavlin/controls/label.h>
+#include <zavlin/controls/layout.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
-#include <zavlin/controls/check_box.h>
-#include <zavlin/controls/label.h>
-#include <zavlin/controls/layout.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {
@@ -18,8 +25,12 @@ namespace {
 
 using Controls::Button;
 using Controls::CheckBox;
+using Controls::EditBox;
 using Controls::Label;
 using Controls::Layout;
+using Controls::Menu;
+using Controls::MenuBar;
+using Controls::MenuItem;
 
 constexpr short kAllKeys[] = {kEnter, kSpace, kBackspace, kEscape, kLeft, kUp, kRight, kDown};
 constexpr short kInertKeys[] = {kBackspace, kEscape, kLeft, kUp, kRight, kDown};
@@ -192,8 +203,108 @@ TEST_F(WidgetTest, ButtonEnterRaisesHandlersLastAddedFirst) {
 TEST_F(WidgetTest, ButtonEnterWithoutHandlersChangesNothing) {
     Button button(u"OK");
     button.HandleKey(kEnter);
+    button.onClick.AddHandler(nullptr);  // ignored: nothing to call
+    EXPECT_EQ(button.onClick.HandlerCount(), 0u);
+    button.HandleKey(kEnter);
     Paint(button);
     EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"   OK   ", 0x8F)));
+}
+
+Button* selfDeleting = nullptr;
+void DeleteTheButton(Component*) { delete selfDeleting; }
+
+TEST_F(WidgetTest, ButtonDeletedByItsOwnHandlerLeavesItsWindow) {
+    Window* w = PlacedWindow(0, 0);
+    selfDeleting = new Button(u"Pryč");
+    selfDeleting->onClick.AddHandler(&DeleteTheButton);
+    Button kept(u"Zůstává");
+    kept.SetPosition(0, 2);
+    w->AddControl(selfDeleting);
+    w->AddControl(&kept);
+    selfDeleting->SetFocused(true);
+    w->HandleKey(kEnter);  // the front control, the doomed button, takes it
+    EXPECT_EQ(w->GetControls(), (std::list<Control*>{&kept}));
+    EXPECT_TRUE(kept.IsFocused()) << "the focus went on to the next control";
+    screen()->Clear();
+    w->Draw(screen());  // draws no freed button
+    EXPECT_TRUE(SameScreen(Grid().Row(2), Row(80, {{0, 0, u"Zůstává ", 0xEC}})));
+}
+
+// ---- every control: painting limited to the screen ----
+
+struct ClipCase {
+    const char* name;
+    std::function<std::unique_ptr<Control>()> make;
+    bool inWindow;         // in a window whose rectangle starts at column 20, row 0
+    std::u16string shown;  // the cells of screen row 0 from column 70 on; empty: nothing painted
+};
+
+std::unique_ptr<Control> Placed(std::unique_ptr<Control> control, uint32_t x, uint32_t y,
+                                uint32_t width) {
+    control->SetPosition(x, y);
+    control->SetSize(1, width);
+    return control;
+}
+
+TEST_F(WidgetTest, EveryControlPaintsOnlyWhatLiesOnTheScreen) {
+    constexpr uint32_t kHuge = 0xFFFFFFFF;
+    // 16 columns short of 2^32: in a window at column 20 the control starts at column 2^32 + 4,
+    // far right of the screen, and must not come round to column 4.
+    constexpr uint32_t kWrapping = 0xFFFFFFF0;
+    const std::u16string longText(1000, u'x');
+    auto button = [] { return std::make_unique<Button>(u"OK"); };
+    auto edit = [] { return std::make_unique<EditBox>(u"abc"); };
+    auto item = [] { return std::make_unique<MenuItem>(u"abc"); };
+    auto label = [&] { return std::make_unique<Label>(longText); };
+    auto check = [&] { return std::make_unique<CheckBox>(longText); };
+    const ClipCase cases[] = {
+        {"button as wide as it gets", [&] { return Placed(button(), 70, 0, kHuge); }, false,
+         Blanks(10)},
+        {"edit box as wide as it gets", [&] { return Placed(edit(), 70, 0, kHuge); }, false,
+         u"abc" + Blanks(7)},
+        {"menu item as wide as it gets", [&] { return Placed(item(), 70, 0, kHuge); }, false,
+         u" abc" + Blanks(6)},
+        {"label with a long text", [&] { return Placed(label(), 70, 0, 1); }, false,
+         std::u16string(10, u'x')},
+        {"check box with a long text", [&] { return Placed(check(), 70, 0, 1); }, false,
+         u"[ ] " + std::u16string(6, u'x')},
+        {"button past 2^32", [&] { return Placed(button(), kWrapping, 0, 40); }, true, u""},
+        {"edit box past 2^32", [&] { return Placed(edit(), kWrapping, 0, 40); }, true, u""},
+        {"menu item past 2^32", [&] { return Placed(item(), kWrapping, 0, 40); }, true, u""},
+        {"label past 2^32", [&] { return Placed(label(), kWrapping, 0, 1); }, true, u""},
+        {"check box past 2^32", [&] { return Placed(check(), kWrapping, 0, 1); }, true, u""},
+        {"button on the last row there is", [&] { return Placed(button(), 0, kHuge, 8); }, false,
+         u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Control> control = c.make();
+        if (c.inWindow) control->SetWindow(PlacedWindow(20, 0));
+        Paint(*control);
+        ScreenImage expected = Blank();
+        if (!c.shown.empty()) expected.Text(70, 0, c.shown, 0x8F);
+        EXPECT_TRUE(SameScreen(Grid(), expected));
+    }
+}
+
+TEST_F(WidgetTest, DrawWithoutAScreenDoesNothing) {
+    Label label(u"a");
+    Button button(u"b");
+    CheckBox check(u"c");
+    EditBox edit(u"d");
+    edit.SetSize(1, 5);
+    edit.SetFocused(true);
+    edit.HandleKey(kEnter);  // an open edit: no input is read without a screen either
+    Layout layout;
+    Menu menu;
+    MenuItem item(u"e");
+    MenuBar bar;
+    Window window(app.get());
+    for (Component* c : std::initializer_list<Component*>{&label, &button, &check, &edit, &layout,
+                                                          &menu, &item, &bar, &window})
+        c->Draw(nullptr);
+    EXPECT_EQ(VC::CharactersLeft(), 0u);
+    EXPECT_EQ(VC::InputFlushCount(), 0);
 }
 
 // ---- CheckBox ----

@@ -4,6 +4,7 @@
 // golden_120x30.cpp and golden_80x25.cpp, on a console of each size. Every run ends the way a user
 // ends the program: "Soubor", "Konec", "Yes".
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
 
 #include <algorithm>
 #include <functional>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include <zavlin/components/window.h>
 #include "demo.h"
 #include "golden_screens.h"
 #include "support/console_fixture.h"
@@ -183,8 +183,8 @@ class DemoFlowTest : public ConsoleTest, public ::testing::WithParamInterface<Co
     void TearDown() override {
         Demo::DestroyDemo(demo);
         // Nothing destroyed may stay listed: neither the demo's windows nor a message box's.
-        for (const auto* list : {&app->GetShownWindows(), &app->GetHiddenWindows()})
-            for (const Window* w : *list)
+        for (const auto& list : {app->GetShownWindows(), app->GetHiddenWindows()})
+            for (const Window* w : list)
                 EXPECT_EQ(w, probe.get()) << "a destroyed window is still listed";
     }
 

@@ -1,13 +1,15 @@
 /// @file
 /// The toolkit's root: the one ScreenBuffer, the shown windows in z-order (front = top) and the
-/// hidden ones, the hand-over of the active window, and the full repaint.
+/// hidden ones, the hand-over of the active window, and the full repaint. The lists are guarded,
+/// so that a window may be closed from another thread (Window::Close) while its loop repaints.
 #pragma once
+
+#include <zavlin/screen/screen_buffer.h>
 
 #include <cstdint>
 #include <list>
 #include <memory>
-
-#include <zavlin/screen/screen_buffer.h>
+#include <mutex>
 
 namespace Zavlin {
 
@@ -28,6 +30,7 @@ class Application {
     /// ignored.
     void AddWindow(Window* window);
     /// Called by Show and Close: moves the window to the other list and hands over the active flag.
+    /// Null changes nothing.
     void OnVisibilityChanged(Window* window);
     /// Closes every shown window, top first; the outermost Show then returns.
     void CloseAllWindows();
@@ -42,12 +45,20 @@ class Application {
     /// Writes one cell, then repaints (so the cell shows only where a window paints it again).
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
 
-    /// The shown windows, the top (active) one first.
-    const std::list<Window*>& GetShownWindows() const { return shownWindows; }
-    /// The registered windows that are not shown, the last closed first.
-    const std::list<Window*>& GetHiddenWindows() const { return hiddenWindows; }
+    /// The shown windows, the top (active) one first: a copy, taken under the lists' guard.
+    std::list<Window*> GetShownWindows() const;
+    /// The registered windows that are not shown, the last closed first: a copy, taken under the
+    /// lists' guard.
+    std::list<Window*> GetHiddenWindows() const;
 
   private:
+    friend class Window;
+    // OnVisibilityChanged with the guard already held.
+    void MoveBetweenLists(Window* window);
+
+    // Recursive: CloseAllWindows closes each window with the guard held, and Window::Close
+    // takes it again.
+    mutable std::recursive_mutex mutex;
     std::list<Window*> shownWindows;
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;

@@ -3,10 +3,11 @@
 /// and focused flags and an own Border.
 #pragma once
 
+#include <zavlin/components/border.h>
+
+#include <atomic>
 #include <cstdint>
 #include <memory>
-
-#include <zavlin/components/border.h>
 
 namespace Zavlin {
 
@@ -79,10 +80,12 @@ class Component {
     uint32_t height = 0;
     /// Columns.
     uint32_t width = 0;
-    /// Drawn (control) or shown (window).
-    bool visible = false;
+    /// Drawn (control) or shown (window). Atomic, like `focused`, because a window's flags may be
+    /// changed from outside its loop thread (Close from another thread hands the active flag over
+    /// while the loop reads both).
+    std::atomic<bool> visible = false;
     /// Has the focus (control) or is active (window).
-    bool focused = false;
+    std::atomic<bool> focused = false;
     /// The colour attribute.
     uint16_t color = 0;
     /// The component's own frame glyphs.

@@ -3,13 +3,36 @@
 /// cell; the window sets `window` before every Draw.
 #pragma once
 
-#include <cstdint>
-
 #include <zavlin/components/component.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace Zavlin {
 
 class Window;
+class Control;
+
+/// Something that lists controls without owning them: a window its controls, a menu or a menu bar
+/// its items, a menu item its sub-menu. A control destroyed while it is listed tells each of its
+/// holders, and a holder destroyed first tells its controls, so that neither side is left with a
+/// pointer to freed memory, whichever is deleted first (a button may delete itself in its own
+/// handler).
+class ControlHolder {
+  public:
+    /// `control` is being destroyed (only its Control part is left): drop every pointer to it.
+    virtual void ForgetControl(Control* control) = 0;
+
+  protected:
+    ControlHolder() = default;
+    ~ControlHolder() = default;
+    ControlHolder(const ControlHolder&) = delete;
+    ControlHolder& operator=(const ControlHolder&) = delete;
+
+    /// Called by the holder when it starts and when it stops listing `control`.
+    void Hold(Control* control);
+    void Release(Control* control);
+};
 
 /// Anything placed inside a window: its coordinates are relative to the window's top-left frame
 /// cell, and it draws in `focusColor` while it has the focus.
@@ -18,7 +41,8 @@ class Control : public Component {
     /// A visible, unfocused control, white on dark grey (0x8F), bright red on yellow (0xEC) when
     /// focused.
     Control();
-    /// Never deletes its window.
+    /// Takes the control out of every window, menu and menu bar that still lists it; never
+    /// deletes its window.
     ~Control() override;
 
     /// Sets the window the control draws into (the window does it before every Draw).
@@ -46,10 +70,21 @@ class Control : public Component {
     /// focusColor while focused, color otherwise.
     uint16_t CurrentAttribute() const { return focused ? focusColor : color; }
 
+    /// How many cells of a run of `count` cells, starting at screen column `column` of screen row
+    /// `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
+    /// over these only, so a control far larger than the screen, or placed past it, costs no more
+    /// than one that fits, and nothing wraps around into sight.
+    static uint32_t VisibleCells(const ScreenBuffer* screen, uint64_t column, uint64_t row,
+                                 uint64_t count);
+
     /// The window the control was last drawn into.
     Window* window = nullptr;
     /// The attribute used while focused.
     uint16_t focusColor = 0;
+
+  private:
+    friend class ControlHolder;
+    std::vector<ControlHolder*> holders;
 };
 
 }  // namespace Zavlin

@@ -54,6 +54,9 @@ struct Event {
 
     /// An event without handlers, raised on behalf of `owner`.
     explicit Event(Control* owner);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event();
 
     /// Adds a plain function at the front. A null pointer is ignored (the token names nothing).
     HandlerToken AddHandler(EventHandler handler);
@@ -81,12 +84,16 @@ struct Event {
     uint32_t HandlerCount() const;
     /// Calls every handler with the owner, the one added last first. The walk is over the list
     /// as it stood when the event was raised: a handler may add or remove handlers of this event,
-    /// and the change shows from the next Raise on.
+    /// and the change shows from the next Raise on. A handler may also delete the owner (a button
+    /// that takes itself away): the walk then stops, since the handlers after it would be told
+    /// about a control that no longer exists.
     void Raise();
 
   private:
     HandlerToken Add(EventHandler pointer,
                      std::shared_ptr<std::function<void(Component*)>> callable);
+    /// Set while Raise runs: the flag the destructor raises to tell it the event is gone.
+    bool* destroyedWhileRaising = nullptr;
 };
 
 }  // namespace Zavlin

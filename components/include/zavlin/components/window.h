@@ -4,17 +4,17 @@
 /// and returns when the window has been closed.
 #pragma once
 
+#include <zavlin/components/component.h>
+#include <zavlin/components/control.h>
+
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <thread>
-
-#include <zavlin/components/component.h>
 
 namespace Zavlin {
 
 class Application;
-class Control;
 
 /// A window's rectangle on the screen, computed before every Draw.
 struct Bounds {
@@ -30,18 +30,33 @@ struct Bounds {
 
 /// A top-level modal window: a frame, a background and an ordered list of controls whose front one
 /// has the focus. Show runs its loop on a thread of its own and returns when the window is closed.
-class Window : public Component {
+///
+/// Threads: Suspend, Resume and Close may be called from any thread, and the loop picks the change
+/// up at its next tick. Everything else is for the thread that runs toolkit code: the one that
+/// builds the windows before the first Show, then the loop thread of the top window (its handlers).
+class Window : public Component, public ControlHolder {
   public:
     /// A hidden window of `app`, placed at (0, 0) with size 0 until set.
     explicit Window(Application* app);
     /// Takes every entry of the window off its application's lists, so no dangling pointer stays
-    /// behind, even of a window that was registered twice.
+    /// behind, even of a window that was registered twice. A window may be deleted while it is
+    /// shown, even by a handler running in its own loop or in the loop of a window above it: it
+    /// is closed first (the window below becomes active), its loop ends at its next step without
+    /// touching the window again, and the Show that started that loop returns. It must not be
+    /// deleted from another thread while toolkit code runs.
     ~Window() override;
 
-    /// Appends a control; the order of adding is the Tab order. A control already listed is not
-    /// added again.
+    /// Appends a control; the order of adding is the Tab order. Null, or a control already
+    /// listed, changes nothing.
     void AddControl(Control* control);
-    /// Works out the rectangle: the whole screen, centred, or at the position and size set.
+    /// Takes the control out of the list (no effect on one that is not in it). When it had the
+    /// focus, the focus goes on to the next control by the Tab rules, as if Tab had been pressed.
+    /// Safe from the control's own handler; a control that is deleted is taken out by itself.
+    void RemoveControl(Control* control);
+    /// A listed control is being destroyed: RemoveControl.
+    void ForgetControl(Control* control) override { RemoveControl(control); }
+    /// Works out the rectangle: the whole screen, centred, or at the position and size set. Null
+    /// changes nothing.
     void ComputeBounds(ScreenBuffer* screen);
     /// The rectangle's top-left cell, the origin of the controls' coordinates.
     void GetPosition(uint32_t& left, uint32_t& top) const;
@@ -71,7 +86,10 @@ class Window : public Component {
 
     /// The modal loop. Show makes the window the active one on top, focuses its first control
     /// that takes the focus, and runs the loop on a thread of its own; it returns when the window
-    /// has been closed. Show on a visible window and Close on a hidden one do nothing.
+    /// has been closed. Show on a visible window and Close on a hidden one do nothing. A window
+    /// closed and shown again before its loop has ended (by a handler of its own, or of a window
+    /// above it) is shown again: the new Show runs a loop of its own on top of the old one, which
+    /// ends when it gets control back and finds the window closed.
     void Show();
     /// Ends the window's loop after its current tick; returns at once (the Show that started the
     /// loop returns).
@@ -93,11 +111,13 @@ class Window : public Component {
     /// Front control to the back, focus flag handed to the new front.
     void FocusStep();
 
-    bool suspended = false;
+    std::atomic<bool> suspended = false;
     Bounds bounds;
     Application* app = nullptr;
     std::list<Control*> controls;
-    std::unique_ptr<std::thread> thread;
+    // False once the window is destroyed. Every running loop of the window holds a reference and
+    // looks at it before it touches the window again.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     bool fullScreen = false;
     bool centered = false;
 };

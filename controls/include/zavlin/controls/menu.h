@@ -4,10 +4,10 @@
 /// While the selected item's own sub-menu is open, keys go to that sub-menu instead.
 #pragma once
 
+#include <zavlin/controls/layout.h>
+
 #include <cstdint>
 #include <list>
-
-#include <zavlin/controls/layout.h>
 
 namespace Zavlin::Controls {
 
@@ -16,14 +16,15 @@ class MenuBar;
 
 /// A drop-down list of menu items, opened from a MenuItem; Up and Down move the selection, Escape
 /// closes, Enter activates.
-class Menu : public Layout {
+class Menu : public Layout, public ControlHolder {
   public:
     /// An empty menu; attaching it to an item with MenuItem::SetSubMenu hides it until opened.
     Menu();
     /// Never deletes its items.
     ~Menu() override;
 
-    /// The menu's width follows the longest text it was given here.
+    /// The menu's width follows the longest text it was given here. Null is ignored, and so is an
+    /// item whose sub-menu tree already holds this menu (they would contain each other).
     void AddItem(MenuItem* item);
     /// The selected item, or null for a menu without items.
     MenuItem* GetSelectedItem() const;
@@ -33,11 +34,20 @@ class Menu : public Layout {
     MenuBar* GetBar() const { return bar; }
     /// The length of the longest item text.
     uint32_t GetMaxTextLength() const { return maxTextLength; }
+    /// The items in display order.
+    const std::list<MenuItem*>& GetItems() const { return items; }
+    /// The items rotated so that the selected one is first.
+    const std::list<MenuItem*>& GetSelectionOrder() const { return selectionOrder; }
+    /// Whether `target` is this menu or lies below it: one of its items, an item's sub-menu, and
+    /// so on down the tree.
+    bool Reaches(const Control* target) const;
 
     /// Paints the frame and the items, the selected one highlighted, then an open sub-menu.
     void Draw(ScreenBuffer* screen) override;
     /// Up and Down select, Escape closes, Enter activates the selected item or opens its sub-menu.
     void HandleKey(short key) override;
+    /// An item is being destroyed: it leaves both lists (the width stays).
+    void ForgetControl(Control* control) override;
 
   protected:
     /// The length of the longest item text.

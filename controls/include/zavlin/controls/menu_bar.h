@@ -4,9 +4,9 @@
 /// every key goes to that menu.
 #pragma once
 
-#include <list>
-
 #include <zavlin/components/control.h>
+
+#include <list>
 
 namespace Zavlin::Controls {
 
@@ -14,20 +14,24 @@ class MenuItem;
 
 /// The root of a window's menus, along its top row; Left and Right move the current entry, Enter
 /// opens its menu or activates it.
-class MenuBar : public Control {
+class MenuBar : public Control, public ControlHolder {
   public:
     /// A bar without entries.
     MenuBar();
     /// Never deletes its entries.
     ~MenuBar() override;
 
-    /// Appends an entry; entries are shown in the order added.
+    /// Appends an entry; entries are shown in the order added. Null is ignored.
     void AddItem(MenuItem* item);
     /// Closes every open menu below the current entry and clears its highlight until the next
     /// paint.
     void CloseMenus();
     /// The current entry, or null for a bar without items.
     MenuItem* GetCurrentItem() const;
+    /// The entries in display order.
+    const std::list<MenuItem*>& GetItems() const { return items; }
+    /// The entries rotated so that the current one is first.
+    const std::list<MenuItem*>& GetSelectionOrder() const { return selectionOrder; }
 
     /// Paints the entries along the window's top row, then the open menu over everything.
     void Draw(ScreenBuffer* screen) override;
@@ -37,6 +41,8 @@ class MenuBar : public Control {
     /// Leaving the bar by Tab closes its menus first, so a menu opened from the keyboard is open
     /// only while its bar has the focus (not so for classes derived from it).
     bool ReleaseFocusOnTab() override;
+    /// An entry is being destroyed: it leaves both lists.
+    void ForgetControl(Control* control) override;
 
   protected:
     /// The entries in display order.

@@ -3,9 +3,9 @@
 /// closes the bar's menus and raises onClick. It paints its open sub-menu right after itself.
 #pragma once
 
-#include <string>
-
 #include <zavlin/controls/button.h>
+
+#include <string>
 
 namespace Zavlin::Controls {
 
@@ -14,14 +14,16 @@ class MenuBar;
 
 /// One entry of a menu bar or a menu: Enter opens its sub-menu, or, without one, closes the menus
 /// and raises onClick.
-class MenuItem : public Button {
+class MenuItem : public Button, public ControlHolder {
   public:
     /// An entry showing `text`.
     explicit MenuItem(std::u16string text);
     /// Never deletes its sub-menu.
     ~MenuItem() override;
 
-    /// Hides the menu: an attached menu starts closed.
+    /// Hides the menu: an attached menu starts closed. Null detaches the sub-menu. A menu in
+    /// which this item already lies, directly or further down, is refused (the item is left as it
+    /// was): the menus would contain each other and painting them would never end.
     void SetSubMenu(Menu* menu);
     /// The attached menu, or null.
     Menu* GetSubMenu() const { return subMenu; }
@@ -40,6 +42,8 @@ class MenuItem : public Button {
     void Draw(ScreenBuffer* screen) override;
     /// Enter opens the sub-menu or activates the entry; while the sub-menu is open keys go to it.
     void HandleKey(short key) override;
+    /// The sub-menu is being destroyed: the item has none from then on.
+    void ForgetControl(Control* control) override;
 
   protected:
     /// The attached menu.
