@@ -47,12 +47,17 @@ inline constexpr uint32_t kFileShareRead = 1u;
 inline constexpr uint32_t kFileShareWrite = 2u;
 inline constexpr uint32_t kConsoleTextmodeBuffer = 1u;
 inline constexpr uint32_t kStdInputHandle = static_cast<uint32_t>(-10);
+inline constexpr uint32_t kStdOutputHandle = static_cast<uint32_t>(-11);
 
 // Screen buffer.
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
                                  void* screenBufferData);
+// The standard output's handle is the buffer that was active before; making it active again
+// gives the console (the terminal) back to the program's ordinary output.
 bool SetConsoleActiveScreenBuffer(Handle console);
+// Closes a screen buffer made by CreateConsoleScreenBuffer.
+bool CloseHandle(Handle object);
 bool GetConsoleScreenBufferInfo(Handle console, ScreenBufferInfo* info);
 bool GetConsoleCursorInfo(Handle console, CursorInfo* info);
 bool SetConsoleCursorInfo(Handle console, const CursorInfo* info);
