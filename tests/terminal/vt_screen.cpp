@@ -187,11 +187,16 @@ void VtScreen::Csi(std::string_view params, char final) {
             } else if (mode == 1049) {
                 if (on == alternate_) continue;
                 alternate_ = on;
+                // The main screen's cells and cursor are saved, and come back.
                 if (on) {
                     savedMain_ = cells_;
+                    savedX_ = x_;
+                    savedY_ = y_;
                     std::fill(cells_.begin(), cells_.end(), VtCell{});
                 } else if (savedMain_.size() == cells_.size()) {
                     cells_ = savedMain_;
+                    x_ = std::min(savedX_, columns_ - 1);
+                    y_ = std::min(savedY_, rows_ - 1);
                 }
             } else {
                 Error("unknown mode in " + text);

@@ -63,6 +63,8 @@ class VtScreen {
     int rows_;
     std::vector<VtCell> cells_;
     std::vector<VtCell> savedMain_;
+    int savedX_ = 0;
+    int savedY_ = 0;
     int x_ = 0;
     int y_ = 0;
     bool pendingWrap_ = false;
