@@ -26,6 +26,12 @@ ScreenBuffer::ScreenBuffer(int a, int b) {
     Clear();
 }
 
+ScreenBuffer::~ScreenBuffer() {
+    if (!consoleHandle) return;
+    Console::SetConsoleActiveScreenBuffer(Console::GetStdHandle(Console::kStdOutputHandle));
+    Console::CloseHandle(consoleHandle);
+}
+
 void ScreenBuffer::WriteCell(int x, int y, uint16_t attribute, char16_t character) {
     if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
     cells[static_cast<size_t>(y) * width + x] = {character, attribute};

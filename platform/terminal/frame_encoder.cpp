@@ -1,7 +1,11 @@
 #include "platform/terminal/frame_encoder.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/terminal/glyph.h"
 
@@ -12,84 +16,353 @@ using Cursor = FrameEncoder::Cursor;
 using Head = FrameEncoder::Head;
 using Shown = FrameEncoder::Shown;
 
+// A cell whose content the terminal shows is not known: every picture differs from it.
+constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
+constexpr int kUnknownPen = -1;
+constexpr int kDefaultPen = -2;
+
 // Windows colour order (bit 0 blue, bit 2 red) to ANSI order (bit 0 red, bit 2 blue).
 int AnsiColour(int windows) { return ((windows & 1) << 2) | (windows & 2) | ((windows & 4) >> 2); }
 
-// ESC [ n f, with the parameter left out when it is the default 1.
-std::string Csi(int n, char final) {
-    std::string s = "\x1b[";
-    if (n != 1) s += std::to_string(n);
-    s += final;
-    return s;
+// How bright a colour of the console palette looks (0-255): dim channels at 2/3, bright ones
+// full, the bright black a dark grey.
+int Luminance(int nibble) {
+    const int on = (nibble & 8) ? 255 : 170, off = (nibble & 8) ? 85 : 0;
+    const int r = (nibble & 4) ? on : off, g = (nibble & 2) ? on : off,
+              b = (nibble & 1) ? on : off;
+    return (r * 30 + g * 59 + b * 11) / 100;
 }
 
-std::string Position(int x, int y) {
-    std::string s = "\x1b[";
-    if (y > 0) s += std::to_string(y + 1);
-    if (x > 0) {
-        s += ';';
-        s += std::to_string(x + 1);
+// What a terminal is asked to show for a cell attribute.
+struct Rendition {
+    int fg = -1;  // colour index for setaf, -1 the terminal's default
+    int bg = -1;
+    bool bold = false;
+    bool reverse = false;
+    bool operator==(const Rendition&) const = default;
+};
+
+// The line-drawing characters by their VT100 names, the single-line glyph each one stands for,
+// and the glyphs of the grid drawn with it (double lines and shades have no set of their own).
+struct LineDrawing {
+    char name;
+    char ascii;
+    char32_t shown;
+    std::u16string_view glyphs;
+};
+constexpr LineDrawing kLineDrawing[] = {
+    {'q', '-', U'─', u"─━═╌╍┄┅┈┉"},  {'x', '|', U'│', u"│┃║╎╏┆┇┊┋"},
+    {'l', '+', U'┌', u"┌┍┎┏╔╒╓╭"},    {'k', '+', U'┐', u"┐┑┒┓╗╕╖╮"},
+    {'m', '+', U'└', u"└┕┖┗╚╘╙╰"},    {'j', '+', U'┘', u"┘┙┚┛╝╛╜╯"},
+    {'t', '+', U'├', u"├┝┞┟┠┡┢┣╠╞╟"}, {'u', '+', U'┤', u"┤┥┦┧┨┩┪┫╣╡╢"},
+    {'w', '+', U'┬', u"┬┭┮┯┰┱┲┳╦╤╥"}, {'v', '+', U'┴', u"┴┵┶┷┸┹┺┻╩╧╨"},
+    {'n', '+', U'┼', u"┼┽┾┿╀╁╂╃╄╅╆╇╈╉╊╋╬╪╫"},
+    {'a', '#', U'▒', u"▒░▓"},       {'0', '#', U'█', u"█"},
+};
+
+const LineDrawing* LineDrawingFor(char32_t glyph) {
+    for (const LineDrawing& d : kLineDrawing)
+        if (glyph == d.shown || d.glyphs.find(static_cast<char16_t>(glyph)) != std::u16string_view::npos)
+            return &d;
+    return nullptr;
+}
+
+bool IsLineDrawingRange(char16_t unit) { return unit >= 0x2500 && unit <= 0x259F; }
+
+// The parameters of a plain SGR sequence ("ESC [ 1;33 m" gives "1;33"), or false.
+bool SgrParameters(const std::string& s, std::string& params) {
+    if (s.size() < 3 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return false;
+    params = s.substr(2, s.size() - 3);
+    return std::all_of(params.begin(), params.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+std::string Times(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A single-byte character set other than UTF-8, through iconv: the byte of a character, or 0.
+class ByteCharset {
+  public:
+    explicit ByteCharset(const std::string& codeset)
+        : cd_(::iconv_open(codeset.c_str(), "UTF-32LE")) {}
+    ~ByteCharset() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
     }
-    s += 'H';
-    return s;
-}
+    ByteCharset(const ByteCharset&) = delete;
+    ByteCharset& operator=(const ByteCharset&) = delete;
 
-const std::string& Shorter(const std::string& a, const std::string& b) {
-    return b.size() < a.size() ? b : a;
-}
-
-// The shortest sequence that takes the cursor from `from` to (x, y).
-std::string Move(const Cursor& from, int x, int y) {
-    std::string best = Position(x, y);
-    if (!from.yKnown) return best;
-    std::string vertical;
-    const int dy = y - from.y;
-    if (dy > 0) {
-        vertical = Shorter(Csi(dy, 'B'), Csi(y + 1, 'd'));
-        if (dy <= 3) vertical = std::string(dy, '\n');  // never from the bottom row: y is below
-    } else if (dy < 0) {
-        vertical = Shorter(Csi(-dy, 'A'), Csi(y + 1, 'd'));
+    unsigned char Byte(char32_t cp) {
+        if (cp >= 0x20 && cp < 0x7F) return static_cast<unsigned char>(cp);
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) return 0;
+        const auto [it, added] = cache_.try_emplace(cp, 0);
+        if (!added) return it->second;
+        char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+                      static_cast<char>((cp >> 16) & 0xFF), static_cast<char>(cp >> 24)};
+        char out[8];
+        char* inPtr = in;
+        char* outPtr = out;
+        size_t inLeft = sizeof in, outLeft = sizeof out;
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        const size_t done = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+        const auto b = static_cast<unsigned char>(out[0]);
+        // One printable byte only: nothing that takes two columns or acts as a control.
+        if (done != static_cast<size_t>(-1) && outPtr - out == 1 && b >= 0x20 && b != 0x7F &&
+            !(b >= 0x80 && b < 0xA0))
+            it->second = b;
+        return it->second;
     }
-    std::string horizontal;
-    if (!from.xKnown || from.x != x) {
-        horizontal = Shorter(Csi(x + 1, 'G'), x > 0 ? "\r" + Csi(x, 'C') : std::string("\r"));
-        if (from.xKnown) {
-            const int dx = x - from.x;
-            if (dx > 0) horizontal = Shorter(horizontal, Csi(dx, 'C'));
-            if (dx < 0) horizontal = Shorter(horizontal, Csi(-dx, 'D'));
-            if (dx < 0 && dx >= -3) horizontal = Shorter(horizontal, std::string(-dx, '\b'));
-        }
-    }
-    if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
-    return best;
-}
 
-void Sgr(int& pen, uint8_t attr, std::string& out) {
-    if (pen == attr) return;
-    const std::string fg = std::to_string(ForegroundCode(attr));
-    const std::string bg = std::to_string(BackgroundCode(attr));
-    out += "\x1b[";
-    if (pen < 0) {
-        // Unknown state: reset first, so that no attribute of an earlier program stays on.
-        out += "0;" + fg + ";" + bg;
-    } else {
-        const bool fgChanges = (pen & 0x0F) != (attr & 0x0F);
-        const bool bgChanges = (pen & 0xF0) != (attr & 0xF0);
-        if (fgChanges) out += fg;
-        if (fgChanges && bgChanges) out += ';';
-        if (bgChanges) out += bg;
-    }
-    out += 'm';
-    pen = attr;
-}
-
-size_t SgrLength(int pen, uint8_t attr) {
-    std::string s;
-    Sgr(pen, attr, s);
-    return s.size();
-}
+  private:
+    iconv_t cd_;
+    std::unordered_map<char32_t, unsigned char> cache_;
+};
 
 }  // namespace
+
+// What the encoder may send to this terminal, worked out once from its profile.
+struct FrameEncoder::Output {
+    TerminalProfile p;
+    bool ansiSgr = false;  // attributes combine into one ESC [ ... m
+    std::array<std::string, 16> fg, bg;  // setaf, setab (their parameters when ansiSgr)
+    std::array<Rendition, 256> rendition;
+    std::array<uint8_t, 256> canonical{};
+    bool sgr0LeavesLineDrawing = false;
+    bool wrapsAtOnce = false;  // writing the last column moves the cursor to the next row
+    bool canHideCursor = false;
+    std::string repeatTail;  // what follows the character in rep, for any character
+    // Text in a character set other than UTF-8.
+    std::array<char, 128> lineDrawing{};  // VT100 name to the terminal's character, 0: none
+    std::unique_ptr<ByteCharset> charset;
+    std::unordered_map<char16_t, char32_t> shownCache;
+
+    explicit Output(const TerminalProfile& profile) : p(profile) {
+        if (p.cursorAddress.empty()) p.cursorAddress = AnsiProfile().cursorAddress;
+        const bool sixteen = p.colors >= 16 || (Format(p.setAForeground, 9) == "\x1b[91m" &&
+                                                Format(p.setABackground, 9) == "\x1b[101m");
+        const int colours = p.setAForeground.empty() || p.setABackground.empty() ? 0
+                            : sixteen                                         ? 16
+                            : p.colors >= 8                                   ? 8
+                                                                              : 0;
+        for (int i = 0; i < colours; ++i) {
+            fg[i] = Format(p.setAForeground, i);
+            bg[i] = Format(p.setABackground, i);
+        }
+        ansiSgr = true;
+        for (int i = 0; i < colours; ++i)
+            ansiSgr = ansiSgr && SgrParameters(fg[i], fg[i]) && SgrParameters(bg[i], bg[i]);
+        std::string reset = p.exitAttributeMode;
+        if (!p.exitAltCharsetMode.empty())
+            if (const size_t at = reset.find(p.exitAltCharsetMode); at != std::string::npos) {
+                sgr0LeavesLineDrawing = true;
+                reset.erase(at, p.exitAltCharsetMode.size());
+            }
+        ansiSgr = ansiSgr && (reset == "\x1b[m" || reset == "\x1b[0m") &&
+                  (p.enterBoldMode.empty() || p.enterBoldMode == "\x1b[1m") &&
+                  (p.enterReverseMode.empty() || p.enterReverseMode == "\x1b[7m");
+        // The SGR 0 of a combined sequence leaves the character set as it is.
+        if (ansiSgr) sgr0LeavesLineDrawing = false;
+
+        for (int a = 0; a < 256; ++a) {
+            const int f = a & 0x0F, b = a >> 4;
+            Rendition& r = rendition[a];
+            if (colours == 16) {
+                r.fg = AnsiColour(f & 7) | (f & 8);
+                r.bg = AnsiColour(b & 7) | (b & 8);
+            } else if (colours == 8) {
+                r.fg = AnsiColour(f & 7);
+                r.bg = AnsiColour(b & 7);
+                r.bold = (f & 8) && !p.enterBoldMode.empty();
+            } else {
+                // No colours: what stands out against its surroundings (a highlight, a focused
+                // control) is drawn in reverse video.
+                r.reverse = Luminance(b) > Luminance(f) && !p.enterReverseMode.empty();
+                r.bold = (f & 8) && !p.enterBoldMode.empty();
+            }
+            int first = 0;
+            while (!(rendition[first] == r)) ++first;
+            canonical[a] = static_cast<uint8_t>(first);
+        }
+
+        wrapsAtOnce = p.autoRightMargin && p.exitAmMode.empty() && !p.newlineGlitch;
+        canHideCursor = !p.cursorInvisible.empty() && !p.cursorNormal.empty();
+        if (p.repeatChar.rfind("%p1%c", 0) == 0) repeatTail = p.repeatChar.substr(5);
+        if (!p.utf8) {
+            if (!p.enterAltCharsetMode.empty() && !p.exitAltCharsetMode.empty())
+                for (size_t i = 0; i + 1 < p.acsChars.size(); i += 2) {
+                    const auto name = static_cast<unsigned char>(p.acsChars[i]);
+                    if (name < 128) lineDrawing[name] = p.acsChars[i + 1];
+                }
+            charset = std::make_unique<ByteCharset>(p.codeset);
+        }
+    }
+
+    // The glyph the terminal shows for a grid unit: one that stays in its column.
+    char32_t ShownGlyph(char16_t unit) {
+        if (unit >= 0x20 && unit < 0x7F) return unit;
+        const char32_t narrow = ShownCodePoint(unit);
+        if (p.utf8) return narrow;
+        const auto [it, added] = shownCache.try_emplace(unit, U'?');
+        if (!added) return it->second;
+        if (narrow == kReplacement) return it->second;
+        if (IsLineDrawingRange(unit)) {
+            if (const LineDrawing* d = LineDrawingFor(unit)) {
+                const auto name = static_cast<unsigned char>(d->name);
+                it->second = lineDrawing[name] ? d->shown : static_cast<char32_t>(d->ascii);
+                return it->second;
+            }
+        }
+        if (charset->Byte(unit)) it->second = unit;
+        return it->second;
+    }
+
+    bool CanErase(uint8_t attr) const {
+        const Rendition& r = rendition[attr];
+        return p.backColorErase || (r.bg < 0 && !r.reverse);
+    }
+    bool CanRepeat() const { return !repeatTail.empty(); }
+
+    // Sets the colours of `attr`.
+    void Pen(Head& head, uint8_t attr, std::string& out) const {
+        if (head.pen == attr) return;
+        static const Rendition kDefault{};
+        const Rendition& want = rendition[attr];
+        const bool known = head.pen != kUnknownPen;
+        const Rendition& have = head.pen >= 0 ? rendition[head.pen] : kDefault;
+        head.pen = attr;
+        if (known && have == want) return;
+        const bool reset = !known || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
+                           (have.fg >= 0 && want.fg < 0) || (have.bg >= 0 && want.bg < 0);
+        const bool bold = want.bold && (reset || !have.bold);
+        const bool reverse = want.reverse && (reset || !have.reverse);
+        const bool fgChanges = want.fg >= 0 && (reset || have.fg != want.fg);
+        const bool bgChanges = want.bg >= 0 && (reset || have.bg != want.bg);
+        if (ansiSgr) {
+            std::string params;
+            auto add = [&](const std::string& param) {
+                if (!params.empty()) params += ';';
+                params += param;
+            };
+            if (reset) add("0");
+            if (bold) add("1");
+            if (reverse) add("7");
+            if (fgChanges) add(fg[want.fg]);
+            if (bgChanges) add(bg[want.bg]);
+            out += "\x1b[" + params + "m";
+            return;
+        }
+        if (reset) {
+            out += p.exitAttributeMode;
+            if (sgr0LeavesLineDrawing) head.lineDrawing = 0;
+        }
+        if (bold) out += p.enterBoldMode;
+        if (reverse) out += p.enterReverseMode;
+        if (fgChanges) out += fg[want.fg];
+        if (bgChanges) out += bg[want.bg];
+    }
+
+    // The colours back to the terminal's defaults.
+    void DefaultPen(Head& head, std::string& out) const {
+        if (head.pen == kDefaultPen) return;
+        if (ansiSgr) {
+            out += "\x1b[0m";
+        } else {
+            out += p.exitAttributeMode;
+            if (sgr0LeavesLineDrawing) head.lineDrawing = 0;
+        }
+        head.pen = kDefaultPen;
+    }
+
+    // Writes one glyph as ShownGlyph gave it, switching the character set when needed.
+    void Put(Head& head, char32_t glyph, std::string& out) const {
+        if (p.utf8) {
+            if (head.lineDrawing != 0 && !p.exitAltCharsetMode.empty()) out += p.exitAltCharsetMode;
+            head.lineDrawing = 0;
+            AppendUtf8(out, glyph);
+            return;
+        }
+        char byte = static_cast<char>(glyph < 0x80 ? glyph : '?');
+        bool drawing = false;
+        if (glyph >= 0x80) {
+            if (const LineDrawing* d = IsLineDrawingRange(static_cast<char16_t>(glyph))
+                                           ? LineDrawingFor(glyph)
+                                           : nullptr;
+                d && lineDrawing[static_cast<unsigned char>(d->name)]) {
+                byte = lineDrawing[static_cast<unsigned char>(d->name)];
+                drawing = true;
+            } else if (const unsigned char b = charset->Byte(glyph)) {
+                byte = static_cast<char>(b);
+            }
+        }
+        const int want = drawing ? 1 : 0;
+        if (head.lineDrawing != want) {
+            if (want)
+                out += p.enterAltCharsetMode;
+            else if (!p.exitAltCharsetMode.empty())
+                out += p.exitAltCharsetMode;
+            head.lineDrawing = want;
+        }
+        out += byte;
+    }
+
+    std::string Position(int x, int y) const {
+        if (x == 0 && y == 0 && !p.cursorHome.empty()) return p.cursorHome;
+        return Format(p.cursorAddress, y, x);
+    }
+
+    // The shortest sequence that takes the cursor from `from` to (x, y).
+    std::string Move(const Cursor& from, int x, int y) const {
+        std::string best = Position(x, y);
+        if (!from.yKnown) return best;
+        auto shortest = [](std::string& current, bool& found, std::string candidate) {
+            if (candidate.empty()) return;
+            if (!found || candidate.size() < current.size()) current = std::move(candidate);
+            found = true;
+        };
+        std::string vertical;
+        bool verticalFound = y == from.y;
+        const int dy = y - from.y;
+        if (dy > 0) {
+            shortest(vertical, verticalFound, Format(p.parmDownCursor, dy));
+            if (dy <= 4) shortest(vertical, verticalFound, Times(p.cursorDown, dy));
+        } else if (dy < 0) {
+            shortest(vertical, verticalFound, Format(p.parmUpCursor, -dy));
+            if (dy >= -4) shortest(vertical, verticalFound, Times(p.cursorUp, -dy));
+        }
+        if (dy != 0) shortest(vertical, verticalFound, Format(p.rowAddress, y));
+        if (!verticalFound) return best;
+
+        std::string horizontal;
+        bool horizontalFound = from.xKnown && from.x == x;
+        if (!horizontalFound) {
+            shortest(horizontal, horizontalFound, Format(p.columnAddress, x));
+            if (!p.carriageReturn.empty()) {
+                if (x == 0)
+                    shortest(horizontal, horizontalFound, p.carriageReturn);
+                else
+                    shortest(horizontal, horizontalFound,
+                             p.carriageReturn + Format(p.parmRightCursor, x));
+                if (x > 0 && x <= 4)
+                    shortest(horizontal, horizontalFound,
+                             p.carriageReturn + Times(p.cursorRight, x));
+            }
+            if (from.xKnown) {
+                const int dx = x - from.x;
+                if (dx > 0) shortest(horizontal, horizontalFound, Format(p.parmRightCursor, dx));
+                if (dx > 0 && dx <= 4)
+                    shortest(horizontal, horizontalFound, Times(p.cursorRight, dx));
+                if (dx < 0) shortest(horizontal, horizontalFound, Format(p.parmLeftCursor, -dx));
+                if (dx < 0 && dx >= -4)
+                    shortest(horizontal, horizontalFound, Times(p.cursorLeft, -dx));
+            }
+        }
+        if (horizontalFound && vertical.size() + horizontal.size() < best.size())
+            best = vertical + horizontal;
+        return best;
+    }
+};
 
 int ForegroundCode(uint16_t attribute) {
     return ((attribute & 0x08) ? 90 : 30) + AnsiColour(attribute & 0x07);
@@ -101,8 +374,9 @@ int BackgroundCode(uint16_t attribute) {
 
 // One row of a frame: what it should show, what it shows, and its trailing run of blanks.
 struct FrameEncoder::Row {
+    const Output& o;
     int y;
-    int width;  // the cells inside the terminal
+    int width;  // the cells that may be written
     int columns;
     const Shown* want;
     const Shown* have;
@@ -114,24 +388,35 @@ struct FrameEncoder::Row {
         while (x < width && !Changed(x)) ++x;
         return x;
     }
-    void Write(int x, Head& head, std::string& out) const {
-        Sgr(head.pen, want[x].attr, out);
-        AppendUtf8(out, want[x].glyph);
+    // The cursor after `n` characters were written.
+    void Advance(Head& head, int n) const {
+        head.cursor.x += n;
         // After the last column terminals disagree about where the cursor is.
-        if (++head.cursor.x >= columns) head.cursor.xKnown = false;
+        if (head.cursor.x >= columns) {
+            head.cursor.xKnown = false;
+            if (o.wrapsAtOnce) head.cursor.yKnown = false;
+        }
+    }
+    void Write(int x, Head& head, std::string& out) const {
+        o.Pen(head, want[x].attr, out);
+        o.Put(head, want[x].glyph, out);
+        Advance(head, 1);
     }
     // Takes the cursor to column `to`: by writing again what the cells before it already show,
     // when the cursor stands before it on this row and that is shorter, else by moving.
     void Reach(int to, Head& head, std::string& out) const {
-        const std::string move = Move(head.cursor, to, y);
+        const std::string move = o.Move(head.cursor, to, y);
         const Cursor& c = head.cursor;
         if (c.xKnown && c.yKnown && c.y == y && c.x < to &&
             static_cast<size_t>(to - c.x) <= move.size()) {
             Head through = head;
             std::string written;
             for (int i = c.x; i < to; ++i) Write(i, through, written);
-            if (written.size() + SgrLength(through.pen, want[to].attr) <=
-                move.size() + SgrLength(head.pen, want[to].attr)) {
+            Head moved = head;
+            std::string viaMove = move;
+            o.Pen(through, want[to].attr, written);
+            o.Pen(moved, want[to].attr, viaMove);
+            if (written.size() <= viaMove.size()) {
                 out += written;
                 head = through;
                 return;
@@ -142,22 +427,31 @@ struct FrameEncoder::Row {
     }
 };
 
-FrameEncoder::FrameEncoder(int columns, int rows) { SetTerminalSize(columns, rows); }
+FrameEncoder::FrameEncoder(int columns, int rows) : FrameEncoder(AnsiProfile(), columns, rows) {}
+
+FrameEncoder::FrameEncoder(const TerminalProfile& profile, int columns, int rows)
+    : output_(std::make_shared<Output>(profile)) {
+    SetTerminalSize(columns, rows);
+    if (!output_->canHideCursor) terminalCursorVisible_ = 1;
+}
 
 void FrameEncoder::SetTerminalSize(int columns, int rows) {
     columns_ = std::max(columns, 1);
     rows_ = std::max(rows, 1);
     invalid_ = true;
+    std::vector<Shown>().swap(shown_);
     head_.cursor = Cursor{};
 }
 
 void FrameEncoder::Invalidate() {
     invalid_ = true;
     head_ = Head{};
+    terminalCursorVisible_ = output_->canHideCursor ? -1 : 1;
 }
 
 void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& head,
                              std::string& out) const {
+    const Output& o = row.o;
     int x = row.NextChanged(from);
     while (x < row.width) {
         if (allowErase && x >= row.tailStart) {
@@ -166,8 +460,8 @@ void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& he
             Head erased = head;
             std::string viaErase;
             row.Reach(x, erased, viaErase);
-            Sgr(erased.pen, row.tailAttr, viaErase);
-            viaErase += "\x1b[K";
+            o.Pen(erased, row.tailAttr, viaErase);
+            viaErase += o.p.clrEol;
             Head written = head;
             std::string viaWrite;
             EncodeRow(row, x, false, written, viaWrite);
@@ -181,61 +475,80 @@ void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& he
             return;
         }
         row.Reach(x, head, out);
-        const Shown blank = row.want[x];
-        if (blank.glyph != U' ') {
+        const Shown cell = row.want[x];
+        const bool erasable = cell.glyph == U' ' && !o.p.eraseChars.empty() && o.CanErase(cell.attr);
+        if (!erasable && !o.CanRepeat()) {
             row.Write(x, head, out);
             x = row.NextChanged(x + 1);
             continue;
         }
-        // A run of blanks of one colour: erase it (the cursor stays) or write it.
-        const int limit = allowErase ? row.tailStart : row.width;
+        // A run of one cell repeated: erase it (the cursor stays), repeat it, or write it.
+        const int limit = allowErase && cell.glyph == U' ' ? row.tailStart : row.width;
         int end = x + 1;
-        while (end < limit && row.want[end] == blank) ++end;
+        while (end < limit && row.want[end] == cell) ++end;
         int last = end - 1;
         while (last > x && !row.Changed(last)) --last;
+        if (last == x) {
+            row.Write(x, head, out);
+            x = row.NextChanged(x + 1);
+            continue;
+        }
         const int next = row.NextChanged(last + 1);
-
-        Head erased = head;
-        std::string viaErase;
-        Sgr(erased.pen, blank.attr, viaErase);
-        viaErase += Csi(last - x + 1, 'X');
-        Head written = head;
-        std::string viaWrite;
-        for (int i = x; i <= last; ++i) row.Write(i, written, viaWrite);
-        size_t eraseCost = viaErase.size();
-        size_t writeCost = viaWrite.size();
-        if (next < row.width && !(allowErase && next >= row.tailStart)) {
-            Head h = erased;
+        const int count = last - x + 1;
+        const bool reachNext = next < row.width && !(allowErase && next >= row.tailStart);
+        auto cost = [&](const Head& h, const std::string& bytes) {
+            if (!reachNext) return bytes.size();
+            Head after = h;
             std::string s;
-            row.Reach(next, h, s);
-            eraseCost += s.size();
-            h = written;
-            s.clear();
-            row.Reach(next, h, s);
-            writeCost += s.size();
+            row.Reach(next, after, s);
+            return bytes.size() + s.size();
+        };
+        Head bestHead = head;
+        std::string best;
+        for (int i = x; i <= last; ++i) row.Write(i, bestHead, best);
+        size_t bestCost = cost(bestHead, best);
+        auto consider = [&](const Head& h, std::string bytes) {
+            if (const size_t c = cost(h, bytes); c < bestCost) {
+                bestCost = c;
+                best = std::move(bytes);
+                bestHead = h;
+            }
+        };
+        if (erasable) {
+            Head h = head;
+            std::string s;
+            o.Pen(h, cell.attr, s);
+            s += Format(o.p.eraseChars, count);
+            consider(h, std::move(s));
         }
-        if (eraseCost < writeCost) {
-            out += viaErase;
-            head = erased;
-        } else {
-            out += viaWrite;
-            head = written;
+        if (o.CanRepeat()) {
+            Head h = head;
+            std::string s;
+            o.Pen(h, cell.attr, s);
+            o.Put(h, cell.glyph, s);
+            s += Format(o.repeatTail, 0, count);
+            row.Advance(h, count);
+            consider(h, std::move(s));
         }
+        out += best;
+        head = bestHead;
         x = next;
     }
 }
 
 void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int height,
                                std::string& out) {
+    Output& o = *output_;
     const int visibleWidth = std::clamp(width, 0, columns_);
     const int visibleHeight = std::clamp(height, 0, rows_);
     auto shownAt = [&](int x, int y) {
         const Console::CharInfo& c = cells[static_cast<size_t>(y) * width + x];
-        return Shown{ShownCodePoint(c.Char), static_cast<uint8_t>(c.Attributes & 0xFF)};
+        return Shown{o.ShownGlyph(c.Char), o.canonical[c.Attributes & 0xFF]};
     };
     Head head = head_;
-    if (invalid_) {
-        // Clear the whole terminal in the commonest blank colour, then draw what differs.
+    if (invalid_ || visibleWidth != shownWidth_ || visibleHeight != shownHeight_) {
+        // Clear the whole terminal, in the commonest blank colour where erasing gives colours,
+        // then draw what differs.
         std::array<int, 256> blanks{};
         for (int y = 0; y < visibleHeight; ++y)
             for (int x = 0; x < visibleWidth; ++x)
@@ -243,25 +556,43 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         const auto commonest = std::max_element(blanks.begin(), blanks.end());
         uint8_t clear = static_cast<uint8_t>(commonest - blanks.begin());
         if (*commonest == 0 && visibleWidth > 0 && visibleHeight > 0) clear = shownAt(0, 0).attr;
-        Sgr(head.pen, clear, out);
-        out += "\x1b[2J";
-        shown_.assign(static_cast<size_t>(columns_) * rows_, Shown{U' ', clear});
+        Shown cleared{kUnknownGlyph, 0};
+        if (!o.p.clearScreen.empty()) {
+            if (o.CanErase(clear)) {
+                o.Pen(head, clear, out);
+                cleared = {U' ', clear};
+            } else {
+                // Erased cells take the terminal's own colours: each one is written afterwards.
+                o.DefaultPen(head, out);
+            }
+            out += o.p.clearScreen;
+            head.cursor = {0, 0, true, true};
+        }
+        shownWidth_ = visibleWidth;
+        shownHeight_ = visibleHeight;
+        shown_.assign(static_cast<size_t>(visibleWidth) * visibleHeight, cleared);
         invalid_ = false;
     }
     std::vector<Shown> want(static_cast<size_t>(visibleWidth));
     for (int y = 0; y < visibleHeight; ++y) {
         for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
-        Shown* have = &shown_[static_cast<size_t>(y) * columns_];
+        Shown* have = &shown_[static_cast<size_t>(y) * visibleWidth];
         if (std::equal(want.begin(), want.end(), have)) continue;
-        Row row{y, visibleWidth, columns_, want.data(), have, visibleWidth, 0};
+        // The bottom-right cell of a terminal that wraps at once would scroll it.
+        const bool lastCellWraps = o.wrapsAtOnce && y == rows_ - 1 && visibleWidth == columns_;
+        Row row{o,           y, visibleWidth - (lastCellWraps ? 1 : 0), columns_, want.data(), have,
+                visibleWidth, 0};
         // Erasing to the end of the line is only exact when the grid reaches the terminal's edge.
-        if (visibleWidth == columns_ && want.back().glyph == U' ') {
+        bool tail = false;
+        if (visibleWidth == columns_ && want.back().glyph == U' ' && !o.p.clrEol.empty() &&
+            o.CanErase(want.back().attr)) {
+            tail = true;
             row.tailAttr = want.back().attr;
             row.tailStart = visibleWidth - 1;
             while (row.tailStart > 0 && want[row.tailStart - 1] == want.back()) --row.tailStart;
         }
-        EncodeRow(row, 0, true, head, out);
-        std::copy(want.begin(), want.end(), have);
+        EncodeRow(row, 0, tail, head, out);
+        std::copy(want.begin(), want.begin() + row.width, have);
     }
     head_ = head;
     SyncCursor(out);
@@ -279,20 +610,22 @@ void FrameEncoder::SetCursorPosition(int x, int y, std::string& out) {
 }
 
 void FrameEncoder::SyncCursor(std::string& out) {
+    const Output& o = *output_;
     const bool show =
         cursorVisible_ && cursorX_ >= 0 && cursorY_ >= 0 && cursorX_ < columns_ && cursorY_ < rows_;
     if (!show) {
-        if (terminalCursorVisible_) out += "\x1b[?25l";
-        terminalCursorVisible_ = false;
+        // A terminal that cannot hide its cursor shows it wherever the last write left it.
+        if (o.canHideCursor && terminalCursorVisible_ != 0) out += o.p.cursorInvisible;
+        if (o.canHideCursor) terminalCursorVisible_ = 0;
         return;
     }
     const Cursor& c = head_.cursor;
     if (!(c.xKnown && c.yKnown && c.x == cursorX_ && c.y == cursorY_)) {
-        out += Move(c, cursorX_, cursorY_);
+        out += o.Move(c, cursorX_, cursorY_);
         head_.cursor = {cursorX_, cursorY_, true, true};
     }
-    if (!terminalCursorVisible_) out += "\x1b[?25h";
-    terminalCursorVisible_ = true;
+    if (o.canHideCursor && terminalCursorVisible_ != 1) out += o.p.cursorNormal;
+    terminalCursorVisible_ = 1;
 }
 
 }  // namespace Zavlin::Terminal

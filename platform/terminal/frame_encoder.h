@@ -1,36 +1,45 @@
 // Turns successive pictures of the console grid into the bytes that bring a terminal from the
-// picture it shows to the next one: UTF-8 text, the 16 colours of the cell attributes, and as
-// few cursor moves and colour changes as it can. It only ever writes inside the terminal,
-// relies on autowrap being off (so the last column, the bottom-right cell included, is written
-// without wrapping or scrolling) and never sends a line feed from the bottom row.
+// picture it shows to the next one, with only the sequences the terminal's profile declares and
+// as few cursor moves, colour changes and characters as it can: text in UTF-8 or in the
+// locale's character set with the line-drawing set, the 16 colours of the cell attributes as the
+// terminal has them (16, 8 with bold, or none with reverse video). It only ever writes inside
+// the terminal and never makes it wrap or scroll: with autowrap that cannot be turned off and no
+// margin glitch to lean on, the bottom-right cell is left alone.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <zavlin/platform/console.h>
+#include "platform/terminal/terminal_profile.h"
 
 namespace Zavlin::Terminal {
 
-// The SGR parameter of a cell attribute's foreground (bits 0-3) or background (bits 4-7):
-// Windows colour order (1 blue, 2 green, 4 red, 8 bright) to ANSI order, bright as 90-97/100-107.
+// The SGR parameter of a cell attribute's foreground (bits 0-3) or background (bits 4-7) on a
+// terminal with 16 colours: Windows colour order (1 blue, 2 green, 4 red, 8 bright) to ANSI
+// order, bright as 90-97/100-107.
 int ForegroundCode(uint16_t attribute);
 int BackgroundCode(uint16_t attribute);
 
 class FrameEncoder {
   public:
+    // An ANSI terminal with 16 colours and UTF-8 (AnsiProfile).
     FrameEncoder(int columns = 80, int rows = 24);
+    explicit FrameEncoder(const TerminalProfile& profile, int columns = 80, int rows = 24);
 
     // The terminal's size. Forgets what the terminal shows: the next frame redraws everything.
     void SetTerminalSize(int columns, int rows);
-    // Forgets what the terminal shows, where its cursor is and which colours are set.
+    // Forgets what the terminal shows, where its cursor is, whether it is shown, which colours
+    // and character set are set.
     void Invalidate();
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
 
     // Appends what makes the terminal show `cells` (width x height, row after row, clipped to
-    // the terminal). Nothing when the terminal shows them already.
+    // the terminal). Nothing when the terminal shows them already. What the encoder remembers is
+    // bounded by the grid, however large the terminal.
     void EncodeFrame(const Console::CharInfo* cells, int width, int height, std::string& out);
 
     // The console cursor. It is shown at its position when visible and inside the terminal.
@@ -38,8 +47,8 @@ class FrameEncoder {
     void SetCursorPosition(int x, int y, std::string& out);
 
     struct Shown {
-        char32_t glyph;
-        uint8_t attr;
+        char32_t glyph;  // as the terminal shows it
+        uint8_t attr;    // the first attribute that looks the same on this terminal
         bool operator==(const Shown&) const = default;
     };
     struct Cursor {
@@ -48,23 +57,30 @@ class FrameEncoder {
         bool xKnown = false;  // unknown after a write into the last column
         bool yKnown = false;
     };
-    // What the terminal state is believed to be: the cursor and the colours set (pen -1: unknown).
+    // What the terminal state is believed to be: the cursor, the colours set (pen -1: unknown,
+    // -2: the terminal's defaults) and the character set (-1 unknown, 0 text, 1 line drawing).
     struct Head {
         Cursor cursor;
         int pen = -1;
+        int lineDrawing = -1;
     };
+    struct Output;
 
   private:
     struct Row;
     void EncodeRow(const Row& row, int from, bool allowErase, Head& head, std::string& out) const;
     void SyncCursor(std::string& out);
 
+    std::shared_ptr<Output> output_;
     int columns_;
     int rows_;
     bool invalid_ = true;
-    std::vector<Shown> shown_;  // columns_ x rows_, meaningful while !invalid_
+    // The part of the terminal the grid covers: what it shows, meaningful while !invalid_.
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    std::vector<Shown> shown_;
     Head head_;
-    bool terminalCursorVisible_ = true;  // a freshly entered screen shows its cursor
+    int terminalCursorVisible_ = 1;  // a freshly entered screen shows its cursor; -1 unknown
     bool cursorVisible_ = true;
     int cursorX_ = 0;
     int cursorY_ = 0;

@@ -4,6 +4,7 @@
 // for both the key state and the character reads.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/key_state.h"
 #include "platform/terminal/terminal_device.h"
+#include "platform/terminal/terminal_profile.h"
 
 namespace Zavlin::Console {
 namespace {
@@ -45,25 +47,35 @@ struct Backend {
 Backend backend;
 char screenToken;
 char inputToken;
+char outputToken;
 
-// The first console call finds out whether there is a terminal at all.
+// The first console call finds out whether there is a terminal at all, and what it can do.
+// A terminal it cannot draw on is refused before anything is sent to it.
 void EnsureStarted() {
     if (backend.started) return;
     Device::RequireTerminal();
+    const Terminal::LoadedProfile loaded = Terminal::LoadProfile(std::getenv("TERM"));
+    if (loaded.status == Terminal::LoadedProfile::Status::Unusable) Device::Refuse(loaded.problem);
+    if (loaded.status == Terminal::LoadedProfile::Status::Unknown) Device::SetFarewell(loaded.problem);
+    Device::SetScreenSequences(Terminal::EnterScreenSequence(loaded.profile),
+                               Terminal::LeaveScreenSequence(loaded.profile));
     Device::Start();
     const Device::Size s = Device::QuerySize();
     backend.size = {static_cast<int16_t>(s.columns), static_cast<int16_t>(s.rows)};
     backend.picture.assign(static_cast<size_t>(s.columns) * s.rows, CharInfo{u' ', 7});
-    backend.encoder.SetTerminalSize(s.columns, s.rows);
+    backend.encoder = Terminal::FrameEncoder(loaded.profile, s.columns, s.rows);
     backend.started = true;
 }
 
+// What is sent while the screen buffer is not the active one stays unseen, as on a console.
 void Send(const std::string& bytes) {
-    if (!bytes.empty()) Device::Write(bytes);
+    if (!bytes.empty() && backend.active) Device::Write(bytes);
 }
 
-// Reads and decodes whatever the keyboard has sent; Ctrl+C ends the program here.
+// Reads and decodes whatever the keyboard has sent; Ctrl+C ends the program here. Once the
+// terminal is given back its input belongs to the program's ordinary reads.
 void ReadInput() {
+    if (!backend.active) return;
     backend.input.clear();
     if (!Device::ReadAvailable(backend.input)) Device::HangUp();
     const auto now = Clock::now();
@@ -80,11 +92,17 @@ void ReadInput() {
     }
 }
 
-// After a resize the whole picture is drawn again, clipped to the new size.
+// After a resize, or when the terminal was taken back after a suspension, the whole picture is
+// drawn again, clipped to the terminal's size.
 void FollowResize(bool redraw) {
-    if (!Device::TakeResize()) return;
-    const Device::Size s = Device::QuerySize();
-    backend.encoder.SetTerminalSize(s.columns, s.rows);
+    const bool resized = Device::TakeResize();
+    const bool retaken = Device::TakeRedraw();
+    if (!resized && !retaken) return;
+    if (resized) {
+        const Device::Size s = Device::QuerySize();
+        backend.encoder.SetTerminalSize(s.columns, s.rows);
+    }
+    if (retaken) backend.encoder.Invalidate();
     if (!redraw || !backend.drawn) return;
     std::string out;
     backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
@@ -114,12 +132,32 @@ Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void
 bool SetConsoleActiveScreenBuffer(Handle console) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
+    if (console == &outputToken) {
+        // The terminal back to the program's ordinary output: main screen, cooked mode.
+        if (backend.active) Device::Restore();
+        backend.active = false;
+        return true;
+    }
     if (console != &screenToken) return false;
     if (!backend.active) {
         Device::EnterScreen();
         backend.active = true;
         backend.encoder.Invalidate();
+        if (backend.drawn) {
+            std::string out;
+            backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y,
+                                        out);
+            Send(out);
+        }
     }
+    return true;
+}
+
+bool CloseHandle(Handle object) {
+    std::lock_guard lock(backend.mutex);
+    if (object != &screenToken) return false;
+    if (backend.active) Device::Restore();
+    backend.active = false;
     return true;
 }
 
@@ -207,7 +245,7 @@ void Sleep(uint32_t milliseconds) {
         int timeout;
         {
             std::lock_guard lock(backend.mutex);
-            if (!backend.started) break;
+            if (!backend.started || !backend.active) break;
             ReadInput();
             FollowResize(true);
             const auto now = Clock::now();
@@ -227,7 +265,10 @@ int16_t GetAsyncKeyState(int virtualKey) {
     return backend.keys.Query(virtualKey) ? 1 : 0;
 }
 
-Handle GetStdHandle(uint32_t which) { return which == kStdInputHandle ? &inputToken : nullptr; }
+Handle GetStdHandle(uint32_t which) {
+    if (which == kStdOutputHandle) return &outputToken;
+    return which == kStdInputHandle ? &inputToken : nullptr;
+}
 
 bool FlushConsoleInputBuffer(Handle) {
     std::lock_guard lock(backend.mutex);

@@ -1,7 +1,9 @@
-// The terminal itself: the check that there is one, raw mode, the alternate screen, the size,
-// reading and writing, and putting everything back however the program ends (normal exit,
-// Ctrl+C, a terminating signal or a crash). The restore is async-signal-safe: precomputed
-// bytes, tcsetattr and write.
+// The terminal itself: the check that there is one, raw mode, the screen, the size, reading and
+// writing, and putting everything back however the program ends (normal exit, Ctrl+C, a
+// terminating signal or a crash), when it is suspended (Ctrl+Z) and when the program gives the
+// terminal back. In signal handlers the restore is async-signal-safe and never blocks:
+// precomputed bytes written without waiting for a terminal that does not read them, and the
+// saved modes set at once. Handlers the program had for these signals are chained.
 #pragma once
 
 #include <string>
@@ -12,11 +14,19 @@ namespace Zavlin::Terminal::Device {
 // Ends the program at once, with one line on standard error and exit code 1, when standard
 // input or standard output is not a terminal.
 void RequireTerminal();
+// Ends the program at once with `problem` on one line of standard error and exit code 1, the
+// terminal untouched.
+[[noreturn]] void Refuse(const std::string& problem);
 // Saves the terminal modes, switches to raw mode and arranges the restore. Once per process.
 void Start();
-// The alternate screen with autowrap off, until Restore.
+// What takes the terminal over for the screen and what gives it back (from the terminal's
+// profile). Before EnterScreen.
+void SetScreenSequences(std::string_view enter, std::string_view leave);
+// A line for standard error once the program has ended (an unknown terminal type, say).
+void SetFarewell(std::string_view line);
+// Raw mode and the screen, until Restore.
 void EnterScreen();
-// Main screen, colours reset, cursor shown, autowrap on, the saved modes. Idempotent.
+// The screen left, the saved modes back. Idempotent; EnterScreen takes the terminal again.
 void Restore();
 
 struct Size {
@@ -25,18 +35,23 @@ struct Size {
 };
 Size QuerySize();
 
-// Writes all of `bytes`, completing partial writes.
+// Writes all of `bytes`, completing partial writes; nothing while the program is suspended.
 void Write(std::string_view bytes);
 // Appends what the keyboard has sent and is waiting to be read, without blocking. False when
 // the terminal has hung up.
 bool ReadAvailable(std::string& into);
-// Waits until input arrives, a resize is signalled or timeoutMs passes (-1: no limit).
+// Waits until input arrives, a resize or a return from suspension is signalled or timeoutMs
+// passes (-1: no limit).
 void Wait(int timeoutMs);
 // True once after each resize of the terminal.
 bool TakeResize();
+// True once after the terminal was taken back (after a suspension, or after a handler of the
+// program's own handled a signal): what it shows is unknown and must be drawn again.
+bool TakeRedraw();
 
-// Ctrl+C: restore, then end as if killed by SIGINT.
-[[noreturn]] void Interrupt();
+// Ctrl+C: as SIGINT would: restore, then the program's own handler if it had one (the program
+// goes on when that returns), else the end as if killed by SIGINT.
+void Interrupt();
 // The terminal went away: restore what can be, then end as if killed by SIGHUP.
 [[noreturn]] void HangUp();
 

@@ -57,6 +57,7 @@ State state;
 // The handles are opaque tokens; only their identity matters.
 char screenToken;
 char inputToken;
+char outputToken;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr,
@@ -240,8 +241,10 @@ Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void
 bool SetConsoleActiveScreenBuffer(Handle console) {
     std::lock_guard lock(mutex);
     state.active = console == &VirtualConsole::screenToken;
-    return state.active;
+    return state.active || console == &VirtualConsole::outputToken;
 }
+
+bool CloseHandle(Handle object) { return object == &VirtualConsole::screenToken; }
 
 bool GetConsoleScreenBufferInfo(Handle, ScreenBufferInfo* info) {
     std::lock_guard lock(mutex);
@@ -329,6 +332,7 @@ int16_t GetAsyncKeyState(int virtualKey) {
 }
 
 Handle GetStdHandle(uint32_t which) {
+    if (which == kStdOutputHandle) return &VirtualConsole::outputToken;
     return which == kStdInputHandle ? &VirtualConsole::inputToken : nullptr;
 }
 

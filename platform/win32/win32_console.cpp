@@ -50,6 +50,8 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
     return ::SetConsoleActiveScreenBuffer(console) != FALSE;
 }
 
+bool CloseHandle(Handle object) { return ::CloseHandle(object) != FALSE; }
+
 bool GetConsoleScreenBufferInfo(Handle console, ScreenBufferInfo* info) {
     CONSOLE_SCREEN_BUFFER_INFO windows{};
     const BOOL ok = ::GetConsoleScreenBufferInfo(console, info ? &windows : nullptr);

@@ -166,8 +166,10 @@ TEST_F(DemoInTmux, StartScreenFillsTheTerminal) {
     EXPECT_TRUE(pane.Colours(119, 29, 1, kBrightYellow, kBlack)) << "the bottom-right corner";
     EXPECT_EQ(pane.Text(3, 3, 12), "[ ] CheckBox");
     EXPECT_EQ(pane.Text(3, 5, 13), "Zadejte text:");
-    EXPECT_EQ(tmux->Format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "1 0 0")
-        << "alternate screen, cursor hidden, autowrap off";
+    // The pane's terminal entry declares no way to turn autowrap off: the corner cell above is
+    // written in the pending-wrap column, and the frame checked above shows nothing scrolled.
+    EXPECT_EQ(tmux->Format("#{alternate_on} #{cursor_flag}"), "1 0")
+        << "alternate screen, cursor hidden";
 }
 
 TEST_F(DemoInTmux, MenuOpensWithEnterAndClosesWithEscape) {

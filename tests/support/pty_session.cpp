@@ -6,13 +6,16 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace Zavlin::Testing {
 namespace {
@@ -21,7 +24,20 @@ constexpr int kTimeoutMs = 20'000;
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args) {
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args,
+                       const Environment& environment = {}) {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    for (const std::string& e : environment) {
+        const size_t eq = e.find('=');
+        const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    // Signals as a shell leaves them for a program it starts.
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGTSTP, SIGCONT}) ::signal(signal, SIG_DFL);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -47,7 +63,7 @@ int Remaining(Clock::time_point deadline) {
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
-                       int columns, int rows) {
+                       int columns, int rows, const Environment& environment) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -67,7 +83,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
         ::dup2(errPipe[1], 2);
         ::dup2(sockets[1], 3);
         ::close_range(4, ~0U, 0);
-        Exec(program, args);
+        Exec(program, args, environment);
     }
     ::close(sockets[1]);
     ::close(errPipe[1]);
@@ -201,8 +217,75 @@ int PtySession::WaitForExit() {
     return status;
 }
 
+int PtySession::WaitForExitWithoutReading() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return -1;
+        }
+        ::poll(nullptr, 0, 5);
+    }
+    pid_ = -1;
+    return status;
+}
+
+bool PtySession::WaitUntilBlockedWriting() {
+    // The program's system call, as the kernel shows it: a write to its standard output.
+    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (Clock::now() < deadline) {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        if (line.rfind(writing, 0) == 0) return true;
+        ::poll(nullptr, 0, 5);
+    }
+    return false;
+}
+
+PlainRun RunWithClosedOutputs(const std::string& program, const std::vector<std::string>& args) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    ::close(out[0]);
+    ::close(err[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::dup2(slave, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close_range(3, ~0U, 0);
+        Exec(program, args);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    PlainRun run{};
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (::waitpid(pid, &run.status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &run.status, 0);
+            break;
+        }
+        ::poll(nullptr, 0, 10);
+    }
+    ::close(master);
+    ::close(slave);
+    return run;
+}
+
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
-                            bool inputIsTerminal, bool outputIsTerminal) {
+                            bool inputIsTerminal, bool outputIsTerminal,
+                            const Environment& environment) {
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
@@ -217,7 +300,7 @@ PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::s
         ::dup2(outputIsTerminal ? slave : out[1], 1);
         ::dup2(err[1], 2);
         ::close_range(3, ~0U, 0);
-        Exec(program, args);
+        Exec(program, args, environment);
     }
     ::close(out[1]);
     ::close(err[1]);

@@ -17,10 +17,14 @@
 
 namespace Zavlin::Testing {
 
+// The environment a program under test starts with, whatever the test's own: TERM
+// xterm-256color and a UTF-8 locale, then `environment` ("NAME=value"; "NAME=" unsets NAME).
+using Environment = std::vector<std::string>;
+
 class PtySession {
   public:
     PtySession(const std::string& program, const std::vector<std::string>& args, int columns,
-               int rows);
+               int rows, const Environment& environment = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -49,7 +53,13 @@ class PtySession {
     void Settle(int quietMs);
     // Waits for the program's end and returns its wait status (-1 on timeout: then killed).
     int WaitForExit();
+    // The same without reading the terminal, which holds what the program writes as a stalled
+    // terminal would.
+    int WaitForExitWithoutReading();
+    // Waits until the program is blocked writing to the terminal; false on timeout.
+    bool WaitUntilBlockedWriting();
     pid_t Pid() const { return pid_; }
+    int Master() const { return master_; }
 
   private:
     // Reads what is available within timeoutMs; false when nothing came.
@@ -77,7 +87,11 @@ struct PlainRun {
     std::string err;
 };
 PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
-                            bool inputIsTerminal, bool outputIsTerminal);
+                            bool inputIsTerminal, bool outputIsTerminal,
+                            const Environment& environment = {});
+// A program run with standard output and standard error both pipes whose reading ends are
+// already closed, standard input a terminal.
+PlainRun RunWithClosedOutputs(const std::string& program, const std::vector<std::string>& args);
 
 // The ways of starting without a terminal: standard input, standard output, or neither a tty.
 struct NoTerminalCase {

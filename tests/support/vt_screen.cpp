@@ -1,5 +1,6 @@
 #include "support/vt_screen.h"
 
+#include <iconv.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -33,6 +34,33 @@ int Param(const std::vector<int>& p, size_t i, int fallback) {
     return i < p.size() && p[i] > 0 ? p[i] : fallback;
 }
 
+// The DEC special graphics set, as VT100-compatible terminals draw it (and '0', a solid block,
+// as the console and screen do).
+char32_t DecGraphics(uint8_t b) {
+    static const char32_t kTable[] = {
+        U'\u25c6', U'\u2592', U'\u2409', U'\u240c', U'\u240d', U'\u240a', U'\u00b0', U'\u00b1',
+        U'\u2424', U'\u240b', U'\u2518', U'\u2510', U'\u250c', U'\u2514', U'\u253c', U'\u23ba',
+        U'\u23bb', U'\u2500', U'\u23bc', U'\u23bd', U'\u251c', U'\u2524', U'\u2534', U'\u252c',
+        U'\u2502', U'\u2264', U'\u2265', U'\u03c0', U'\u2260', U'\u00a3', U'\u00b7'};
+    if (b >= 0x60 && b <= 0x7E) return kTable[b - 0x60];
+    if (b == '0') return U'\u2588';
+    return b;
+}
+
+char32_t FromCodeset(const std::string& codeset, uint8_t b) {
+    iconv_t cd = ::iconv_open("UTF-32LE", codeset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    char in[1] = {static_cast<char>(b)};
+    unsigned char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t inLeft = 1, outLeft = sizeof out;
+    const size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(cd);
+    if (done == static_cast<size_t>(-1) || sizeof out - outLeft != 4) return 0;
+    return out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
+}
+
 int TerminalWidth(char32_t cp) {
     static const bool localeSet = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     (void)localeSet;
@@ -45,8 +73,16 @@ int AnsiFromWindows(int nibble) {
     return ((nibble & 4) ? 1 : 0) | (nibble & 2) | ((nibble & 1) ? 4 : 0) | (nibble & 8);
 }
 
-VtScreen::VtScreen(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows) {}
+VtScreen::VtScreen(int columns, int rows, VtTraits traits)
+    : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows),
+      traits_(std::move(traits)) {}
+
+void VtScreen::Erase(int from, int to) {
+    // Without background colour erase the cells take the terminal's own colours.
+    const VtCell blank = traits_.backColorErase ? VtCell{U' ', fg_, bg_, false, reverse_}
+                                                : VtCell{};
+    std::fill(cells_.begin() + from, cells_.begin() + to, blank);
+}
 
 void VtScreen::Error(std::string what) {
     if (errors_.size() < 20) errors_.push_back(std::move(what));
@@ -75,7 +111,7 @@ void VtScreen::LineFeed() {
     if (y_ == rows_ - 1) {
         Error("line feed on the bottom row scrolled the screen");
         std::rotate(cells_.begin(), cells_.begin() + columns_, cells_.end());
-        std::fill(cells_.end() - columns_, cells_.end(), VtCell{U' ', fg_, bg_});
+        Erase(static_cast<int>(cells_.size()) - columns_, static_cast<int>(cells_.size()));
     } else {
         ++y_;
     }
@@ -90,12 +126,27 @@ void VtScreen::Print(char32_t cp) {
         x_ = 0;
         LineFeed();
     }
-    cells_[static_cast<size_t>(y_) * columns_ + x_] = {cp, fg_, bg_};
+    cells_[static_cast<size_t>(y_) * columns_ + x_] = {cp, fg_, bg_, bold_, reverse_};
+    last_ = cp;
     if (x_ == columns_ - 1) {
-        if (autowrap_) pendingWrap_ = true;
+        if (autowrap_ && traits_.marginGlitch) {
+            pendingWrap_ = true;
+        } else if (autowrap_) {
+            x_ = 0;  // on to the next row at once: harmless but on the bottom row
+            LineFeed();
+        }
     } else {
         ++x_;
     }
+}
+
+void VtScreen::PrintByte(uint8_t b) {
+    const bool drawing = shifted_ ? g1Drawing_ : g0Drawing_;
+    if (drawing && b >= 0x20 && b < 0x7F) return Print(DecGraphics(b));
+    if (b >= 0x20 && b < 0x7F) return Print(b);
+    if (b >= 0xA0 && !traits_.codeset.empty())
+        if (const char32_t cp = FromCodeset(traits_.codeset, b)) return Print(cp);
+    Error("byte " + std::to_string(b) + " outside the character set");
 }
 
 void VtScreen::Csi(std::string_view params, char final) {
@@ -106,6 +157,7 @@ void VtScreen::Csi(std::string_view params, char final) {
     const std::string text =
         "ESC [" + std::string(isPrivate ? "?" : "") + std::string(params) + final;
     if (!ok) return Error("malformed " + text);
+    if (isPrivate && final == 'c') return;  // the console's cursor shape
     if (isPrivate) {
         if (final != 'h' && final != 'l') return Error("unknown " + text);
         const bool on = final == 'h';
@@ -114,14 +166,21 @@ void VtScreen::Csi(std::string_view params, char final) {
                 autowrap_ = on;
             } else if (mode == 25) {
                 cursorVisible_ = on;
+            } else if (mode == 12) {
+                // cursor blinking
             } else if (mode == 1049) {
                 if (on == alternate_) continue;
                 alternate_ = on;
+                // The main screen's cells and cursor are saved, and come back.
                 if (on) {
                     savedMain_ = cells_;
+                    savedX_ = x_;
+                    savedY_ = y_;
                     std::fill(cells_.begin(), cells_.end(), VtCell{});
                 } else if (savedMain_.size() == cells_.size()) {
                     cells_ = savedMain_;
+                    x_ = std::min(savedX_, columns_ - 1);
+                    y_ = std::min(savedY_, rows_ - 1);
                 }
             } else {
                 Error("unknown mode in " + text);
@@ -155,22 +214,44 @@ void VtScreen::Csi(std::string_view params, char final) {
             x_ = std::min(columns_ - 1, Param(p, 1, 1) - 1);
             break;
         case 'J':
-            if (p[0] != 2) return Error("unexpected " + text);
-            std::fill(cells_.begin(), cells_.end(), VtCell{U' ', fg_, bg_});
+            if (p[0] == 2)
+                Erase(0, static_cast<int>(cells_.size()));
+            else if (p[0] <= 0)
+                Erase(y_ * columns_ + x_, static_cast<int>(cells_.size()));
+            else
+                return Error("unexpected " + text);
             break;
         case 'K':
             if (p[0] > 0) return Error("unexpected " + text);
-            for (int x = x_; x < columns_; ++x)
-                cells_[static_cast<size_t>(y_) * columns_ + x] = {U' ', fg_, bg_};
+            Erase(y_ * columns_ + x_, (y_ + 1) * columns_);
             break;
         case 'X':
-            for (int x = x_; x < std::min(columns_, x_ + n); ++x)
-                cells_[static_cast<size_t>(y_) * columns_ + x] = {U' ', fg_, bg_};
+            Erase(y_ * columns_ + x_, y_ * columns_ + std::min(columns_, x_ + n));
             break;
+        case 'b':
+            if (last_ == 0) return Error("REP with nothing printed before");
+            for (int i = 0; i < n; ++i) Print(last_);
+            break;
+        case 'h':
+        case 'l':
+            if (p.size() != 1 || p[0] != 34) return Error("unknown " + text);
+            break;  // screen's cursor visibility
+        case 't':
+            if (p.size() != 3 || (p[0] != 22 && p[0] != 23)) return Error("unknown " + text);
+            break;  // the title stack
         case 'm':
             for (int code : p) {
                 if (code <= 0) {
                     fg_ = bg_ = -1;
+                    bold_ = reverse_ = false;
+                } else if (code == 1) {
+                    bold_ = true;
+                } else if (code == 7) {
+                    reverse_ = true;
+                } else if (code == 22) {
+                    bold_ = false;
+                } else if (code == 27) {
+                    reverse_ = false;
                 } else if (code >= 30 && code <= 37) {
                     fg_ = code - 30;
                 } else if (code >= 90 && code <= 97) {
@@ -209,10 +290,12 @@ void VtScreen::Feed(std::string_view bytes) {
                 } else if (b == '\b') {
                     x_ = std::max(0, x_ - 1);
                     pendingWrap_ = false;
+                } else if (b == 0x0E || b == 0x0F) {
+                    shifted_ = b == 0x0E;
                 } else if (b < 0x20 || b == 0x7F) {
                     Error("raw control character " + std::to_string(b));
-                } else if (b < 0x80) {
-                    Print(b);
+                } else if (b < 0x80 || !traits_.utf8) {
+                    PrintByte(b);
                 } else if (b >= 0xC2 && b <= 0xF4) {
                     needed_ = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
                     codePoint_ = b & (0x3F >> needed_);
@@ -242,10 +325,24 @@ void VtScreen::Feed(std::string_view bytes) {
                     sequence_.clear();
                 } else if (b == ']') {
                     state_ = State::Osc;
+                } else if (b == '(' || b == ')') {
+                    designating_ = static_cast<char>(b);
+                    state_ = State::Designate;
+                } else if (b == 'M') {
+                    // reverse index: up, scrolling down at the top
+                    if (y_ == 0) Error("reverse index on the top row scrolled the screen");
+                    y_ = std::max(0, y_ - 1);
+                    pendingWrap_ = false;
+                    state_ = State::Ground;
                 } else {
                     Error("unknown ESC " + std::string(1, static_cast<char>(b)));
                     state_ = State::Ground;
                 }
+                break;
+            case State::Designate:
+                if (b != '0' && b != 'B') Error("unknown character set " + std::to_string(b));
+                (designating_ == '(' ? g0Drawing_ : g1Drawing_) = b == '0';
+                state_ = State::Ground;
                 break;
             case State::Csi:
                 if (b >= 0x40 && b <= 0x7E) {

@@ -1,7 +1,10 @@
 // A strict model of a terminal for the tests: it understands the sequences a well-behaved
-// full-screen program may send (cursor moves, SGR colours, erases, autowrap and cursor modes,
-// the alternate screen) and records as an error anything else: an unknown sequence, a raw
-// control character, a character that is not one column wide, a wrap or a scroll.
+// full-screen program may send to the terminals it is tested with (cursor moves, SGR colours,
+// bold and reverse, erases, repeats, the VT100 line-drawing set, autowrap and cursor modes, the
+// alternate screen) and records as an error anything else: an unknown sequence, a raw control
+// character, a character that is not one column wide, a wrap or a scroll. What differs between
+// terminals is set by its traits: whether erased cells take the background colour set, whether
+// writing into the last column wraps at once, and the character set of its text.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +18,21 @@ struct VtCell {
     char32_t glyph = U' ';
     int fg = -1;  // ANSI colour 0-15 (8-15 bright), -1 the terminal's default
     int bg = -1;
+    bool bold = false;
+    bool reverse = false;
     bool operator==(const VtCell&) const = default;
+};
+
+struct VtTraits {
+    bool backColorErase = true;
+    bool marginGlitch = true;  // a write into the last column wraps only with the next one
+    bool utf8 = true;
+    std::string codeset;  // when not UTF-8: the single-byte set of bytes 0xA0-0xFF (iconv name)
 };
 
 class VtScreen {
   public:
-    VtScreen(int columns, int rows);
+    VtScreen(int columns, int rows, VtTraits traits = {});
 
     void Feed(std::string_view bytes);
     // A resize as terminals do it: what fits stays, the rest is cut off or added blank.
@@ -34,13 +46,16 @@ class VtScreen {
     bool CursorVisible() const { return cursorVisible_; }
     bool Autowrap() const { return autowrap_; }
     bool AlternateScreen() const { return alternate_; }
+    bool LineDrawingShifted() const { return shifted_; }
     const std::vector<std::string>& Errors() const { return errors_; }
     // Text of one row as UTF-8, for messages.
     std::string RowText(int y) const;
 
   private:
     void Print(char32_t cp);
+    void PrintByte(uint8_t b);
     void Csi(std::string_view params, char final);
+    void Erase(int from, int to);  // cells [from, to) of the grid, row after row
     void Error(std::string what);
     void LineFeed();
 
@@ -48,17 +63,27 @@ class VtScreen {
     int rows_;
     std::vector<VtCell> cells_;
     std::vector<VtCell> savedMain_;
+    int savedX_ = 0;
+    int savedY_ = 0;
     int x_ = 0;
     int y_ = 0;
     bool pendingWrap_ = false;
+    VtTraits traits_;
     int fg_ = -1;
     int bg_ = -1;
+    bool bold_ = false;
+    bool reverse_ = false;
+    char32_t last_ = 0;  // the last character printed, for REP
+    bool g0Drawing_ = false;
+    bool g1Drawing_ = false;
+    bool shifted_ = false;  // SO: G1 in use
     bool autowrap_ = true;
     bool cursorVisible_ = true;
     bool alternate_ = false;
     std::vector<std::string> errors_;
     // Parser state.
-    enum class State { Ground, Escape, Csi, Osc, OscEscape, Utf8 } state_ = State::Ground;
+    enum class State { Ground, Escape, Designate, Csi, Osc, OscEscape, Utf8 } state_ = State::Ground;
+    char designating_ = 0;
     std::string sequence_;
     char32_t codePoint_ = 0;
     int needed_ = 0;

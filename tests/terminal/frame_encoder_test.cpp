@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,34 +17,46 @@ namespace {
 
 using Console::CharInfo;
 using Testing::DrawFrame;
+using Testing::Look;
 using Testing::ScreenImage;
 using Testing::Shows;
 using Testing::StartScreen;
 using Testing::VtCell;
 using Testing::VtScreen;
+using Testing::VtTraits;
 
 // An encoder and a terminal model fed with its output, both of one size.
 struct Terminal {
     FrameEncoder encoder;
     VtScreen vt;
+    std::string sent;  // everything, from the start
 
-    // Set up as the screen buffer does it: the alternate screen, the cursor hidden.
+    // Set up as the device and the screen buffer do it: the screen taken over, cursor hidden.
     Terminal(int columns, int rows) : encoder(columns, rows), vt(columns, rows) {
-        vt.Feed("\x1b[?1049h\x1b[?7l");
+        Feed(EnterScreenSequence(AnsiProfile()));
         Cursor(false, 0, 0);
+    }
+    Terminal(const TerminalProfile& profile, const VtTraits& traits, int columns, int rows)
+        : encoder(profile, columns, rows), vt(columns, rows, traits) {
+        Feed(EnterScreenSequence(profile));
+        Cursor(false, 0, 0);
+    }
+    void Feed(const std::string& bytes) {
+        vt.Feed(bytes);
+        sent += bytes;
     }
     // Bytes sent for one frame.
     size_t Draw(ScreenImage& g) {
         std::string out;
         encoder.EncodeFrame(g.Cells().data(), g.Columns(), g.Rows(), out);
-        vt.Feed(out);
+        Feed(out);
         return out.size();
     }
     size_t Cursor(bool visible, int x, int y) {
         std::string out;
         encoder.SetCursorVisible(visible, out);
         encoder.SetCursorPosition(x, y, out);
-        vt.Feed(out);
+        Feed(out);
         return out.size();
     }
     void Resize(int columns, int rows) {
@@ -278,6 +292,248 @@ TEST(FrameEncoder, RandomFramesAcrossResizesShowTheClippedGrid) {
             ASSERT_TRUE(Shows(t.vt, g)) << "seed " << seed << ", frame " << frame;
         }
     }
+}
+
+
+// The encoder on the terminals people use, as their terminfo entries declare them, and on a bare
+// one that declares nothing but cursor addressing, bold and reverse video, and wraps at once.
+TerminalProfile Entry(const char* term, bool utf8 = true, const char* codeset = "UTF-8") {
+    LoadedProfile loaded = LoadProfile(term);
+    EXPECT_EQ(loaded.status, LoadedProfile::Status::Found) << term << ": " << loaded.problem;
+    loaded.profile.utf8 = utf8;
+    loaded.profile.codeset = codeset;
+    return loaded.profile;
+}
+
+TerminalProfile Bare() {
+    TerminalProfile p;
+    p.name = "bare";
+    p.autoRightMargin = true;
+    p.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+    p.enterReverseMode = "\x1b[7m";
+    p.enterBoldMode = "\x1b[1m";
+    p.exitAttributeMode = "\x1b[m";
+    return p;
+}
+
+struct TerminalCase {
+    const char* name;
+    std::function<TerminalProfile()> profile;
+    VtTraits traits;
+    Look look;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+const TerminalCase kTerminals[] = {
+    {"xterm_256color", [] { return Entry("xterm-256color"); }, {}, {}},
+    {"screen", [] { return Entry("screen"); }, {false, true}, {8}},
+    {"tmux_256color", [] { return Entry("tmux-256color"); }, {false, true}, {16}},
+    {"linux", [] { return Entry("linux"); }, {true, true}, {8}},
+    {"vt100", [] { return Entry("vt100"); }, {false, true}, {0}},
+    {"conservative_ansi", [] { return ConservativeAnsiProfile(); }, {false, true}, {8}},
+    {"bare", Bare, {false, false}, {0, true, "", "", true}},
+    {"xterm_in_the_C_locale", [] { return Entry("xterm-256color", false, "ANSI_X3.4-1968"); },
+     {true, true, false, ""}, {16, false, "qxlkmjtuvwna", ""}},
+    {"linux_in_latin_2", [] { return Entry("linux", false, "ISO-8859-2"); },
+     {true, true, false, "ISO-8859-2"}, {8, false, "qxlkmjtuvwna0", "ISO-8859-2"}},
+    {"screen_in_latin_1", [] { return Entry("screen", false, "ISO-8859-1"); },
+     {false, true, false, "ISO-8859-1"}, {8, false, "qxlkmjtuvwna0", "ISO-8859-1"}},
+};
+
+class OnTerminal : public ::testing::TestWithParam<TerminalCase> {
+  protected:
+    Terminal Make(int columns, int rows) const {
+        return Terminal(GetParam().profile(), GetParam().traits, columns, rows);
+    }
+    const Look& look() const { return GetParam().look; }
+};
+
+TEST_P(OnTerminal, StartScreenAndItsUpdatesShowExactly) {
+    Terminal t = Make(120, 30);
+    ScreenImage g = StartScreen();
+    const size_t first = t.Draw(g);
+    EXPECT_TRUE(Shows(t.vt, g, look()));
+    ScreenImage moved = StartScreen(1);
+    const size_t right = t.Draw(moved);
+    EXPECT_TRUE(Shows(t.vt, moved, look()));
+    ScreenImage checked = StartScreen(1, true);
+    const size_t space = t.Draw(checked);
+    EXPECT_TRUE(Shows(t.vt, checked, look()));
+    EXPECT_LE(space, 40u) << "one cell changes";
+    RecordProperty("first_frame_bytes", static_cast<int>(first));
+    std::printf("%s: first frame %zu, highlight move %zu, check box %zu bytes\n", GetParam().name,
+                first, right, space);
+}
+
+TEST_P(OnTerminal, SingleCellChangesInEveryCornerNeverScroll) {
+    for (const auto [x, y] : {std::pair{0, 0}, {119, 0}, {0, 29}, {119, 29}, {118, 29}, {60, 15}}) {
+        Terminal t = Make(120, 30);
+        ScreenImage g = StartScreen();
+        t.Draw(g);
+        g.At(x, y) = {u'Ž', 0x1F};
+        t.Draw(g);
+        ASSERT_TRUE(Shows(t.vt, g, look())) << x << ", " << y;
+        g.At(x, y) = {u'#', 0x0E};
+        t.Draw(g);
+        ASSERT_TRUE(Shows(t.vt, g, look())) << x << ", " << y;
+    }
+}
+
+TEST_P(OnTerminal, RandomSuccessiveFramesShowExactly) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int columns = pick(1, 90), rows = pick(1, 30);
+        Terminal t = Make(columns, rows);
+        ScreenImage g(columns, rows, static_cast<uint16_t>(pick(0, 255)));
+        for (int frame = 0; frame < 20; ++frame) {
+            if (pick(0, 6) == 0) {
+                t.Resize(pick(1, 100), pick(1, 30));
+                t.encoder.Invalidate();  // as after a return from suspension, too
+            }
+            Mutate(g, rng);
+            t.Draw(g);
+            ASSERT_TRUE(Shows(t.vt, g, look())) << "seed " << seed << ", frame " << frame;
+        }
+    }
+}
+
+// The sequences sent, each with its numbers as '#': ESC [ 12;40 H is ESC [ #;# H.
+std::vector<std::string> Shapes(const std::string& bytes) {
+    std::vector<std::string> shapes;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::string shape;
+        if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            size_t j = i + 2;
+            while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
+            shape = bytes.substr(i, j + 1 - i);
+            i = j;
+        } else if (b == 0x1B && i + 1 < bytes.size()) {
+            const bool designation = bytes[i + 1] == '(' || bytes[i + 1] == ')';
+            shape = bytes.substr(i, designation ? 3 : 2);
+            i += shape.size() - 1;
+        } else if (b < 0x20) {
+            shape = std::string(1, static_cast<char>(b));
+        } else {
+            continue;
+        }
+        std::string numbered;
+        for (char c : shape) {
+            const bool digit = c >= '0' && c <= '9' && shape[0] == 0x1B && shape.size() > 3;
+            if (!digit)
+                numbered += c;
+            else if (numbered.back() != '#')
+                numbered += '#';
+        }
+        shapes.push_back(numbered);
+    }
+    return shapes;
+}
+
+TEST_P(OnTerminal, SendsOnlyWhatTheEntryDeclares) {
+    const TerminalProfile p = GetParam().profile();
+    std::set<std::string> allowed;
+    for (const std::string* cap :
+         {&p.enterCaMode, &p.exitCaMode, &p.enterAmMode, &p.exitAmMode, &p.cursorInvisible,
+          &p.cursorNormal, &p.clearScreen, &p.clrEol, &p.carriageReturn, &p.cursorHome,
+          &p.cursorDown, &p.cursorUp, &p.cursorLeft, &p.cursorRight, &p.exitAttributeMode,
+          &p.enterBoldMode, &p.enterReverseMode, &p.enterAltCharsetMode, &p.exitAltCharsetMode,
+          &p.enaAcs, &p.cursorAddress, &p.columnAddress, &p.rowAddress, &p.parmRightCursor,
+          &p.parmLeftCursor, &p.parmUpCursor, &p.parmDownCursor, &p.eraseChars, &p.repeatChar,
+          &p.setAForeground, &p.setABackground})
+        for (const auto& [a, b] : {std::pair{3, 5}, {12, 40}, {0, 1}, {9, 2}, {15, 3}})
+            for (const std::string& shape : Shapes(Format(*cap, a, b))) allowed.insert(shape);
+    // Attributes that are each ESC [ n m may go out together as ESC [ n;n;... m.
+    if (allowed.count("\x1b[#m"))
+        for (std::string s = "\x1b[#"; s.size() < 20; s += ";#") allowed.insert(s + "m");
+    Terminal t = Make(80, 24);
+    std::mt19937 rng(7);
+    ScreenImage g(80, 24, 0x1F);
+    for (int frame = 0; frame < 30; ++frame) {
+        Mutate(g, rng);
+        t.Draw(g);
+        t.Cursor(frame % 3 == 0, frame % 80, frame % 24);
+    }
+    for (const std::string& shape : Shapes(t.sent))
+        ASSERT_TRUE(allowed.count(shape)) << "not declared: " << testing::PrintToString(shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameEncoder, OnTerminal, ::testing::ValuesIn(kTerminals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameEncoder, ByteTargetsOnXterm256Color) {
+    const TerminalProfile p = Entry("xterm-256color");
+    Terminal t(p, {}, 120, 30);
+    ScreenImage start = StartScreen(), moved = StartScreen(1), checked = StartScreen(1, true);
+    EXPECT_LE(t.Draw(start), 2500u);
+    EXPECT_LE(t.Draw(moved), 60u);
+    EXPECT_LE(t.Draw(checked), 20u);
+    EXPECT_TRUE(Shows(t.vt, checked));
+}
+
+TEST(FrameEncoder, ColourErasesOnlyWithBackColourErase) {
+    // Closing a window over the main window's black inside: with bce an erase, without it the
+    // blanks are written.
+    ScreenImage main = StartScreen();
+    ScreenImage withWindow = main;
+    DrawFrame(withWindow, 5, 5, 65, 12, 0x9F);
+    for (const bool bce : {true, false}) {
+        TerminalProfile p = Entry("xterm-256color");
+        p.backColorErase = bce;
+        Terminal t(p, {bce, true}, 120, 30);
+        t.Draw(withWindow);
+        const size_t before = t.sent.size();
+        t.Draw(main);
+        EXPECT_TRUE(Shows(t.vt, main)) << "bce " << bce;
+        const std::string closing = t.sent.substr(before);
+        EXPECT_EQ(closing.find("\x1b[K") != std::string::npos ||
+                      closing.find('X') != std::string::npos,
+                  bce)
+            << testing::PrintToString(closing);
+    }
+}
+
+TEST(FrameEncoder, MonochromeShowsTheFocusHighlightInReverse) {
+    Terminal t(Entry("vt100"), {false, true}, 120, 30);
+    ScreenImage g = StartScreen(1);
+    t.Draw(g);
+    EXPECT_TRUE(t.vt.At(9, 0).reverse) << "the highlighted entry, bright yellow behind red";
+    EXPECT_FALSE(t.vt.At(2, 0).reverse) << "the other entries, white on grey";
+    EXPECT_FALSE(t.vt.At(1, 5).reverse) << "the window inside";
+}
+
+TEST(FrameEncoder, EightColoursShowBrightForegroundsBold) {
+    Terminal t(Entry("screen"), {false, true}, 120, 30);
+    ScreenImage g = StartScreen();
+    t.Draw(g);
+    EXPECT_EQ(t.vt.At(0, 5), (VtCell{U'║', 3, 0, true, false})) << "bright yellow: bold yellow";
+    EXPECT_EQ(t.vt.At(1, 0).bg, 3) << "the highlighted entry: bright yellow behind, dim yellow";
+}
+
+TEST(FrameEncoder, OutsideUtf8TheFrameIsLineDrawingAndCzechLettersAreQuestionMarks) {
+    Terminal t(Entry("xterm-256color", false, "ANSI_X3.4-1968"), {true, true, false, ""}, 30, 5);
+    ScreenImage g(30, 5, 0x0E);
+    DrawFrame(g, 0, 0, 30, 5, 0x0E);
+    g.Text(2, 2, u"Možnosti", 0x0E);
+    t.Draw(g);
+    EXPECT_EQ(t.vt.At(0, 0).glyph, U'┌');
+    EXPECT_EQ(t.vt.At(5, 0).glyph, U'─');
+    EXPECT_EQ(t.vt.At(0, 2).glyph, U'│');
+    EXPECT_NE(t.vt.RowText(2).find("│ Mo?nosti "), std::string::npos) << t.vt.RowText(2);
+    EXPECT_EQ(t.sent.find("\xc5"), std::string::npos) << "no UTF-8";
+}
+
+TEST(FrameEncoder, WithoutLineDrawingFramesArePlainAscii) {
+    TerminalProfile p = Entry("xterm-256color", false, "ANSI_X3.4-1968");
+    p.acsChars.clear();
+    Terminal t(p, {true, true, false, ""}, 10, 3);
+    ScreenImage g(10, 3, 0x07);
+    DrawFrame(g, 0, 0, 10, 3, 0x07);
+    t.Draw(g);
+    EXPECT_EQ(t.vt.RowText(0), "+--------+");
+    EXPECT_EQ(t.vt.RowText(1), "|        |");
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class Screen(pyte.Screen):
     def __init__(self, columns, lines):
         super().__init__(columns, lines)
         self.errors = []
+        self.last_drawn = ""
 
     def select_graphic_rendition(self, *attrs, **kwargs):
         for a in attrs or (0,):
@@ -87,12 +88,28 @@ class Screen(pyte.Screen):
             if self.cursor.x >= self.columns and (pyte.modes.DECAWM in self.mode):
                 self.errors.append("wrapped on row %d" % self.cursor.y)
         super().draw(data)
+        if data:
+            self.last_drawn = data[-1]
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        if self.last_drawn:
+            self.draw(self.last_drawn * max(count, 1))
 
     def bell(self, *args):
         self.errors.append("bell")
 
     def debug(self, *args, **kwargs):
+        if args[:1] in ((22,), (23,)):
+            return  # saving and restoring the window title, which xterm's smcup and rmcup carry
         self.errors.append("unknown sequence %r" % (args,))
+
+
+class Stream(pyte.ByteStream):
+    """pyte's parser, which leaves out REP (CSI n b, repeat the last character): terminals that
+    declare `rep` have it."""
+
+    csi = dict(pyte.ByteStream.csi, b="repeat_last")
+    events = pyte.ByteStream.events | {"repeat_last"}
 
 
 class Session:
@@ -111,11 +128,11 @@ class Session:
             os.dup2(slave, 1)
             os.dup2(theirs.fileno(), 3)
             os.closerange(4, 4096)
-            os.execv(DRIVER, [DRIVER])
+            os.execve(DRIVER, [DRIVER], dict(os.environ, TERM="xterm-256color"))
         os.close(slave)
         theirs.close()
         self.screen = Screen(columns, rows)
-        self.stream = pyte.ByteStream(self.screen)
+        self.stream = Stream(self.screen)
         self.pending = b""
         self.answers = b""
         self.sent = 0

@@ -18,6 +18,11 @@
 //   exit CODE              exits normally
 //   waitinput              waits (outside the backend) until the terminal has input to read
 //   narrow                 answers the ranges of units shown as themselves, "a-b a-b ..."
+//   release                gives the terminal back as the screen buffer's destruction does
+//   say TEXT               writes TEXT and a line end to standard output, as the program would
+//
+// With --handle SIG the driver has a handler of its own for SIG before the backend starts; it
+// writes "handled SIG" to standard error and returns.
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -125,6 +130,18 @@ std::string Run(const std::string& line) {
         *static_cast<volatile int*>(page) = 1;
         return "survived";
     }
+    if (command == "release") {
+        SetConsoleActiveScreenBuffer(GetStdHandle(kStdOutputHandle));
+        CloseHandle(screen);
+        return "ok";
+    }
+    if (command == "say") {
+        std::string text;
+        std::getline(in, text);
+        text = text.substr(text.find_first_not_of(' ')) + "\n";
+        [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        return "ok";
+    }
     if (command == "exit") {
         int code = 0;
         in >> code;
@@ -175,6 +192,13 @@ void Reply(int fd, const std::string& text) {
 
 }  // namespace
 
+void OwnHandler(int signal) {
+    char line[] = "handled 00\n";
+    line[8] = static_cast<char>('0' + signal / 10);
+    line[9] = static_cast<char>('0' + signal % 10);
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
+}
+
 // Under AddressSanitizer the crash signals stay with the backend, whose handling is under test.
 extern "C" const char* __asan_default_options() {
     return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
@@ -186,6 +210,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fd") == 0 && i + 1 < argc)
             fd = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--handle") == 0 && i + 1 < argc)
+            std::signal(std::atoi(argv[++i]), OwnHandler);
         else
             script.emplace_back(argv[i]);
     }

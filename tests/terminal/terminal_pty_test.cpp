@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,9 @@ bool SameModes(const termios& a, const termios& b) {
 
 class TerminalPty : public ::testing::Test {
   protected:
-    void Start(int columns = 120, int rows = 30) {
-        session = std::make_unique<PtySession>(kDriver, std::vector<std::string>{}, columns, rows);
+    void Start(int columns = 120, int rows = 30, const Environment& environment = {},
+               const std::vector<std::string>& args = {}) {
+        session = std::make_unique<PtySession>(kDriver, args, columns, rows, environment);
         vt = std::make_unique<VtScreen>(columns, rows);
         before = session->Modes();
         ASSERT_EQ(Command("start"), "size " + std::to_string(columns) + " " + std::to_string(rows));
@@ -60,8 +62,13 @@ TEST_F(TerminalPty, StartEntersTheAlternateScreenInRawModeWithTheCursorHidden) {
     EXPECT_FALSE(vt->CursorVisible());
     EXPECT_TRUE(vt->Errors().empty());
     const termios now = session->Modes();
-    EXPECT_FALSE(now.c_lflag & (ICANON | ECHO | ISIG)) << "raw: no line editing, echo or signals";
+    EXPECT_FALSE(now.c_lflag & (ICANON | ECHO)) << "raw: no line editing, no echo";
     EXPECT_FALSE(now.c_iflag & (ICRNL | IXON));
+    // Ctrl+C and Ctrl+\ come as bytes; only Ctrl+Z still stops the program, losing nothing.
+    EXPECT_EQ(now.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(now.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(now.c_cc[VSUSP], before.c_cc[VSUSP]);
+    EXPECT_TRUE(now.c_lflag & NOFLSH);
     EXPECT_EQ(Command("info"), "size 100 31");
 }
 
@@ -241,6 +248,127 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"FloatingPointException", "raise 8", "", 0, false, SIGFPE},
                       EndCase{"IllegalInstruction", "raise 4", "", 0, false, SIGILL}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A grid whose every cell differs from the last frame's, for a lot of output.
+ScreenImage Noise(int frame) {
+    ScreenImage g(80, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x)
+            g.At(x, y) = {static_cast<char16_t>(u'á' + (x + y + frame) % 40),
+                          static_cast<uint16_t>((x * 7 + y * 13 + frame * 31) & 0xFF)};
+    return g;
+}
+
+class SignalWhileStalled : public TerminalPty, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalWhileStalled, EndsTheProgramThoughTheTerminalReadsNothing) {
+    Start();
+    for (int frame = 0; frame < 10; ++frame) session->Send(FrameCommand(Noise(frame)));
+    ASSERT_TRUE(session->WaitUntilBlockedWriting()) << "the terminal never filled up";
+    ASSERT_EQ(::kill(session->Pid(), GetParam()), 0);
+    const int status = session->WaitForExitWithoutReading();
+    ASSERT_NE(status, -1) << "still running with the terminal stalled";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), GetParam());
+    EXPECT_TRUE(SameModes(session->Modes(), before)) << "the modes are restored all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalPty, SignalWhileStalled, ::testing::Values(SIGTERM, SIGINT, SIGQUIT),
+                         [](const auto& info) { return std::string(strsignal(info.param)); });
+
+TEST_F(TerminalPty, StoppedAndContinuedItTakesTheTerminalAgainAndRedraws) {
+    Start();
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
+    ASSERT_EQ(::kill(session->Pid(), SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(session->Pid(), &status, WUNTRACED), session->Pid());
+    ASSERT_TRUE(WIFSTOPPED(status));
+    // Meanwhile someone else had the terminal: other modes, other things on the screen.
+    termios cooked = session->Modes();
+    cooked.c_lflag |= ICANON | ECHO;
+    ::tcsetattr(session->Master(), TCSANOW, &cooked);
+    vt->Feed("\x1b[0m\x1b[2J$ ");
+    ASSERT_EQ(::kill(session->Pid(), SIGCONT), 0);
+    Command("sleep 1");
+    EXPECT_FALSE(session->Modes().c_lflag & (ICANON | ECHO)) << "raw again";
+    EXPECT_TRUE(Shows(*vt, g)) << "the picture is drawn again";
+}
+
+TEST_F(TerminalPty, OwnHandlerOfTheProgramIsChainedAndTheProgramGoesOn) {
+    Start(120, 30, {}, {"--handle", std::to_string(SIGTERM)});
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
+    const size_t mark = session->Output().size();
+    ASSERT_EQ(::kill(session->Pid(), SIGTERM), 0);
+    Command("sleep 1");
+    EXPECT_NE(session->Errors().find("handled " + std::to_string(SIGTERM)), std::string::npos)
+        << "the program's own handler ran";
+    const std::string since = session->Output().substr(mark);
+    EXPECT_NE(since.find("\x1b[?1049l"), std::string::npos) << "the terminal was given back";
+    EXPECT_NE(since.find("\x1b[?1049h"), std::string::npos) << "and taken again";
+    EXPECT_TRUE(vt->AlternateScreen());
+    EXPECT_TRUE(Shows(*vt, g)) << "the picture is drawn again";
+    EXPECT_FALSE(session->Modes().c_lflag & (ICANON | ECHO));
+}
+
+TEST_F(TerminalPty, ReleasedTerminalShowsWhatTheProgramPrintsAfterwards) {
+    Start();
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
+    Command("release");
+    EXPECT_FALSE(vt->AlternateScreen());
+    EXPECT_TRUE(vt->CursorVisible());
+    EXPECT_TRUE(vt->Autowrap());
+    EXPECT_TRUE(SameModes(session->Modes(), before));
+    Command("say printed after the windows closed");
+    bool shown = false;
+    for (int y = 0; y < vt->Rows(); ++y)
+        shown = shown || vt->RowText(y).find("printed after the windows closed") != std::string::npos;
+    EXPECT_TRUE(shown) << "on the main screen, where the program's output goes";
+    EXPECT_TRUE(vt->Errors().empty()) << vt->Errors().front();
+}
+
+TEST_F(TerminalPty, UnknownTerminalTypeIsSaidOnceAfterTheEnd) {
+    Start(120, 30, {"TERM=zavlin-unknown-terminal"});
+    ScreenImage g = StartScreen();
+    Command(FrameCommand(g));
+    EXPECT_TRUE(Shows(*vt, g, {8})) << "eight colours, bright as bold";
+    EXPECT_EQ(session->Output().find("\x1b[?1049h"), std::string::npos)
+        << "no alternate screen is assumed";
+    EXPECT_EQ(session->Errors(), "") << "nothing is said while the screen is in use";
+    session->Send("exit 0");
+    ASSERT_NE(session->WaitForExit(), -1);
+    const std::string said = session->Errors();
+    EXPECT_NE(said.find("zavlin-unknown-terminal"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+}
+
+struct UnusableCase {
+    const char* name;
+    const char* term;  // "TERM=" unsets it
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableTerminal : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableTerminal, IsRefusedWithOneLineBeforeAnythingIsSent) {
+    const PlainRun run =
+        RunWithoutTerminal(kDriver, {"start", "exit 0"}, true, true, {GetParam().term});
+    ExpectRefusedWithoutTerminal(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalPty, UnusableTerminal,
+                         ::testing::Values(UnusableCase{"TermUnset", "TERM="},
+                                           UnusableCase{"DumbCannotPlaceTheCursor", "TERM=dumb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalPtyOutputs, BothOutputsClosedPipesEndWithExitCodeOneNotSigpipe) {
+    const PlainRun run = RunWithClosedOutputs(kDriver, {"start", "exit 0"});
+    ASSERT_TRUE(WIFEXITED(run.status)) << "killed by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
 
 class NoTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
 

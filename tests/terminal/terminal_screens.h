@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,24 +55,104 @@ inline ScreenImage StartScreen(int highlighted = 0, bool checked = false) {
     return g;
 }
 
-inline VtCell ExpectedCell(const Console::CharInfo& c) {
-    return {Terminal::ShownCodePoint(c.Char), AnsiFromWindows(c.Attributes & 0x0F),
-            AnsiFromWindows((c.Attributes >> 4) & 0x0F)};
+// How a terminal is expected to show the grid's cells.
+struct Look {
+    int colours = 16;  // 16; 8 with bright foregrounds bold; 0 with reverse video for what
+                       // stands out (a background brighter than its text)
+    bool utf8 = true;
+    // Without UTF-8: the VT100 line-drawing characters the terminal has (its acsc names; the
+    // others are drawn with + - | #), and the locale's single-byte set (empty: ASCII).
+    std::string lineDrawing = "qxlkmjtuvwna0";
+    std::string codeset;
+    // The bottom-right cell is left alone (autowrap that cannot be turned off).
+    bool skipsBottomRight = false;
+};
+
+// How bright a console colour looks (0-255), as a person would rank them.
+inline int LuminanceOf(int nibble) {
+    static const int kLuminance[16] = {0, 19, 100, 119, 51, 70, 151, 170,
+                                       85, 104, 185, 204, 136, 155, 236, 255};
+    return kLuminance[nibble & 15];
+}
+
+inline bool InCodeset(const std::string& codeset, char16_t unit) {
+    if (codeset.empty()) return false;
+    iconv_t cd = ::iconv_open(codeset.c_str(), "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = 2, outLeft = sizeof out;
+    const size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(cd);
+    const auto b = static_cast<unsigned char>(out[0]);
+    return done != static_cast<size_t>(-1) && outPtr - out == 1 && b >= 0xA0;
+}
+
+inline char32_t ExpectedGlyph(char16_t unit, const Look& look) {
+    const char32_t narrow = Terminal::ShownCodePoint(unit);
+    if (look.utf8 || (unit >= 0x20 && unit < 0x7F)) return narrow;
+    struct Drawing {
+        std::u16string_view units;
+        char name;
+        char32_t drawn;
+        char plain;
+    };
+    static const Drawing kDrawings[] = {
+        {u"─═", 'q', U'─', '-'}, {u"│║", 'x', U'│', '|'}, {u"┌╔", 'l', U'┌', '+'},
+        {u"┐╗", 'k', U'┐', '+'}, {u"└╚", 'm', U'└', '+'}, {u"┘╝", 'j', U'┘', '+'},
+        {u"▒░▓", 'a', U'▒', '#'}, {u"█", '0', U'█', '#'},
+    };
+    for (const Drawing& d : kDrawings)
+        if (d.units.find(unit) != std::u16string_view::npos)
+            return look.lineDrawing.find(d.name) != std::string::npos ? d.drawn
+                                                                      : char32_t(d.plain);
+    if (narrow == unit && InCodeset(look.codeset, unit)) return unit;
+    return U'?';
+}
+
+inline VtCell ExpectedCell(const Console::CharInfo& c, const Look& look = {}) {
+    const int fg = c.Attributes & 0x0F, bg = (c.Attributes >> 4) & 0x0F;
+    VtCell cell{ExpectedGlyph(c.Char, look)};
+    if (look.colours == 16) {
+        cell.fg = AnsiFromWindows(fg);
+        cell.bg = AnsiFromWindows(bg);
+    } else if (look.colours == 8) {
+        cell.fg = AnsiFromWindows(fg & 7);
+        cell.bg = AnsiFromWindows(bg & 7);
+        cell.bold = fg & 8;
+    } else {
+        cell.reverse = LuminanceOf(bg) > LuminanceOf(fg);
+        cell.bold = fg & 8;
+    }
+    return cell;
+}
+
+// Bold makes no difference to a blank.
+inline bool LooksAlike(VtCell a, VtCell b) {
+    if (a.glyph == U' ') a.bold = false;
+    if (b.glyph == U' ') b.bold = false;
+    return a == b;
 }
 
 // Every cell of the terminal that the screen covers shows the screen's cell, and the terminal
 // saw nothing it should not have.
-inline ::testing::AssertionResult Shows(const VtScreen& vt, const ScreenImage& g) {
+inline ::testing::AssertionResult Shows(const VtScreen& vt, const ScreenImage& g,
+                                       const Look& look = {}) {
     if (!vt.Errors().empty()) return ::testing::AssertionFailure() << vt.Errors().front();
     for (int y = 0; y < std::min(g.Rows(), vt.Rows()); ++y)
         for (int x = 0; x < std::min(g.Columns(), vt.Columns()); ++x)
-            if (!(vt.At(x, y) == ExpectedCell(g.At(x, y)))) {
-                const VtCell want = ExpectedCell(g.At(x, y));
+            if (!(look.skipsBottomRight && x == vt.Columns() - 1 && y == vt.Rows() - 1) &&
+                !LooksAlike(vt.At(x, y), ExpectedCell(g.At(x, y), look))) {
+                const VtCell want = ExpectedCell(g.At(x, y), look);
                 return ::testing::AssertionFailure()
                        << "cell (" << x << ", " << y << ") shows U+" << std::hex
                        << unsigned(vt.At(x, y).glyph) << std::dec << " fg " << vt.At(x, y).fg
                        << " bg " << vt.At(x, y).bg << ", expected U+" << std::hex
                        << unsigned(want.glyph) << std::dec << " fg " << want.fg << " bg " << want.bg
+                       << " (bold " << vt.At(x, y).bold << " reverse " << vt.At(x, y).reverse
+                       << ", expected " << want.bold << " " << want.reverse << ")"
                        << "\nrow: " << vt.RowText(y);
             }
     return ::testing::AssertionSuccess();

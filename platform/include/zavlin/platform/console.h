@@ -60,13 +60,19 @@ inline constexpr uint32_t kFileShareWrite = 2u;
 inline constexpr uint32_t kConsoleTextmodeBuffer = 1u;
 /// GetStdHandle's code for the console input.
 inline constexpr uint32_t kStdInputHandle = static_cast<uint32_t>(-10);
+/// GetStdHandle's code for the standard output: the buffer active before the program's own.
+inline constexpr uint32_t kStdOutputHandle = static_cast<uint32_t>(-11);
 
 /// Creates a screen buffer of the console window's size; not yet shown.
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
                                  void* screenBufferData);
-/// Makes `console` the buffer the console shows.
+/// Makes `console` the buffer the console shows. The standard output's handle is the buffer that
+/// was active before; making it active again gives the console (the terminal) back to the
+/// program's ordinary output.
 bool SetConsoleActiveScreenBuffer(Handle console);
+/// Closes a screen buffer made by CreateConsoleScreenBuffer.
+bool CloseHandle(Handle object);
 /// Reads the buffer's size, cursor, attribute and window rectangle.
 bool GetConsoleScreenBufferInfo(Handle console, ScreenBufferInfo* info);
 /// Reads the cursor's size and visibility.

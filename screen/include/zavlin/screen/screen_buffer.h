@@ -18,6 +18,9 @@ class ScreenBuffer {
     /// The toolkit always passes (0, 0): create and activate a console buffer sized like the
     /// console window. Any other pair builds an empty grid and touches no console.
     ScreenBuffer(int a, int b);
+    // Gives the console back: the buffer that was active before is made active again and the
+    // buffer made at construction is closed, so that the program's own output shows again.
+    ~ScreenBuffer();
     ScreenBuffer(const ScreenBuffer&) = delete;
     ScreenBuffer& operator=(const ScreenBuffer&) = delete;
 

@@ -1,0 +1,80 @@
+// What a terminal can do, as its terminfo entry declares it, and how text reaches it: the
+// sequences the frame encoder and the device may send (each empty when the entry has none), the
+// flags that change what they do, and the character set of the user's locale. Plain data: the
+// terminfo library is only asked once, by LoadProfile.
+#pragma once
+
+#include <string>
+
+namespace Zavlin::Terminal {
+
+struct TerminalProfile {
+    std::string name;
+
+    // Flags and numbers.
+    bool autoRightMargin = false;  // am: writing into the last column wraps
+    bool newlineGlitch = false;    // xenl: ...only when the next character comes
+    bool backColorErase = false;   // bce: erased cells take the background colour set
+    int colors = 0;                // colors: 0 when it has none
+
+    // Sequences without parameters.
+    std::string enterCaMode, exitCaMode;         // smcup rmcup: the alternate screen
+    std::string enterAmMode, exitAmMode;         // smam rmam: autowrap on, off
+    std::string cursorInvisible, cursorNormal;   // civis cnorm
+    std::string clearScreen;                     // clear (homes the cursor too)
+    std::string clrEol;                          // el
+    std::string carriageReturn, cursorHome;      // cr home
+    std::string cursorDown, cursorUp;            // cud1 cuu1
+    std::string cursorLeft, cursorRight;         // cub1 cuf1
+    std::string exitAttributeMode;               // sgr0
+    std::string enterBoldMode, enterReverseMode; // bold rev
+    std::string enterAltCharsetMode, exitAltCharsetMode, enaAcs;  // smacs rmacs enacs
+    std::string acsChars;                        // acsc: pairs of line-drawing name, character
+
+    // Sequences with parameters, filled in by Format.
+    std::string cursorAddress;                   // cup (row, column)
+    std::string columnAddress, rowAddress;       // hpa vpa
+    std::string parmRightCursor, parmLeftCursor; // cuf cub
+    std::string parmUpCursor, parmDownCursor;    // cuu cud
+    std::string eraseChars;                      // ech
+    std::string repeatChar;                      // rep (character, count)
+    std::string setAForeground, setABackground;  // setaf setab
+
+    // Text: UTF-8, or the single-byte character set named by `codeset` (an iconv name).
+    bool utf8 = true;
+    std::string codeset = "UTF-8";
+};
+
+// A terminfo string with its parameters filled in and its padding left out.
+std::string Format(const std::string& capability, int p1 = 0, int p2 = 0);
+
+// The sequences of an ANSI terminal such as xterm: what the encoder uses when it is not told
+// about a terminal.
+TerminalProfile AnsiProfile();
+// What an unknown ANSI terminal is taken to understand: cursor addressing and moves, the eight
+// colours with bold and reverse, autowrap off; no colour erase, no alternate screen.
+TerminalProfile ConservativeAnsiProfile();
+
+struct LoadedProfile {
+    enum class Status {
+        Found,     // the terminfo entry of TERM
+        Unknown,   // no entry: the conservative ANSI profile
+        Unusable,  // TERM unset, or a terminal that cannot address the cursor
+    };
+    Status status;
+    TerminalProfile profile;
+    std::string problem;  // why, when not Found, as one sentence
+};
+// The profile of `term` (nullptr: TERM is not set), text as the locale says. Not thread-safe:
+// the terminfo library keeps global state.
+LoadedProfile LoadProfile(const char* term);
+
+// The character set of the user's locale as the program's setlocale(LC_ALL, "") would take it,
+// without changing the program's locale: true and "UTF-8" for UTF-8, else its codeset name.
+void LocaleCharset(bool& utf8, std::string& codeset);
+
+// What the device sends to take the terminal over for the screen, and to give it back.
+std::string EnterScreenSequence(const TerminalProfile& profile);
+std::string LeaveScreenSequence(const TerminalProfile& profile);
+
+}  // namespace Zavlin::Terminal
