@@ -1,20 +1,17 @@
-#include <zavlin/components/window.h>
-
-#include <algorithm>
-
 #include <zavlin/components/application.h>
 #include <zavlin/components/box.h>
 #include <zavlin/components/control.h>
 #include <zavlin/components/focus_rotation.h>
+#include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+
+#include <algorithm>
 
 namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
-// Poll order: an earlier key wins over a later one pressed in the same tick.
-constexpr short kPolledKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
 }  // namespace
 
 Window::Window(Application* application) : app(application) {
@@ -68,7 +65,7 @@ void Window::Draw(ScreenBuffer* screen) {
 
 void Window::HandleKey(short key) {
     if (controls.empty()) return;
-    if (key != 9) {
+    if (key != Console::kVkTab) {
         controls.front()->HandleKey(key);
         return;
     }
@@ -101,7 +98,7 @@ void Window::Show() {
         controls.pop_back();
         controls.push_front(last);
         last->SetFocused(true);
-        HandleKey(9);
+        HandleKey(Console::kVkTab);
     }
     if (app) app->Repaint();
     thread = std::make_unique<std::thread>(&Window::RunLoop, this);
@@ -129,7 +126,8 @@ void Window::RunLoop() {
 }
 
 bool Window::PollKeyboard() {
-    for (short key : kPolledKeys) {
+    // In poll order: of keys pressed in the same tick, an earlier one in the order wins.
+    for (short key : Console::kPolledKeys) {
         if (Console::GetAsyncKeyState(key) != 0) {
             HandleKey(key);
             return true;

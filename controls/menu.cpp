@@ -1,9 +1,9 @@
-#include <zavlin/controls/menu.h>
-
 #include <zavlin/components/box.h>
 #include <zavlin/components/focus_rotation.h>
+#include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+#include <zavlin/platform/console.h>
 
 namespace Zavlin::Controls {
 
@@ -49,17 +49,17 @@ void Menu::HandleKey(short key) {
         return;
     }
     switch (key) {
-        case 38:  // Up
+        case Console::kVkUp:
             RotateFocus(selectionOrder, Rotation::Backward);
             break;
-        case 40:  // Down
+        case Console::kVkDown:
             RotateFocus(selectionOrder, Rotation::Forward);
             break;
-        case 27:  // Escape: only this menu closes
+        case Console::kVkEscape:  // only this menu closes
             visible = false;
             focused = false;
             break;
-        case 13:
+        case Console::kVkReturn:
             if (selected->onClick.HandlerCount() == 0) break;
             if (bar) {
                 bar->CloseMenus();

@@ -1,7 +1,9 @@
 // The console operations on a POSIX terminal. The screen buffer is the terminal's alternate
-// screen; each write of the grid sends only what changed. The keyboard is read whenever the
-// toolkit calls in (the key state, the typed characters, and all through Sleep), and decoded once
-// for both the key state and the character reads.
+// screen; each write of the grid sends only what changed. The keyboard is read by Sleep and by
+// the character reads, while the key queue has room, and decoded once into the shared key queue
+// that answers both the key-state queries and the character reads; a query makes no system call.
+#include <zavlin/platform/console.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -9,10 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include <zavlin/platform/console.h>
+#include "platform/input/key_state.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/input_decoder.h"
-#include "platform/terminal/key_state.h"
 #include "platform/terminal/terminal_device.h"
 
 namespace Zavlin::Console {
@@ -23,6 +24,9 @@ namespace Device = Terminal::Device;
 
 // How long an ESC waits for the rest of a sequence before it counts as the Escape key.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+// The most read from the terminal at once; the key queue takes it whole even when that passes
+// its bound a little.
+constexpr size_t kReadChunk = 4096;
 
 struct Backend {
     std::mutex mutex;
@@ -33,13 +37,13 @@ struct Backend {
     std::vector<CharInfo> picture;
     Terminal::FrameEncoder encoder;
     Terminal::InputDecoder decoder;
-    Terminal::KeyState keys;
+    Input::KeyState keys;
     Clock::time_point escapeDeadline;
     CursorInfo cursorInfo{25, true};
     Coord cursorPosition{0, 0};
     uint16_t textAttribute = 7;
     std::string input;
-    std::vector<Terminal::KeyEvent> events;
+    std::vector<Terminal::KeyEvent> events;  // decoded, not yet in the queue
 };
 
 Backend backend;
@@ -62,22 +66,29 @@ void Send(const std::string& bytes) {
     if (!bytes.empty()) Device::Write(bytes);
 }
 
-// Reads and decodes whatever the keyboard has sent; Ctrl+C ends the program here.
-void ReadInput() {
-    backend.input.clear();
-    if (!Device::ReadAvailable(backend.input)) Device::HangUp();
-    const auto now = Clock::now();
-    backend.events.clear();
-    if (!backend.input.empty()) {
-        backend.decoder.Feed(backend.input, backend.events);
-        if (backend.decoder.Waiting()) backend.escapeDeadline = now + kEscapeWait;
-    } else if (backend.decoder.Waiting() && now >= backend.escapeDeadline) {
-        backend.decoder.Expire(backend.events);
-    }
+// Puts the decoded events into the key queue; Ctrl+C ends the program here.
+void TakeEvents() {
     for (const auto& event : backend.events) {
         if (event.interrupt) Device::Interrupt();
-        backend.keys.Add(event);
+        backend.keys.Add({event.key, {event.units[0], event.units[1]}, event.unitCount});
     }
+    backend.events.clear();
+}
+
+// Reads once what the terminal has sent (a wait found it there) and decodes it.
+void ReadInput() {
+    backend.input.clear();
+    if (!Device::ReadSome(backend.input, kReadChunk)) Device::HangUp();
+    backend.decoder.Feed(backend.input, backend.events);
+    if (backend.decoder.Waiting()) backend.escapeDeadline = Clock::now() + kEscapeWait;
+    TakeEvents();
+}
+
+// An ESC or a sequence whose rest did not come within its wait is finished as it stands.
+void ExpireIfDue() {
+    if (!backend.decoder.Waiting() || Clock::now() < backend.escapeDeadline) return;
+    backend.decoder.Expire(backend.events);
+    TakeEvents();
 }
 
 // After a resize the whole picture is drawn again, clipped to the new size.
@@ -203,27 +214,35 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
 
 void Sleep(uint32_t milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        int timeout;
-        {
-            std::lock_guard lock(backend.mutex);
-            if (!backend.started) break;
-            ReadInput();
-            FollowResize(true);
-            const auto now = Clock::now();
-            if (now >= deadline) return;
-            timeout = WaitMs(now, deadline, true);
-        }
-        Device::Wait(timeout);
+    std::unique_lock lock(backend.mutex);
+    if (!backend.started) {
+        lock.unlock();
+        std::this_thread::sleep_until(deadline);
+        return;
     }
-    std::this_thread::sleep_until(deadline);
+    for (;;) {
+        ExpireIfDue();
+        if (backend.keys.WakeNow()) return;
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        const int timeout = WaitMs(now, deadline, true);
+        const bool toDeadline = !backend.decoder.Waiting();
+        // A full queue takes nothing more: the terminal holds the rest back.
+        const bool watchInput = !backend.keys.Full();
+        lock.unlock();
+        const Device::Waited waited = Device::Wait(timeout, watchInput);
+        lock.lock();
+        if (waited.input) ReadInput();
+        if (waited.resized) FollowResize(true);
+        // Nothing came before the deadline: the whole time has passed, no clock to read.
+        if (!waited.input && !waited.resized && toDeadline && timeout > 0) return;
+    }
 }
 
 int16_t GetAsyncKeyState(int virtualKey) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
-    ReadInput();
-    FollowResize(true);
+    ExpireIfDue();
     return backend.keys.Query(virtualKey) ? 1 : 0;
 }
 
@@ -232,23 +251,23 @@ Handle GetStdHandle(uint32_t which) { return which == kStdInputHandle ? &inputTo
 bool FlushConsoleInputBuffer(Handle) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
-    ReadInput();
-    backend.keys.DiscardTyped();
+    backend.keys.Discard();
     return true;
 }
 
 int GetWch() {
+    std::unique_lock lock(backend.mutex);
+    EnsureStarted();
     for (;;) {
-        int timeout;
-        {
-            std::lock_guard lock(backend.mutex);
-            EnsureStarted();
-            ReadInput();
-            FollowResize(true);
-            if (const auto unit = backend.keys.TakeUnit()) return *unit;
-            timeout = WaitMs(Clock::now(), {}, false);
-        }
-        Device::Wait(timeout);
+        ExpireIfDue();
+        if (const auto unit = backend.keys.TakeUnit()) return *unit;
+        const int timeout = WaitMs(Clock::now(), {}, false);
+        const bool watchInput = !backend.keys.Full();
+        lock.unlock();
+        const Device::Waited waited = Device::Wait(timeout, watchInput);
+        lock.lock();
+        if (waited.input) ReadInput();
+        if (waited.resized) FollowResize(true);
     }
 }
 

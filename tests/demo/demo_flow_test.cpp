@@ -3,6 +3,7 @@
 // character and attribute of every cell) checked at each step, on a console of 120 x 30 and one
 // of 80 x 25. Every run ends the way a user ends the program: "Soubor", "Konec", "Yes".
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
 
 #include <algorithm>
 #include <functional>
@@ -12,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include <zavlin/components/window.h>
 #include "demo.h"
 #include "demo_scenes.h"
 #include "screen_image.h"
@@ -87,9 +87,7 @@ class RepaintProbe : public Window {
 };
 
 // Whether the typed unit is also one of the polled keys, reported by the polls after the edit.
-bool IsPolledKey(char16_t unit) {
-    return unit == 9 || unit == 13 || unit == 32 || unit == 8 || unit == 27;
-}
+bool IsPolledKey(char16_t unit) { return Console::IsMarkedKey(unit); }
 
 // One scripted run: a key per tick, and screens expected between them.
 class FlowScript {
@@ -103,7 +101,8 @@ class FlowScript {
     }
     // Characters typed into the edit that the last key opened, up to its closing Enter. The
     // input loop reads them all within that tick; the polled keys among them (Enter, Tab,
-    // Space, Backspace, Escape) are then reported once each, one per tick.
+    // Space, Backspace, Escape) are then reported once each, in the order typed, each waking
+    // the loop at once; the script leaves a tick for each all the same.
     void Type(std::u16string_view units) {
         VC::TypeText(std::u16string(units));
         std::u16string keys;
