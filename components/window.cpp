@@ -14,8 +14,6 @@ namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
-// Poll order: an earlier key wins over a later one pressed in the same tick.
-constexpr short kPolledKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
 }  // namespace
 
 Window::Window(Application* application) : app(application) {
@@ -102,7 +100,7 @@ void Window::Draw(ScreenBuffer* screen) {
 
 void Window::HandleKey(short key) {
     if (controls.empty()) return;
-    if (key != 9) {
+    if (key != Console::kVkTab) {
         controls.front()->HandleKey(key);
         return;
     }
@@ -141,7 +139,7 @@ void Window::Show() {
         controls.pop_back();
         controls.push_front(last);
         last->SetFocused(true);
-        HandleKey(9);
+        HandleKey(Console::kVkTab);
     }
     if (app) app->Repaint();
     // A thread of this call's own rather than one kept in the window: a loop that is still
@@ -183,7 +181,8 @@ void Window::RunLoop() {
 }
 
 bool Window::PollKeyboard() {
-    for (short key : kPolledKeys) {
+    // In poll order: of keys pressed in the same tick, an earlier one in the order wins.
+    for (short key : Console::kPolledKeys) {
         if (Console::GetAsyncKeyState(key) != 0) {
             HandleKey(key);
             return true;

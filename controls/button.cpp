@@ -1,4 +1,5 @@
 #include <zavlin/controls/button.h>
+#include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
@@ -37,7 +38,7 @@ void Button::Draw(ScreenBuffer* screen) {
 }
 
 void Button::HandleKey(short key) {
-    if (key == 13) onClick.Raise();
+    if (key == Console::kVkReturn) onClick.Raise();
 }
 
 }  // namespace Zavlin::Controls

@@ -1,4 +1,5 @@
 #include <zavlin/controls/check_box.h>
+#include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
 namespace Zavlin::Controls {
@@ -24,7 +25,7 @@ void CheckBox::Draw(ScreenBuffer* screen) {
 }
 
 void CheckBox::HandleKey(short key) {
-    if (key != 32 && key != 13) return;
+    if (key != Console::kVkSpace && key != Console::kVkReturn) return;
     checked = !checked;
     onChange.Raise();
 }

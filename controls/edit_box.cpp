@@ -8,12 +8,9 @@
 namespace Zavlin::Controls {
 
 namespace {
-constexpr int kEnter = 13;
-constexpr int kBackspace = 8;
-constexpr int kTab = 9;
-// An extended key (arrow, function key) comes as one of these prefixes and then a code.
-constexpr int kExtendedPrefix = 0;
-constexpr int kExtendedPrefixAlt = 0xE0;
+constexpr int kEnter = Console::kVkReturn;
+constexpr int kBackspace = Console::kVkBack;
+constexpr int kTab = Console::kVkTab;
 
 bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -72,7 +69,9 @@ void EditBox::RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top) {
             continue;
         }
         if (unit == kTab) continue;
-        if (unit == kExtendedPrefix || unit == kExtendedPrefixAlt) {
+        // An extended key (arrow, function key): the prefix, then its code. 0xE0 is no prefix
+        // but the letter U+00E0, taken like any other.
+        if (unit == Console::kExtendedPrefix) {
             Console::GetWch();  // the key's code: not a character
             continue;
         }
@@ -106,7 +105,7 @@ void EditBox::Refresh(ScreenBuffer* screen, uint32_t left, uint32_t top) {
 }
 
 void EditBox::HandleKey(short key) {
-    if (key != 13) return;
+    if (key != Console::kVkReturn) return;
     inputEnded = false;
     editing = !editing;
     if (!editing && modified) {

@@ -3,6 +3,7 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+#include <zavlin/platform/console.h>
 
 #include <unordered_set>
 #include <vector>
@@ -79,17 +80,17 @@ void Menu::HandleKey(short key) {
         return;
     }
     switch (key) {
-        case 38:  // Up
+        case Console::kVkUp:
             RotateFocus(selectionOrder, Rotation::Backward);
             break;
-        case 40:  // Down
+        case Console::kVkDown:
             RotateFocus(selectionOrder, Rotation::Forward);
             break;
-        case 27:  // Escape: only this menu closes
+        case Console::kVkEscape:  // only this menu closes
             visible = false;
             focused = false;
             break;
-        case 13:
+        case Console::kVkReturn:
             if (selected->onClick.HandlerCount() == 0) break;
             if (bar) {
                 bar->CloseMenus();

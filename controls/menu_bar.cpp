@@ -3,6 +3,7 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+#include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <typeinfo>
@@ -72,13 +73,13 @@ void MenuBar::HandleKey(short key) {
         return;
     }
     switch (key) {
-        case 39:  // Right
+        case Console::kVkRight:
             RotateFocus(selectionOrder, Rotation::Forward);
             break;
-        case 37:  // Left
+        case Console::kVkLeft:
             RotateFocus(selectionOrder, Rotation::Backward);
             break;
-        case 13:
+        case Console::kVkReturn:
             current->HandleKey(key);
             break;
         default:

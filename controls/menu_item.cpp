@@ -1,6 +1,7 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+#include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void MenuItem::Draw(ScreenBuffer* screen) {
 }
 
 void MenuItem::HandleKey(short key) {
-    if (key == 13) {
+    if (key == Console::kVkReturn) {
         if (!subMenu) {
             Activate();
         } else if (!subMenu->IsVisible()) {
@@ -76,7 +77,7 @@ void MenuItem::HandleKey(short key) {
         } else {
             subMenu->HandleKey(key);
         }
-    } else if (key == 27) {
+    } else if (key == Console::kVkEscape) {
         if (subMenu && subMenu->IsVisible()) subMenu->HandleKey(key);
     }
 }

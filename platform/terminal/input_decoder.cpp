@@ -22,24 +22,24 @@ KeyEvent Typed(char32_t cp) {
 // ESC [ A ... ESC [ D and ESC O A ... ESC O D: the arrows, as an extended key and its scan code.
 bool Arrow(uint8_t final, std::vector<KeyEvent>& out) {
     int key = 0;
-    char16_t scan = 0;
     switch (final) {
         case 'A':
-            key = kVkUp, scan = 0x48;
+            key = kVkUp;
             break;
         case 'B':
-            key = kVkDown, scan = 0x50;
+            key = kVkDown;
             break;
         case 'C':
-            key = kVkRight, scan = 0x4D;
+            key = kVkRight;
             break;
         case 'D':
-            key = kVkLeft, scan = 0x4B;
+            key = kVkLeft;
             break;
         default:
             return false;
     }
-    out.push_back(KeyEvent{key, {kExtendedPrefix, scan}, 2, false});
+    const auto scan = static_cast<char16_t>(Console::ArrowScanCode(key));
+    out.push_back(KeyEvent{key, {static_cast<char16_t>(kExtendedPrefix), scan}, 2, false});
     return true;
 }
 
@@ -124,6 +124,10 @@ void InputDecoder::Feed(uint8_t b, std::vector<KeyEvent>& out) {
             parameters_ = false;
             if (b == '[') {
                 state_ = State::Csi;
+            } else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
+                // OSC, DCS, SOS, PM, APC: a string the terminal sends, never a key.
+                state_ = State::String;
+                bellEnds_ = b == ']';
             } else if (b == 'O') {
                 state_ = State::Ss3;
             } else if (b < 0x20 || b == 0x7F) {
@@ -146,8 +150,9 @@ void InputDecoder::Feed(uint8_t b, std::vector<KeyEvent>& out) {
             if (--needed_ == 0) state_ = State::Ground;
             return;
         case State::Csi:
-        case State::Ss3:
-            if (state_ == State::Csi && length_ == 0 && b == '[') {
+        case State::Ss3: {
+            const bool csi = state_ == State::Csi;
+            if (csi && length_ == 0 && b == '[') {
                 state_ = State::CsiLinux;  // ESC [ [ A: a function key of the Linux console
                 return;
             }
@@ -158,10 +163,36 @@ void InputDecoder::Feed(uint8_t b, std::vector<KeyEvent>& out) {
             }
             if (b >= 0x40 && b <= 0x7E) {
                 state_ = State::Ground;
+                if (csi && b == 'M' && !parameters_) {
+                    // ESC [ M Cb Cx Cy: a mouse report in the X10 encoding, three raw bytes.
+                    state_ = State::MouseX10;
+                    needed_ = 3;
+                    return;
+                }
                 if (!parameters_) Arrow(b, out);
                 return;
             }
             Ground(b, out);  // a broken sequence: drop it and take the byte afresh
+            return;
+        }
+        case State::MouseX10:
+            if (--needed_ == 0) state_ = State::Ground;
+            return;
+        case State::String:
+            if (b == 0x1B) {
+                state_ = State::StringEscape;
+            } else if ((b == 0x07 && bellEnds_) || b == 0x18 || b == 0x1A) {
+                state_ = State::Ground;  // BEL ends an OSC; CAN and SUB cancel any string
+            }
+            return;
+        case State::StringEscape:
+            if (b == '\\') {
+                state_ = State::Ground;  // ST
+                return;
+            }
+            // Not ST: the string was cut short, and this ESC begins whatever comes next.
+            state_ = State::Escape;
+            Feed(b, out);
             return;
         case State::CsiLinux:
             state_ = State::Ground;

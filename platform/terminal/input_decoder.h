@@ -1,7 +1,11 @@
 // Turns the bytes a terminal sends for the keyboard into key events. One decoder serves both
 // the key state and the typed characters: every event may name one of the polled keys and
-// carries the UTF-16 units a character read returns for it.
+// carries the UTF-16 units a character read returns for it. What the terminal sends that is not
+// a key (strings such as OSC, DCS and APC replies, mouse and other reports) is consumed whole
+// and gives no event.
 #pragma once
+
+#include <zavlin/platform/console.h>
 
 #include <cstdint>
 #include <string_view>
@@ -9,19 +13,16 @@
 
 namespace Zavlin::Terminal {
 
-// Virtual-key codes of the keys the toolkit polls.
-inline constexpr int kVkBack = 8;
-inline constexpr int kVkTab = 9;
-inline constexpr int kVkReturn = 13;
-inline constexpr int kVkEscape = 27;
-inline constexpr int kVkSpace = 32;
-inline constexpr int kVkLeft = 37;
-inline constexpr int kVkUp = 38;
-inline constexpr int kVkRight = 39;
-inline constexpr int kVkDown = 40;
-
-// The prefix of an extended key in a character read, followed by its scan code.
-inline constexpr char16_t kExtendedPrefix = 0xE0;
+using Console::kExtendedPrefix;
+using Console::kVkBack;
+using Console::kVkDown;
+using Console::kVkEscape;
+using Console::kVkLeft;
+using Console::kVkReturn;
+using Console::kVkRight;
+using Console::kVkSpace;
+using Console::kVkTab;
+using Console::kVkUp;
 
 struct KeyEvent {
     int key = 0;  // a polled key's virtual-key code, or 0
@@ -44,7 +45,18 @@ class InputDecoder {
     void Expire(std::vector<KeyEvent>& out);
 
   private:
-    enum class State { Ground, Utf8, Escape, Csi, CsiLinux, Ss3, AltUtf8 };
+    enum class State {
+        Ground,
+        Utf8,
+        Escape,
+        Csi,
+        CsiLinux,
+        Ss3,
+        AltUtf8,
+        MouseX10,      // ESC [ M and three raw bytes
+        String,        // OSC, DCS, SOS, PM, APC: up to ST (ESC \), or BEL for OSC
+        StringEscape,  // an ESC inside a string
+    };
 
     void Ground(uint8_t byte, std::vector<KeyEvent>& out);
 
@@ -54,6 +66,7 @@ class InputDecoder {
     char32_t minimum_ = 0;
     bool parameters_ = false;  // the CSI or SS3 sequence has parameter or intermediate bytes
     int length_ = 0;
+    bool bellEnds_ = false;  // the string is an OSC, which BEL may end as well as ST
 };
 
 }  // namespace Zavlin::Terminal

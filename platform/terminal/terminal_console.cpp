@@ -1,7 +1,9 @@
 // The console operations on a POSIX terminal. The screen buffer is the terminal's alternate
-// screen; each write of the grid sends only what changed. The keyboard is read whenever the
-// toolkit calls in (the key state, the typed characters, and all through Sleep), and decoded once
-// for both the key state and the character reads.
+// screen; each write of the grid sends only what changed. The keyboard is read by Sleep and by
+// the character reads, while the key queue has room, and decoded once into the shared key queue
+// that answers both the key-state queries and the character reads; a query makes no system call.
+#include <zavlin/platform/console.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -10,10 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include <zavlin/platform/console.h>
+#include "platform/input/key_state.h"
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/input_decoder.h"
-#include "platform/terminal/key_state.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/terminal_profile.h"
 
@@ -25,6 +26,9 @@ namespace Device = Terminal::Device;
 
 // How long an ESC waits for the rest of a sequence before it counts as the Escape key.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+// The most read from the terminal at once; the key queue takes it whole even when that passes
+// its bound a little.
+constexpr size_t kReadChunk = 4096;
 
 struct Backend {
     std::mutex mutex;
@@ -35,13 +39,13 @@ struct Backend {
     std::vector<CharInfo> picture;
     Terminal::FrameEncoder encoder;
     Terminal::InputDecoder decoder;
-    Terminal::KeyState keys;
+    Input::KeyState keys;
     Clock::time_point escapeDeadline;
     CursorInfo cursorInfo{25, true};
     Coord cursorPosition{0, 0};
     uint16_t textAttribute = 7;
     std::string input;
-    std::vector<Terminal::KeyEvent> events;
+    std::vector<Terminal::KeyEvent> events;  // decoded, not yet in the queue
 };
 
 Backend backend;
@@ -56,7 +60,8 @@ void EnsureStarted() {
     Device::RequireTerminal();
     const Terminal::LoadedProfile loaded = Terminal::LoadProfile(std::getenv("TERM"));
     if (loaded.status == Terminal::LoadedProfile::Status::Unusable) Device::Refuse(loaded.problem);
-    if (loaded.status == Terminal::LoadedProfile::Status::Unknown) Device::SetFarewell(loaded.problem);
+    if (loaded.status == Terminal::LoadedProfile::Status::Unknown)
+        Device::SetFarewell(loaded.problem);
     Device::SetScreenSequences(Terminal::EnterScreenSequence(loaded.profile),
                                Terminal::LeaveScreenSequence(loaded.profile));
     Device::Start();
@@ -72,24 +77,29 @@ void Send(const std::string& bytes) {
     if (!bytes.empty() && backend.active) Device::Write(bytes);
 }
 
-// Reads and decodes whatever the keyboard has sent; Ctrl+C ends the program here. Once the
-// terminal is given back its input belongs to the program's ordinary reads.
-void ReadInput() {
-    if (!backend.active) return;
-    backend.input.clear();
-    if (!Device::ReadAvailable(backend.input)) Device::HangUp();
-    const auto now = Clock::now();
-    backend.events.clear();
-    if (!backend.input.empty()) {
-        backend.decoder.Feed(backend.input, backend.events);
-        if (backend.decoder.Waiting()) backend.escapeDeadline = now + kEscapeWait;
-    } else if (backend.decoder.Waiting() && now >= backend.escapeDeadline) {
-        backend.decoder.Expire(backend.events);
-    }
+// Puts the decoded events into the key queue; Ctrl+C ends the program here.
+void TakeEvents() {
     for (const auto& event : backend.events) {
         if (event.interrupt) Device::Interrupt();
-        backend.keys.Add(event);
+        backend.keys.Add({event.key, {event.units[0], event.units[1]}, event.unitCount});
     }
+    backend.events.clear();
+}
+
+// Reads once what the terminal has sent (a wait found it there) and decodes it.
+void ReadInput() {
+    backend.input.clear();
+    if (!Device::ReadSome(backend.input, kReadChunk)) Device::HangUp();
+    backend.decoder.Feed(backend.input, backend.events);
+    if (backend.decoder.Waiting()) backend.escapeDeadline = Clock::now() + kEscapeWait;
+    TakeEvents();
+}
+
+// An ESC or a sequence whose rest did not come within its wait is finished as it stands.
+void ExpireIfDue() {
+    if (!backend.decoder.Waiting() || Clock::now() < backend.escapeDeadline) return;
+    backend.decoder.Expire(backend.events);
+    TakeEvents();
 }
 
 // After a resize, or when the terminal was taken back after a suspension, the whole picture is
@@ -241,27 +251,37 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
 
 void Sleep(uint32_t milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        int timeout;
-        {
-            std::lock_guard lock(backend.mutex);
-            if (!backend.started || !backend.active) break;
-            ReadInput();
-            FollowResize(true);
-            const auto now = Clock::now();
-            if (now >= deadline) return;
-            timeout = WaitMs(now, deadline, true);
-        }
-        Device::Wait(timeout);
+    std::unique_lock lock(backend.mutex);
+    // Once the terminal is given back its input belongs to the program's ordinary reads.
+    if (!backend.started || !backend.active) {
+        lock.unlock();
+        std::this_thread::sleep_until(deadline);
+        return;
     }
-    std::this_thread::sleep_until(deadline);
+    for (;;) {
+        ExpireIfDue();
+        if (backend.keys.WakeNow()) return;
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        const int timeout = WaitMs(now, deadline, true);
+        const bool toDeadline = !backend.decoder.Waiting();
+        // A full queue takes nothing more: the terminal holds the rest back.
+        const bool watchInput = !backend.keys.Full();
+        lock.unlock();
+        const Device::Waited waited = Device::Wait(timeout, watchInput);
+        lock.lock();
+        if (!backend.active) return;
+        if (waited.input) ReadInput();
+        if (waited.signalled) FollowResize(true);
+        // Nothing came before the deadline: the whole time has passed, no clock to read.
+        if (!waited.input && !waited.signalled && toDeadline && timeout > 0) return;
+    }
 }
 
 int16_t GetAsyncKeyState(int virtualKey) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
-    ReadInput();
-    FollowResize(true);
+    ExpireIfDue();
     return backend.keys.Query(virtualKey) ? 1 : 0;
 }
 
@@ -273,23 +293,23 @@ Handle GetStdHandle(uint32_t which) {
 bool FlushConsoleInputBuffer(Handle) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
-    ReadInput();
-    backend.keys.DiscardTyped();
+    backend.keys.Discard();
     return true;
 }
 
 int GetWch() {
+    std::unique_lock lock(backend.mutex);
+    EnsureStarted();
     for (;;) {
-        int timeout;
-        {
-            std::lock_guard lock(backend.mutex);
-            EnsureStarted();
-            ReadInput();
-            FollowResize(true);
-            if (const auto unit = backend.keys.TakeUnit()) return *unit;
-            timeout = WaitMs(Clock::now(), {}, false);
-        }
-        Device::Wait(timeout);
+        ExpireIfDue();
+        if (const auto unit = backend.keys.TakeUnit()) return *unit;
+        const int timeout = WaitMs(Clock::now(), {}, false);
+        const bool watchInput = !backend.keys.Full();
+        lock.unlock();
+        const Device::Waited waited = Device::Wait(timeout, watchInput);
+        lock.lock();
+        if (waited.input) ReadInput();
+        if (waited.signalled) FollowResize(true);
     }
 }
 

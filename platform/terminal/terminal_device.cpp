@@ -142,8 +142,8 @@ void SayFarewell() {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);  // the program is ending; a closed pipe must not kill
     pollfd p{STDERR_FILENO, POLLOUT, 0};
-    if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT))
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, farewell.data, farewell.size);
+    if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT)) [[maybe_unused]]
+        const ssize_t n = ::write(STDERR_FILENO, farewell.data, farewell.size);
 }
 
 void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
@@ -362,25 +362,32 @@ void Write(std::string_view bytes) {
     WriteAll(kOut, bytes.data(), bytes.size());
 }
 
-bool ReadAvailable(std::string& into) {
+bool ReadSome(std::string& into, size_t limit) {
+    char buffer[4096];
     for (;;) {
-        pollfd p{kIn, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 0);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return true;
-        if (!(p.revents & POLLIN)) return !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
-        char buffer[512];
-        const ssize_t n = ::read(kIn, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        const ssize_t n = ::read(kIn, buffer, std::min(limit, sizeof buffer));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return true;
         if (n <= 0) return false;
         into.append(buffer, static_cast<size_t>(n));
-        if (static_cast<size_t>(n) < sizeof buffer) return true;
+        return true;
     }
 }
 
-void Wait(int timeoutMs) {
-    pollfd p[2] = {{kIn, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    ::poll(p, wakePipe[0] >= 0 ? 2 : 1, timeoutMs);
+Waited Wait(int timeoutMs, bool watchInput) {
+    pollfd p[2];
+    nfds_t count = 0;
+    int pipeAt = -1, inputAt = -1;
+    if (wakePipe[0] >= 0) {
+        pipeAt = static_cast<int>(count);
+        p[count++] = {wakePipe[0], POLLIN, 0};
+    }
+    if (watchInput) {
+        inputAt = static_cast<int>(count);
+        p[count++] = {kIn, POLLIN, 0};
+    }
+    if (::poll(p, count, timeoutMs) <= 0) return {false, false};
+    return {inputAt >= 0 && p[inputAt].revents != 0, pipeAt >= 0 && p[pipeAt].revents != 0};
 }
 
 bool TakeResize() {

@@ -37,12 +37,16 @@ Size QuerySize();
 
 // Writes all of `bytes`, completing partial writes; nothing while the program is suspended.
 void Write(std::string_view bytes);
-// Appends what the keyboard has sent and is waiting to be read, without blocking. False when
-// the terminal has hung up.
-bool ReadAvailable(std::string& into);
-// Waits until input arrives, a resize or a return from suspension is signalled or timeoutMs
-// passes (-1: no limit).
-void Wait(int timeoutMs);
+// Reads once what the keyboard has sent, at most `limit` bytes, appending it; call it when
+// Wait has found input waiting (it blocks otherwise). False when the terminal has hung up.
+bool ReadSome(std::string& into, size_t limit);
+// Waits until input arrives (when watchInput), a resize or a return from suspension is
+// signalled, or timeoutMs passes (-1: no limit): one poll, the only system call of an idle wait.
+struct Waited {
+    bool input;      // the keyboard has sent something (or hung up: ReadSome tells)
+    bool signalled;  // a resize or a return was signalled; TakeResize and TakeRedraw tell which
+};
+Waited Wait(int timeoutMs, bool watchInput);
 // True once after each resize of the terminal.
 bool TakeResize();
 // True once after the terminal was taken back (after a suspension, or after a handler of the

@@ -7,15 +7,18 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/input/key_state.h"
 
 namespace Zavlin::VirtualConsole {
 namespace {
 
-struct TypedUnit {
-    char16_t unit;
-    bool timed;
+// A scripted key event: a press (with the character it types) or a typed unit, due at atMs.
+struct Scripted {
     uint64_t atMs;
+    Input::KeyEvent event;
 };
 
 struct Hold {
@@ -33,10 +36,10 @@ struct State {
     uint64_t now = 0;
     uint64_t lastEventMs = 0;
     uint64_t slackMs = 3000;
-    std::map<int, std::deque<uint64_t>> presses;  // per key, ascending times
+    std::deque<Scripted> script;   // ascending times; one time in script order
+    std::deque<char16_t> untimed;  // typed when a character read wants them
     std::map<int, std::vector<Hold>> holds;
-    std::map<int, bool> marks;  // set by a character read of a polled key
-    std::deque<TypedUnit> typed;
+    Input::KeyState keys;
     std::vector<Action> actions;  // ascending times
     std::vector<KeyQuery> queries;
     std::vector<Console::CharInfo> picture;
@@ -71,8 +74,34 @@ char outputToken;
 
 void NoteEvent(uint64_t atMs) { state.lastEventMs = std::max(state.lastEventMs, atMs); }
 
-bool IsMarkedKey(int unit) {
-    return unit == 13 || unit == 9 || unit == 32 || unit == 8 || unit == 27;
+void Schedule(uint64_t atMs, const Input::KeyEvent& event) {
+    auto at = std::upper_bound(state.script.begin(), state.script.end(), atMs,
+                               [](uint64_t t, const Scripted& s) { return t < s.atMs; });
+    state.script.insert(at, {atMs, event});
+    NoteEvent(atMs);
+}
+
+// A typed unit as the key event a console delivers for it: the code units of Enter, Tab, Space,
+// Backspace and Escape are those keys' presses.
+Input::KeyEvent TypedEvent(char16_t unit) {
+    return {Console::IsMarkedKey(unit) ? unit : 0, {unit, 0}, 1};
+}
+
+// What is due by now enters the key queue, while it has room.
+void Deliver() {
+    while (!state.script.empty() && state.script.front().atMs <= state.now && !state.keys.Full()) {
+        state.keys.Add(state.script.front().event);
+        state.script.pop_front();
+    }
+}
+
+// The time of the first scripted press of a polled key in (now, limit], if any.
+std::optional<uint64_t> NextPress(uint64_t limit) {
+    for (const auto& s : state.script) {
+        if (s.atMs > limit) break;
+        if (s.atMs > state.now && Console::IsPolledKey(s.event.key)) return s.atMs;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -85,9 +114,16 @@ void Reset(Console::SmallRect window) {
 
 void PressKey(int virtualKey, uint64_t atMs) {
     std::lock_guard lock(mutex);
-    auto& list = state.presses[virtualKey];
-    list.insert(std::upper_bound(list.begin(), list.end(), atMs), atMs);
-    NoteEvent(atMs);
+    Input::KeyEvent event{virtualKey, {}, 0};
+    if (const int scan = Console::ArrowScanCode(virtualKey)) {
+        event.units[0] = static_cast<char16_t>(Console::kExtendedPrefix);
+        event.units[1] = static_cast<char16_t>(scan);
+        event.unitCount = 2;
+    } else if (Console::IsMarkedKey(virtualKey)) {
+        event.units[0] = static_cast<char16_t>(virtualKey);
+        event.unitCount = 1;
+    }
+    Schedule(atMs, event);
 }
 
 void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs) {
@@ -98,13 +134,12 @@ void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs) {
 
 void TypeText(const std::u16string& units) {
     std::lock_guard lock(mutex);
-    for (char16_t u : units) state.typed.push_back({u, false, 0});
+    for (char16_t u : units) state.untimed.push_back(u);
 }
 
 void TypeText(const std::u16string& units, uint64_t atMs) {
     std::lock_guard lock(mutex);
-    for (char16_t u : units) state.typed.push_back({u, true, atMs});
-    NoteEvent(atMs);
+    for (char16_t u : units) Schedule(atMs, TypedEvent(u));
 }
 
 void RunAt(uint64_t atMs, std::function<void()> action) {
@@ -209,7 +244,9 @@ int InputFlushCount() {
 
 size_t CharactersLeft() {
     std::lock_guard lock(mutex);
-    return state.typed.size();
+    size_t n = state.untimed.size() + state.keys.UnreadUnits();
+    for (const auto& s : state.script) n += static_cast<size_t>(s.event.unitCount);
+    return n;
 }
 
 std::vector<KeyQuery> KeyQueries() {
@@ -298,7 +335,11 @@ void Sleep(uint32_t milliseconds) {
     std::vector<VirtualConsole::Action> due;
     {
         std::lock_guard lock(mutex);
-        state.now += milliseconds;
+        VirtualConsole::Deliver();
+        if (state.keys.WakeNow()) return;  // a press waits: no time passes
+        const uint64_t target = state.now + milliseconds;
+        const auto press = state.keys.Full() ? std::nullopt : VirtualConsole::NextPress(target);
+        state.now = press && state.keys.WakeAllowed() ? *press : target;
         if (state.now > state.lastEventMs + state.slackMs)
             VirtualConsole::Fail("a window loop outlived its script: nothing was scripted after " +
                                  std::to_string(state.lastEventMs) +
@@ -311,21 +352,18 @@ void Sleep(uint32_t milliseconds) {
     }
     // Outside the lock: an action may call back into the console.
     for (auto& action : due) action.run();
+    std::lock_guard lock(mutex);
+    VirtualConsole::Deliver();
+    state.keys.WakeNow();  // a press that ended the sleep counts as an early return
 }
 
 int16_t GetAsyncKeyState(int virtualKey) {
     std::lock_guard lock(mutex);
+    VirtualConsole::Deliver();
     bool down = false;
     for (const auto& hold : state.holds[virtualKey])
         if (hold.fromMs <= state.now && state.now < hold.toMs) down = true;
-    bool pressed = false;
-    if (auto& mark = state.marks[virtualKey]; mark) {
-        mark = false;
-        pressed = true;
-    } else if (auto& list = state.presses[virtualKey]; !list.empty() && list.front() <= state.now) {
-        list.pop_front();
-        pressed = true;
-    }
+    const bool pressed = state.keys.Query(virtualKey);
     state.queries.push_back({state.now, virtualKey, down || pressed});
     if (down) return static_cast<int16_t>(0x8001);
     return pressed ? 1 : 0;
@@ -339,21 +377,26 @@ Handle GetStdHandle(uint32_t which) {
 bool FlushConsoleInputBuffer(Handle) {
     std::lock_guard lock(mutex);
     ++state.inputFlushes;
-    std::erase_if(state.typed, [](const VirtualConsole::TypedUnit& t) {
-        return t.timed && t.atMs <= state.now;
-    });
+    VirtualConsole::Deliver();
+    state.keys.Discard();
     return true;
 }
 
 int GetWch() {
     std::lock_guard lock(mutex);
-    if (state.typed.empty())
-        VirtualConsole::Fail("a blocking character read found nothing typed to read");
-    const auto next = state.typed.front();
-    state.typed.pop_front();
-    if (next.timed && next.atMs > state.now) state.now = next.atMs;
-    if (VirtualConsole::IsMarkedKey(next.unit)) state.marks[next.unit] = true;
-    return next.unit;
+    for (;;) {
+        VirtualConsole::Deliver();
+        if (const auto unit = state.keys.TakeUnit()) return *unit;
+        if (!state.untimed.empty()) {
+            state.keys.Add(VirtualConsole::TypedEvent(state.untimed.front()));
+            state.untimed.pop_front();
+            continue;
+        }
+        if (state.script.empty())
+            VirtualConsole::Fail("a blocking character read found nothing typed to read");
+        // The read waits, in virtual time, for what is typed later.
+        state.now = std::max(state.now, state.script.front().atMs);
+    }
 }
 
 }  // namespace Zavlin::Console

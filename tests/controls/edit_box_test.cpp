@@ -1,14 +1,13 @@
 // EditBox: what it shows, how it reads typed characters through the console, and the whole
 // open-type-close cycle through a shown window on its loop thread.
-#include <zavlin/controls/edit_box.h>
-
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/edit_box.h>
 
 #include <string>
 #include <vector>
 
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {
@@ -154,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                    u"b\r",
                    u"ab", 2, true},
         TypingCase{"control_characters_not_appended", u"", u"\x01\x07\x1f\r", u"", 0, false},
-        TypingCase{"arrow_key_with_prefix_E0", u"", u"a\xE0Hb\r", u"ab", 2, true},
+        TypingCase{"arrow_key_with_prefix_0", u"", std::u16string(u"a\0Hb\r", 5), u"ab", 2, true},
+        TypingCase{"a_grave_is_a_letter", u"", u"x\u00E0yz\r", u"x\u00E0yz", 4, true},
+        TypingCase{"a_grave_then_enter_ends_the_loop", u"", u"\u00E0\r", u"\u00E0", 1, true},
         TypingCase{"function_key_with_prefix_0", u"", std::u16string(u"\0;x\r", 4), u"x", 1, true},
         TypingCase{"czech_letters", u"", u"ěščřžýáíé\r", u"ěščřžýáíé", 9, true},
         TypingCase{"outside_the_bmp_is_one_change_of_two_units", u"", u"x" + kGrin + u"\r",

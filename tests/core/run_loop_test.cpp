@@ -1,12 +1,12 @@
 // The modal loop on real threads and virtual time: every window shown here runs its loop on a
 // thread of its own, and the scripted keys arrive at ticks of the virtual clock.
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
 
 #include <map>
 #include <memory>
 #include <vector>
 
-#include <zavlin/components/window.h>
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 
@@ -72,7 +72,7 @@ TEST_F(RunLoopTest, FirstQueryComesOneTickAfterShowPainted) {
     EXPECT_EQ(app->GetHiddenWindows().front(), w);
 }
 
-TEST_F(RunLoopTest, TabAndEnterInOneTickHandleOnlyTab) {
+TEST_F(RunLoopTest, TabAndEnterTogetherAreHandledOneAfterTheOtherWithoutWaitingForATick) {
     Window* w = MakeWindow(2, 2, u'A');
     ProbeControl second(u'B');
     w->AddControl(&second);
@@ -82,10 +82,22 @@ TEST_F(RunLoopTest, TabAndEnterInOneTickHandleOnlyTab) {
     VC::PressKey(kTab, Tick(1));
     VC::PressKey(kEnter, Tick(1));
     w->Show();
-    EXPECT_EQ(QueriedAt(Tick(1)), (std::vector<int>{9})) << "keys after the winner are not queried";
-    EXPECT_EQ(second.keys, (std::vector<short>{kEnter})) << "Enter waited for the next tick";
+    // One key per poll: Tab, and the keys after it are not queried; the Enter waiting makes the
+    // next sleep return at once, and the next poll finds it.
+    EXPECT_EQ(QueriedAt(Tick(1)), (std::vector<int>{kTab, kTab, kEnter}));
+    EXPECT_EQ(second.keys, (std::vector<short>{kEnter}));
     EXPECT_TRUE(Probe(w).keys.empty());
-    EXPECT_EQ(VC::Now(), Tick(2));
+    EXPECT_EQ(VC::Now(), Tick(1));
+}
+
+TEST_F(RunLoopTest, KeysAreHandledInTheOrderTheyWerePressedWhateverThePollOrder) {
+    Window* w = MakeWindow(2, 2, u'A');
+    On(w, kEnter, [w] { w->Close(); });
+    VC::PressKey(kDown, 40);
+    VC::PressKey(kEnter, 40);
+    w->Show();
+    EXPECT_EQ(Probe(w).keys, (std::vector<short>{kDown, kEnter}));
+    EXPECT_EQ(VC::Now(), 40u) << "the presses woke the loop at once";
 }
 
 TEST_F(RunLoopTest, AHeldKeyIsHandledOncePerTickAndAgainByTheWindowItOpens) {

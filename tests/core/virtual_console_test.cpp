@@ -1,10 +1,9 @@
 // The in-memory console keeps the two promises of the console contract, and a scripted run that
 // goes wrong stops with a message instead of hanging.
+#include <gtest/gtest.h>
+#include <zavlin/platform/console.h>
 #include <zavlin/platform/virtual_console.h>
 
-#include <gtest/gtest.h>
-
-#include <zavlin/platform/console.h>
 #include "support/console_fixture.h"
 
 namespace Zavlin::Testing {
@@ -49,15 +48,36 @@ TEST_F(VirtualConsoleTest, ReadingAPolledKeyMarksItOnceHowEverOftenTyped) {
     EXPECT_EQ(C::GetAsyncKeyState('A'), 0);
 }
 
-TEST_F(VirtualConsoleTest, FlushDropsTypedCharactersAlreadyPendingOnly) {
+TEST_F(VirtualConsoleTest, FlushDropsWhatWasTypedUpToTheReportedPressOnly) {
     VC::TypeText(u"old", 0);
+    VC::PressKey(kEnter, Tick(1));
     VC::TypeText(u"new", Tick(3));
-    VC::TypeText(u"!");
+    VC::TypeText(u"!");  // untimed: typed when a read finds nothing to take
+    C::Sleep(150);
+    ASSERT_NE(C::GetAsyncKeyState(kEnter), 0);
     C::FlushConsoleInputBuffer(C::GetStdHandle(C::kStdInputHandle));
     EXPECT_EQ(VC::InputFlushCount(), 1);
+    EXPECT_EQ(C::GetWch(), u'!');
+    EXPECT_EQ(VC::Now(), Tick(1));
     EXPECT_EQ(C::GetWch(), u'n');
     EXPECT_EQ(VC::Now(), Tick(3)) << "a read waits, in virtual time, for what is typed later";
-    EXPECT_EQ(VC::CharactersLeft(), 3u);
+    EXPECT_EQ(VC::CharactersLeft(), 2u);
+}
+
+TEST_F(VirtualConsoleTest, AScriptedPressWakesASleepAtItsOwnTimeAndAWaitingOneAtOnce) {
+    VC::PressKey(kDown, 40);
+    VC::PressKey(kUp, 40);
+    VC::PressKey(int('A'), 60);  // no polled key: it wakes nothing
+    C::Sleep(150);
+    EXPECT_EQ(VC::Now(), 40u);
+    EXPECT_NE(C::GetAsyncKeyState(kDown), 0);
+    C::Sleep(150);
+    EXPECT_EQ(VC::Now(), 40u) << "Up was waiting";
+    C::Sleep(150);
+    EXPECT_EQ(VC::Now(), 190u) << "no query came after the early return: a whole sleep";
+    EXPECT_NE(C::GetAsyncKeyState(kUp), 0);
+    C::Sleep(150);
+    EXPECT_EQ(VC::Now(), 340u);
 }
 
 TEST_F(VirtualConsoleTest, QueriesAreRecordedWithTheirTimes) {

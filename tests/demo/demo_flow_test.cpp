@@ -90,9 +90,7 @@ class RepaintProbe : public Window {
 };
 
 // Whether the typed unit is also one of the polled keys, reported by the polls after the edit.
-bool IsPolledKey(char16_t unit) {
-    return unit == 9 || unit == 13 || unit == 32 || unit == 8 || unit == 27;
-}
+bool IsPolledKey(char16_t unit) { return Console::IsMarkedKey(unit); }
 
 struct ConsoleSize {
     const char* name;
@@ -114,7 +112,8 @@ class FlowScript {
     }
     // Characters typed into the edit that the last key opened, up to its closing Enter. The
     // input loop reads them all within that tick; the polled keys among them (Enter, Tab,
-    // Space, Backspace, Escape) are then reported once each, one per tick.
+    // Space, Backspace, Escape) are then reported once each, in the order typed, each waking
+    // the loop at once; the script leaves a tick for each all the same.
     void Type(std::u16string_view units) {
         VC::TypeText(std::u16string(units));
         std::u16string keys;

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zavlin/components/application.h>
+#include <zavlin/platform/console.h>
+#include <zavlin/platform/virtual_console.h>
+#include <zavlin/screen/screen_buffer.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <zavlin/components/application.h>
-#include <zavlin/platform/virtual_console.h>
-#include <zavlin/screen/screen_buffer.h>
 #include "support/screen_image.h"
 #include "support/utf8.h"
 
@@ -18,18 +19,16 @@ namespace Zavlin::Testing {
 
 namespace VC = Zavlin::VirtualConsole;
 
-// Virtual-key codes of the polled keys.
-enum Key : int {
-    kTab = 9,
-    kEnter = 13,
-    kSpace = 32,
-    kBackspace = 8,
-    kEscape = 27,
-    kLeft = 37,
-    kUp = 38,
-    kRight = 39,
-    kDown = 40,
-};
+// The polled keys, by the names the tests use.
+inline constexpr short kTab = Console::kVkTab;
+inline constexpr short kEnter = Console::kVkReturn;
+inline constexpr short kSpace = Console::kVkSpace;
+inline constexpr short kBackspace = Console::kVkBack;
+inline constexpr short kEscape = Console::kVkEscape;
+inline constexpr short kLeft = Console::kVkLeft;
+inline constexpr short kUp = Console::kVkUp;
+inline constexpr short kRight = Console::kVkRight;
+inline constexpr short kDown = Console::kVkDown;
 
 // The grid as it is now (painted, not necessarily flushed).
 inline ScreenImage GridImage(const ScreenBuffer* screen) {

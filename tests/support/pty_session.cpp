@@ -143,17 +143,51 @@ void PtySession::Send(const std::string& line) {
 
 std::string PtySession::Command(const std::string& line) {
     Send(line);
+    return Await();
+}
+
+std::string PtySession::Await() {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (synced_ < sent_ || answers_.find('\n') == std::string::npos) {
         if (Clock::now() >= deadline || control_ < 0)
-            throw std::runtime_error("no answer to \"" + line.substr(0, 40) +
-                                     "\"; program errors: " + errors_);
+            throw std::runtime_error("no answer in time; program errors: " + errors_);
         Pump(Remaining(deadline));
     }
     const size_t end = answers_.find('\n');
     std::string answer = answers_.substr(0, end);
     answers_.erase(0, end + 1);
     return answer;
+}
+
+std::string PtySession::AwaitLine() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (answers_.find('\n') == std::string::npos) {
+        if (Clock::now() >= deadline || control_ < 0)
+            throw std::runtime_error("no line in time; program errors: " + errors_);
+        Pump(Remaining(deadline));
+    }
+    const size_t end = answers_.find('\n');
+    std::string answer = answers_.substr(0, end);
+    answers_.erase(0, end + 1);
+    return answer;
+}
+
+void PtySession::TypeAll(std::string_view bytes) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (!bytes.empty()) {
+        if (Clock::now() >= deadline)
+            throw std::runtime_error("the program stopped reading with " +
+                                     std::to_string(bytes.size()) + " bytes still to type");
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        // The terminal is full: wait until it can take more, reading what the program writes.
+        pollfd p{master_, POLLOUT, 0};
+        ::poll(&p, 1, 10);
+        Pump(0);
+    }
 }
 
 void PtySession::Type(std::string_view bytes) { ::write(master_, bytes.data(), bytes.size()); }

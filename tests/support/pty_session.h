@@ -33,6 +33,12 @@ class PtySession {
     std::string Command(const std::string& line);
     // Sends a driver command without waiting (for a call that does not return).
     void Send(const std::string& line);
+    // Waits for the answer to the commands sent, and the end of their output.
+    std::string Await();
+    // Waits for a line the program answers before it has finished its command.
+    std::string AwaitLine();
+    // Types all of `bytes` while the program reads them, for more than the terminal holds at once.
+    void TypeAll(std::string_view bytes);
     // What the program wrote for the last command, and everything so far (no sync marks).
     const std::string& LastOutput() const { return last_; }
     const std::string& Output() const { return all_; }

@@ -98,7 +98,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"overlong encoding", "\xe0\x80\xaf", {kBad}},
         DecodeCase{"encoded surrogate", "\xed\xa0\x80", {kBad}},
         DecodeCase{"beyond the last code point", "\xf4\x90\x80\x80", {kBad}},
-        DecodeCase{"UTF-8 cut off by the wait", "\xc4", {kBad}}),
+        DecodeCase{"UTF-8 cut off by the wait", "\xc4", {kBad}},
+        DecodeCase{"OSC ended by BEL is swallowed", "\x1b]0;title\x07x", {Char(u'x')}},
+        DecodeCase{"OSC ended by ST is swallowed", "\x1b]11;rgb:00/00/00\x1b\\x", {Char(u'x')}},
+        DecodeCase{"DCS is swallowed", "\x1bP1$r0m\x1b\\x", {Char(u'x')}},
+        DecodeCase{"APC is swallowed", "\x1b_Gi=1;OK\x1b\\x", {Char(u'x')}},
+        DecodeCase{"SOS and PM are swallowed", "\x1bXab\x1b\\\x1b^cd\x1b\\x", {Char(u'x')}},
+        DecodeCase{
+            "keys inside a string are no keys", "\x1b]2;\r\t \x7f\xc3\xa9\x07x", {Char(u'x')}},
+        DecodeCase{"BEL does not end a DCS",
+                   "\x1bPab\x07"
+                   "cd\x1b\\x",
+                   {Char(u'x')}},
+        DecodeCase{
+            "CAN and SUB cancel a string", "\x1b]0;ab\x18x\x1bPcd\x1ay", {Char(u'x'), Char(u'y')}},
+        DecodeCase{
+            "an ESC in a string that is no ST ends it", "\x1b]0;ab\x1b[Ax", {kUp, Char(u'x')}},
+        DecodeCase{"unfinished string is dropped after the wait", "\x1b]0;abc", {}},
+        DecodeCase{"X10 mouse report is swallowed", "\x1b[M !!x", {Char(u'x')}},
+        DecodeCase{"X10 mouse report far right", "\x1b[M\xff\xff\xffx", {Char(u'x')}},
+        DecodeCase{"cut mouse report is dropped after the wait", "\x1b[M !", {}}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -110,9 +129,11 @@ TEST(InputDecoder, WaitsOnlyWhileASequenceIsOpen) {
     const struct {
         std::string bytes;
         bool waiting;
-    } cases[] = {{"a", false},        {"\x1b", true},  {"\x1b[", true}, {"\x1b[1", true},
-                 {"\x1b[A", false},   {"\x1bO", true}, {"\xc4", true},  {"\xc4\x8d", false},
-                 {"\x1b[15~", false}, {"\x1bx", false}};
+    } cases[] = {{"a", false},         {"\x1b", true},      {"\x1b[", true},
+                 {"\x1b[1", true},     {"\x1b[A", false},   {"\x1bO", true},
+                 {"\xc4", true},       {"\xc4\x8d", false}, {"\x1b[15~", false},
+                 {"\x1bx", false},     {"\x1b]0;t", true},  {"\x1b]0;t\x07", false},
+                 {"\x1bPq\x1b", true}, {"\x1b[M !", true},  {"\x1b[M !!", false}};
     for (const auto& c : cases) {
         InputDecoder decoder;
         std::vector<KeyEvent> out;

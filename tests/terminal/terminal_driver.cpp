@@ -7,11 +7,15 @@
 //   start                  what the screen buffer does at construction; answers "size W H"
 //   frame W H <hex>        WriteConsoleOutputW of a W x H grid, 8 hex digits a cell (unit, attr)
 //   cursor X Y V           SetConsoleCursorInfo (visible V) then SetConsoleCursorPosition
-//   poll                   one keyboard poll of the run loop; answers the first key pressed or 0
+//   poll                   the nine key-state queries of one poll of the run loop; answers the
+//                          first key reported or 0
+//   tick [N]               N ticks of the run loop (default 1): Sleep 150, then a poll; answers
+//                          the keys, space-separated
 //   key VK                 GetAsyncKeyState; answers its result
-//   getwch                 GetWch; answers the unit
+//   getwch [N]             GetWch, N times (default 1); answers the units, space-separated
 //   flush                  FlushConsoleInputBuffer
-//   sleep MS               Sleep
+//   sleep MS [note]        Sleep; answers the milliseconds it took. With "note" it first
+//                          answers a line "sleeping" (the test then knows it has begun)
 //   info                   GetConsoleScreenBufferInfo; answers "size W H"
 //   raise SIG              raises a signal
 //   crash                  writes to a page that may not be written
@@ -26,7 +30,9 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zavlin/platform/console.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +41,6 @@
 #include <string>
 #include <vector>
 
-#include <zavlin/platform/console.h>
 #include "platform/terminal/glyph.h"
 
 namespace {
@@ -44,6 +49,16 @@ using namespace Zavlin::Console;
 
 Handle screen;
 int sync = 0;
+int control = -1;  // the control socket, for a command that answers more than once
+
+void Reply(int fd, const std::string& text);
+
+// One poll of the run loop: the nine keys in their order; the first reported, or 0.
+int Poll() {
+    for (short vk : kPolledKeys)
+        if (GetAsyncKeyState(vk) != 0) return vk;
+    return 0;
+}
 
 std::string Hex(const std::string& s, size_t at, size_t n) { return s.substr(at, n); }
 
@@ -93,26 +108,42 @@ std::string Run(const std::string& line) {
         SetConsoleCursorPosition(screen, {static_cast<int16_t>(x), static_cast<int16_t>(y)});
         return "ok";
     }
-    if (command == "poll") {
-        for (int vk : {9, 13, 32, 8, 27, 38, 40, 37, 39})
-            if (GetAsyncKeyState(vk) != 0) return std::to_string(vk);
-        return "0";
+    if (command == "poll") return std::to_string(Poll());
+    if (command == "tick") {
+        int n = 1;
+        in >> n;
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            Sleep(150);
+            out += (i ? " " : "") + std::to_string(Poll());
+        }
+        return out;
     }
     if (command == "key") {
         int vk = 0;
         in >> vk;
         return std::to_string(GetAsyncKeyState(vk));
     }
-    if (command == "getwch") return std::to_string(GetWch());
+    if (command == "getwch") {
+        int n = 1;
+        in >> n;
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? " " : "") + std::to_string(GetWch());
+        return out;
+    }
     if (command == "flush") {
         FlushConsoleInputBuffer(GetStdHandle(kStdInputHandle));
         return "ok";
     }
     if (command == "sleep") {
         unsigned ms = 0;
-        in >> ms;
+        std::string note;
+        in >> ms >> note;
+        if (note == "note") Reply(control, "sleeping");
+        const auto start = std::chrono::steady_clock::now();
         Sleep(ms);
-        return "ok";
+        const auto took = std::chrono::steady_clock::now() - start;
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
     }
     if (command == "waitinput") {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -219,6 +250,7 @@ int main(int argc, char** argv) {
         for (const auto& line : script) std::fprintf(stderr, "%s\n", Run(line).c_str());
         return 0;
     }
+    control = fd;
     std::string line;
     while (ReadLine(fd, line)) {
         const std::string answer = Run(line);

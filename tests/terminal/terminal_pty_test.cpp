@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "support/pty_session.h"
@@ -42,9 +43,11 @@ class TerminalPty : public ::testing::Test {
         session->Type(bytes);
         ASSERT_EQ(Command("waitinput"), "ok");
     }
-    std::vector<std::string> Polls(int n) {
+    // Run-loop ticks: a Sleep, then one poll each.
+    std::vector<std::string> Ticks(int n) {
         std::vector<std::string> out;
-        for (int i = 0; i < n; ++i) out.push_back(Command("poll"));
+        std::istringstream keys(Command("tick " + std::to_string(n)));
+        for (std::string key; keys >> key;) out.push_back(key);
         return out;
     }
 
@@ -129,66 +132,69 @@ TEST_F(TerminalPty, ResizedTerminalShowsTheGridClippedAndKeepsItsSize) {
     EXPECT_EQ(vt->At(59, 19).glyph, U'╝');
 }
 
-TEST_F(TerminalPty, QuickDownDownIsReportedByTwoPolls) {
-    Start();
-    Type("\x1b[B\x1b[B");
-    EXPECT_EQ(Polls(3), (Strings{"40", "40", "0"}));
-}
+// Order, bursts, marks, the flush and the early wake are the contract every backend keeps
+// (terminal_contract_test.cpp); what follows is the terminal's own.
 
-TEST_F(TerminalPty, AutoRepeatLeavesAtMostTwoPressesPending) {
+TEST_F(TerminalPty, AutoRepeatIsOnePressPerRepeatAndStopsWithIt) {
     Start();
     std::string repeat;
     for (int i = 0; i < 15; ++i) repeat += "\x1bOA";
     Type(repeat);
-    EXPECT_EQ(Polls(3), (Strings{"38", "38", "0"}));
-}
-
-TEST_F(TerminalPty, KeysPressedInOneTickComeInPollOrder) {
-    Start();
-    Type("\x1b[C\x1b[B\x7f \r\t");
-    EXPECT_EQ(Polls(7), (Strings{"9", "13", "32", "8", "40", "39", "0"}));
+    Strings expected(15, "38");
+    expected.push_back("0");
+    EXPECT_EQ(Ticks(16), expected);
 }
 
 TEST_F(TerminalPty, LoneEscapeIsTheEscapeKeyAfterAShortWait) {
     Start();
     Type("\x1b");
-    Command("sleep 300");
-    EXPECT_EQ(Polls(2), (Strings{"27", "0"}));
+    EXPECT_EQ(Ticks(2), (Strings{"27", "0"}));
 }
 
 TEST_F(TerminalPty, OtherSequencesAreSwallowed) {
     Start();
     Type("\x1b[1;5A\x1b[3~\x1bOP\x1b[15~q");
-    EXPECT_EQ(Polls(1), (Strings{"0"}));
+    EXPECT_EQ(Ticks(1), (Strings{"0"}));
+    EXPECT_EQ(Command("getwch"), std::to_string(int('q')));
+}
+
+TEST_F(TerminalPty, StringsAndReportsTheTerminalSendsAreNoKeys) {
+    // Replies to queries nobody made, and a mouse click in the X10 encoding (ESC [ M, then the
+    // button and the position as three bytes: " !!" would read as Space and two letters).
+    Start();
+    Type(
+        "\x1b]11;rgb:0000/0000/0000\x07"  // OSC, ended by BEL
+        "\x1b]52;c;aGVsbG8=\x1b\\"        // OSC, ended by ST
+        "\x1bP1$r0m\x1b\\"                // DCS
+        "\x1b_Gi=1;OK\x1b\\"              // APC
+        "\x1b[M !!"                       // X10 mouse press
+        "\x1b[M#!!"                       // and its release
+        "\x1b[<0;5;5M\x1b[I\x1b[12;40R"   // SGR mouse, focus in, cursor position
+        "q");
+    EXPECT_EQ(Ticks(1), (Strings{"0"}));
     EXPECT_EQ(Command("getwch"), std::to_string(int('q')));
 }
 
 TEST_F(TerminalPty, TypedCharactersComeAsUtf16Units) {
     Start();
-    session->Type("a\xc4\x8d\xe2\x82\xac\xf0\x9f\x98\x80\x1b[A\x1b");
-    const Strings units = {"97", "269", "8364", "55357", "56832", "224", "72", "27"};
-    for (const auto& unit : units) EXPECT_EQ(Command("getwch"), unit);
+    session->Type("a\xc4\x8d\xe2\x82\xac\xf0\x9f\x98\x80\x1b[A\xc3\xa0\x1b");
+    EXPECT_EQ(Command("getwch 9"), "97 269 8364 55357 56832 0 72 224 27")
+        << "the arrow with the prefix 0; U+00E0 a letter";
 }
 
-TEST_F(TerminalPty, EditFlowEnterOpensTypingAndEnterCloses) {
+TEST_F(TerminalPty, APasteLargerThanTheKeyQueueArrivesWhole) {
+    // The backend reads no more while its queue is full; the terminal holds the rest back.
     Start();
-    Type("\r");
-    EXPECT_EQ(Polls(1), (Strings{"13"})) << "the Enter that opens the edit";
-    Command("flush");  // the edit box drops what was typed before it
-    session->Type("x \r");
-    EXPECT_EQ(Command("getwch"), "120");
-    EXPECT_EQ(Command("getwch"), "32");
-    EXPECT_EQ(Command("getwch"), "13");
-    // The Enter that ended the input is reported once more, then the space, once each.
-    EXPECT_EQ(Polls(3), (Strings{"13", "32", "0"}));
-}
-
-TEST_F(TerminalPty, FlushDiscardsTypedCharacters) {
-    Start();
-    Type("abc");
-    Command("flush");
-    session->Type("d");
-    EXPECT_EQ(Command("getwch"), "100");
+    std::string paste;
+    std::string expected;
+    for (int i = 0; i < 9000; ++i) {
+        const char c = static_cast<char>('a' + i % 26);
+        paste.push_back(c);
+        expected += (i ? " " : "") + std::to_string(int(c));
+    }
+    session->Send("getwch " + std::to_string(paste.size()));
+    session->TypeAll(paste);
+    EXPECT_EQ(session->Await(), expected);
 }
 
 // How the program ends, and how the test expects it to end.
@@ -273,7 +279,8 @@ TEST_P(SignalWhileStalled, EndsTheProgramThoughTheTerminalReadsNothing) {
     EXPECT_TRUE(SameModes(session->Modes(), before)) << "the modes are restored all the same";
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalPty, SignalWhileStalled, ::testing::Values(SIGTERM, SIGINT, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(TerminalPty, SignalWhileStalled,
+                         ::testing::Values(SIGTERM, SIGINT, SIGQUIT),
                          [](const auto& info) { return std::string(strsignal(info.param)); });
 
 TEST_F(TerminalPty, StoppedAndContinuedItTakesTheTerminalAgainAndRedraws) {
@@ -324,7 +331,8 @@ TEST_F(TerminalPty, ReleasedTerminalShowsWhatTheProgramPrintsAfterwards) {
     Command("say printed after the windows closed");
     bool shown = false;
     for (int y = 0; y < vt->Rows(); ++y)
-        shown = shown || vt->RowText(y).find("printed after the windows closed") != std::string::npos;
+        shown =
+            shown || vt->RowText(y).find("printed after the windows closed") != std::string::npos;
     EXPECT_TRUE(shown) << "on the main screen, where the program's output goes";
     EXPECT_TRUE(vt->Errors().empty()) << vt->Errors().front();
 }

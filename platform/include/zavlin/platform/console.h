@@ -88,11 +88,92 @@ bool SetConsoleTextAttribute(Handle console, uint16_t attribute);
 bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
                          Coord bufferCoord, SmallRect* writeRegion);
 
-/// Waits `milliseconds` (the in-memory console advances its virtual clock instead).
+/// @name Keys
+/// Virtual-key codes of the nine keys the run loop polls. No other key reaches the toolkit
+/// through a poll.
+///@{
+inline constexpr short kVkBack = 8;
+inline constexpr short kVkTab = 9;
+inline constexpr short kVkReturn = 13;
+inline constexpr short kVkEscape = 27;
+inline constexpr short kVkSpace = 32;
+inline constexpr short kVkLeft = 37;
+inline constexpr short kVkUp = 38;
+inline constexpr short kVkRight = 39;
+inline constexpr short kVkDown = 40;
+///@}
+/// The polled keys in their poll order: an earlier key is queried first.
+inline constexpr short kPolledKeys[] = {kVkTab, kVkReturn, kVkSpace, kVkBack, kVkEscape,
+                                        kVkUp,  kVkDown,   kVkLeft,  kVkRight};
+/// The keys whose typed character is the key's code (13, 9, 32, 8, 27) and which a character read
+/// marks as pressed (see GetAsyncKeyState).
+inline constexpr short kMarkedKeys[] = {kVkReturn, kVkTab, kVkSpace, kVkBack, kVkEscape};
+/// Whether `virtualKey` is one of kPolledKeys.
+constexpr bool IsPolledKey(int virtualKey) {
+    for (short k : kPolledKeys)
+        if (k == virtualKey) return true;
+    return false;
+}
+/// Whether `virtualKey` is one of kMarkedKeys.
+constexpr bool IsMarkedKey(int virtualKey) {
+    for (short k : kMarkedKeys)
+        if (k == virtualKey) return true;
+    return false;
+}
+/// A character read gives an extended key (an arrow, a function key) as this prefix followed by
+/// the key's scan code. 0xE0 is never a prefix: it is U+00E0.
+inline constexpr int kExtendedPrefix = 0;
+/// @name Scan codes of the arrows, as GetWch gives them after kExtendedPrefix
+///@{
+inline constexpr int kScanUp = 0x48;
+inline constexpr int kScanLeft = 0x4B;
+inline constexpr int kScanRight = 0x4D;
+inline constexpr int kScanDown = 0x50;
+///@}
+/// The scan code of an arrow key, 0 for any other key.
+constexpr int ArrowScanCode(int virtualKey) {
+    switch (virtualKey) {
+        case kVkUp:
+            return kScanUp;
+        case kVkDown:
+            return kScanDown;
+        case kVkLeft:
+            return kScanLeft;
+        case kVkRight:
+            return kScanRight;
+        default:
+            return 0;
+    }
+}
+
+/// Time and keyboard.
+///
+/// Every backend keeps the keyboard in one ordered queue of key events (a press of a key and the
+/// character it types), and these calls see it the same way on every console:
+///  - In order, nothing lost. A key-state query reports a press of its key only when no earlier
+///    unreported press of another polled key is waiting, so presses are reported in the order
+///    they arrived, whatever the poll order; a burst of N presses is N reports. The queue is
+///    bounded: while it is full the backend takes no more input from the console, which holds
+///    the rest back, so nothing is dropped and memory stays flat.
+///  - A character read consumes its press. For Enter, Tab, Space, Backspace and Escape it leaves
+///    a mark in the press's place in the order, a mark and not a count: after three spaces are
+///    read, one Space is reported. So the Enter that ends text entry is reported once, by the
+///    next poll, before any key pressed after it.
+///  - FlushConsoleInputBuffer drops what was typed up to and including the last press a query
+///    reported (the Enter that opened an edit) and keeps everything typed after it.
+///  - Sleep returns early as soon as an unreported press of a polled key is waiting, so a key is
+///    handled when it arrives, not at the next tick. A Sleep that follows an early return with no
+///    key-state query in between sleeps its full time (a loop that does not poll does not spin),
+///    and with no input a Sleep lasts its full time.
+///  - Input is taken from the console by Sleep and GetWch; a key-state query answers from what
+///    they took and makes no call to the system, so an idle loop costs one wait per tick.
+///  - Only this program's console counts: keys typed into other windows are never seen.
+
+/// Sleeps `milliseconds`, or less when a press waits (see above); the in-memory console advances
+/// its virtual clock instead.
 void Sleep(uint32_t milliseconds);
-/// Non-zero when the key is down or was pressed since the previous query of that key. A character
-/// read whose key is Enter, Tab, Space, Backspace or Escape marks that key as pressed (a mark, not
-/// a count), and no press that no character read consumed is lost.
+/// Non-zero when the next press to report is one of `virtualKey`; that press is then reported.
+/// (A test console may also report a key that it holds down at every query.)
 int16_t GetAsyncKeyState(int virtualKey);
 
 /// The console's input (kStdInputHandle), for FlushConsoleInputBuffer.
@@ -100,7 +181,7 @@ Handle GetStdHandle(uint32_t which);
 /// Discards the typed characters that are pending (an edit box does so when it opens).
 bool FlushConsoleInputBuffer(Handle input);
 /// Blocks for one typed character as a UTF-16 code unit; a character outside the BMP comes as two
-/// calls; extended keys come as a prefix 0 or 0xE0 followed by a code.
+/// calls; an extended key comes as kExtendedPrefix followed by its scan code.
 int GetWch();
 
 }  // namespace Zavlin::Console

@@ -5,14 +5,25 @@
 /// reached the console. Sleep advances the clock and never sleeps; a loop that runs past its
 /// script, or a character read with nothing left to read, ends the test program with a clear
 /// message instead of hanging.
+///
+/// The keyboard is the shared key queue of every backend (platform/input), fed from the script as
+/// the clock passes each event's time, so the console keeps the contract of platform/console.h
+/// the way a real one does, deterministically:
+///  - Sleep(ms) at time t with an unreported press already waiting returns at once and the clock
+///    stays at t (unless the previous Sleep did just that and no key-state query came between);
+///  - otherwise the clock moves to the first scripted press of a polled key in (t, t + ms], and
+///    Sleep returns there, or to t + ms when there is none. A scripted press thus wakes a
+///    sleeping loop at the press's own time, and the loop handles it at once.
+///  - RunAt actions due by the new time run before Sleep returns, then what they scripted for
+///    that time is delivered too.
 #pragma once
+
+#include <zavlin/platform/console.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <zavlin/platform/console.h>
 
 /// Scripting and reading back the in-memory console.
 namespace Zavlin::VirtualConsole {
@@ -20,7 +31,8 @@ namespace Zavlin::VirtualConsole {
 /// The length of one tick of a window's loop, in virtual milliseconds.
 inline constexpr uint64_t kTickMs = 150;
 
-/// The virtual time at which the loop of a window shown at time 0 makes its n-th key poll.
+/// The virtual time at which the loop of a window shown at time 0 makes its n-th key poll when
+/// no press woke it early.
 constexpr uint64_t Tick(uint64_t n) { return n * kTickMs; }
 
 /// One key-state query the toolkit made.
@@ -33,17 +45,21 @@ struct KeyQuery {
 /// Forgets everything and starts a console whose window is `window`, the clock at 0.
 void Reset(Console::SmallRect window = {0, 0, 79, 24});
 
-/// Scripts a press of `virtualKey` at virtual time `atMs`. A press at time t is reported once by
-/// the first query of that key at or after t; presses of one key at the same time are reported by
-/// successive queries.
+/// Scripts a press of `virtualKey` at virtual time `atMs`. A press at time t enters the key queue
+/// at t with the character the key types (Enter, Tab, Space, Backspace, Escape their code; an
+/// arrow the prefix 0 and its scan code); presses at one time arrive in the order they were
+/// scripted.
 void PressKey(int virtualKey, uint64_t atMs);
-/// Scripts a key held down: it reads as down at every query in [fromMs, toMs).
+/// Scripts a key held down: it reads as down at every query in [fromMs, toMs), like a key a
+/// console reports as held; it is no press and wakes no loop.
 void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs);
-/// Characters typed, as UTF-16 code units. Untimed ones wait for the character read that takes
-/// them; timed ones are pending from atMs on (a flush of the input drops them once pending, and a
-/// read waits for them by advancing the clock).
+/// Characters typed, as UTF-16 code units (13, 9, 32, 8 and 27 are the presses of those keys).
+/// Untimed ones are typed at the moment a character read finds nothing else to read, so no flush
+/// ever drops them.
 void TypeText(const std::u16string& units);
-/// Characters typed at virtual time `atMs`; see the untimed TypeText.
+/// Characters typed at virtual time `atMs`: they enter the key queue then, like presses (a flush
+/// drops them when a reported press comes after them, and a read waits for them by advancing the
+/// clock).
 void TypeText(const std::u16string& units, uint64_t atMs);
 /// Runs `action` on the thread that sleeps across atMs, right after the clock has passed it, as
 /// if something outside the toolkit acted at that moment (resumes a window, dirties the screen).
@@ -82,7 +98,7 @@ uint16_t TextAttribute();
 bool ScreenBufferActive();
 /// How often the typed input was discarded.
 int InputFlushCount();
-/// The scripted characters not read yet.
+/// The units typed or pressed that no read has taken or flush dropped.
 size_t CharactersLeft();
 /// Every key-state query so far, in order.
 std::vector<KeyQuery> KeyQueries();
