@@ -2,8 +2,8 @@
 // alone, the steady repaint of an unchanged picture, and the full frame. See README.md.
 #include <benchmark/benchmark.h>
 
+#include "bench_console.h"
 #include "demo/demo.h"
-#include "platform/virtual/virtual_console.h"
 #include "scenes.h"
 
 namespace {
@@ -30,7 +30,7 @@ void Frames(benchmark::State& state, SceneKind kind, Work work) {
 
 // An open menu closed again: two handled keys and two repaints on the demonstration's screen.
 void OpenAndCloseAMenu(benchmark::State& state) {
-    VirtualConsole::Reset({0, 0, 119, 29});
+    BenchConsole::Start(120, 30);
     auto* app = new Application();
     auto* demo = Demo::BuildDemo(app);
     demo->mainWindow->SetVisible(true);

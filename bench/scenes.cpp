@@ -1,17 +1,14 @@
 #include "scenes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <vector>
 
+#include "bench_console.h"
 #include "controls/button.h"
 #include "controls/label.h"
 #include "controls/menu_bar.h"
 #include "controls/menu_item.h"
 #include "core/screen_buffer.h"
 #include "demo/demo.h"
-#include "platform/virtual/virtual_console.h"
 
 namespace Zavlin::Bench {
 
@@ -72,10 +69,8 @@ void BuildFramed(Application* app, Scene::Objects* o);
 
 }  // namespace
 
-Scene::Scene(SceneKind kind, int columns, int rows)
-    : columns_(columns), rows_(rows), encoder_(columns, rows) {
-    VirtualConsole::Reset(
-        {0, 0, static_cast<int16_t>(columns - 1), static_cast<int16_t>(rows - 1)});
+Scene::Scene(SceneKind kind, int columns, int rows) : columns_(columns), rows_(rows) {
+    BenchConsole::Start(columns, rows);
     app_ = new Application();
     objects_ = new Objects();
     if (kind == SceneKind::kDemo) {
@@ -88,10 +83,9 @@ Scene::Scene(SceneKind kind, int columns, int rows)
     objects_->window->SetVisible(true);
     app_->OnVisibilityChanged(objects_->window);
     objects_->bar->SetFocused(true);
-    sink_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     // The first frame: the terminal shows the picture from now on.
     app_->Repaint();
-    EncodeGrid();
+    BenchConsole::TakeSentBytes();
 }
 
 Scene::~Scene() {
@@ -105,17 +99,10 @@ Scene::~Scene() {
     }
     delete objects_;
     delete app_;
-    if (sink_ >= 0) ::close(sink_);
-}
-
-void Scene::EncodeGrid() {
-    const ScreenBuffer* screen = app_->GetScreenBuffer();
-    encoder_.EncodeFrame(screen->GetCells(), screen->GetGridWidth(), screen->GetGridHeight(), out_);
 }
 
 size_t Scene::Frame(Work work) {
     ScreenBuffer* screen = app_->GetScreenBuffer();
-    out_.clear();
     switch (work) {
         case Work::kPaint:
             // Application::Repaint without its flush: the grid cleared, the window drawn.
@@ -124,20 +111,13 @@ size_t Scene::Frame(Work work) {
             break;
         case Work::kSteady:
             app_->Repaint();
-            EncodeGrid();
             break;
         case Work::kFull:
+            BenchConsole::ForgetTerminal();
             app_->Repaint();
-            encoder_.Invalidate();
-            EncodeGrid();
-            for (size_t done = 0; done < out_.size();) {
-                const ssize_t n = ::write(sink_, out_.data() + done, out_.size() - done);
-                if (n <= 0) break;
-                done += static_cast<size_t>(n);
-            }
             break;
     }
-    return out_.size();
+    return BenchConsole::TakeSentBytes();
 }
 
 namespace {

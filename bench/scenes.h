@@ -1,16 +1,14 @@
 // The screens the benchmarks draw, at any console size, and the three kinds of frame they time:
 // the paint alone, the steady repaint of an unchanged picture and the full frame.
 //
-// The toolkit runs on the in-memory console; what a terminal would be sent is made by the
-// terminal backend's own frame encoder from the grid each flush hands over, exactly as the
-// terminal backend does on every write of the grid.
+// The toolkit runs on the benchmark console (bench_console.h): each flush goes through the
+// terminal backend's frame encoder, as on a terminal.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "core/application.h"
-#include "platform/terminal/frame_encoder.h"
 
 namespace Zavlin::Bench {
 
@@ -33,7 +31,7 @@ const char* WorkName(Work work);
 
 class Scene {
   public:
-    // Resets the in-memory console to columns x rows, builds the scene, shows its window and
+    // Starts the benchmark console at columns x rows, builds the scene, shows its window and
     // paints it once, so that the terminal shows it before the first timed frame.
     Scene(SceneKind kind, int columns, int rows);
     ~Scene();
@@ -47,15 +45,10 @@ class Scene {
     struct Objects;
 
   private:
-    void EncodeGrid();
-
     int columns_;
     int rows_;
     Application* app_ = nullptr;
     Objects* objects_ = nullptr;
-    Terminal::FrameEncoder encoder_;
-    std::string out_;
-    int sink_ = -1;  // where full frames are written: the null device
 };
 
 }  // namespace Zavlin::Bench
