@@ -1,5 +1,7 @@
 #include "controls/edit_box.h"
 
+#include <string_view>
+
 #include "components/window.h"
 #include "core/screen_buffer.h"
 #include "platform/console.h"
@@ -36,18 +38,15 @@ void EditBox::Draw(ScreenBuffer* screen) {
     GetOrigin(left, top);
     if (editing && focused && !inputEnded) RunInputLoop(screen, left, top);
 
-    // The end of the text that fits, the last cell kept blank for the cursor once it is full.
-    std::u16string shown;
-    if (text.size() < width) {
-        shown = text;
-        shown.resize(width, u' ');
-    } else {
-        shown = text.substr(text.size() - (width - 1));
-        shown.push_back(u' ');
-    }
+    // The end of the text that fits, then blanks; once the text fills the box its last cell
+    // stays blank for the cursor.
+    const std::u16string_view all(text);
+    const std::u16string_view shown =
+        all.size() < width ? all : all.substr(all.size() - (width - 1));
     const int row = static_cast<int>(top + y);
     for (uint32_t k = 0; k < width; ++k)
-        screen->WriteCell(static_cast<int>(left + x + k), row, attribute, shown[k]);
+        screen->WriteCell(static_cast<int>(left + x + k), row, attribute,
+                          k < shown.size() ? shown[k] : u' ');
 }
 
 void EditBox::RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top) {

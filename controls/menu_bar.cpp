@@ -1,5 +1,7 @@
 #include "controls/menu_bar.h"
 
+#include <cstdint>
+
 #include "components/window.h"
 #include "controls/menu.h"
 #include "controls/menu_item.h"
@@ -45,8 +47,14 @@ void MenuBar::Draw(ScreenBuffer* screen) {
         item->SetWindow(window);
         item->Draw(screen);
     }
-    for (uint32_t c = cursor; c < columns; ++c)
-        screen->WriteCell(static_cast<int>(left + c), static_cast<int>(top), color, u' ');
+    // The rest of the row, in one fill when its columns are plain screen columns.
+    if (cursor < columns && uint64_t{left} + columns <= uint64_t{INT32_MAX} && top <= INT32_MAX) {
+        screen->Fill(static_cast<int>(left + cursor), static_cast<int>(top),
+                     static_cast<int>(columns - cursor), 1, color, u' ');
+    } else {
+        for (uint32_t c = cursor; c < columns; ++c)
+            screen->WriteCell(static_cast<int>(left + c), static_cast<int>(top), color, u' ');
+    }
 }
 
 void MenuBar::HandleKey(short key) {

@@ -19,7 +19,14 @@ class ScreenBuffer {
     ScreenBuffer& operator=(const ScreenBuffer&) = delete;
 
     // A cell outside the grid is ignored.
-    void WriteCell(int x, int y, uint16_t attribute, char16_t character);
+    void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
+        if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
+        cells[static_cast<size_t>(y) * width + x] = {character, attribute};
+        dirty = true;
+    }
+    // The same as WriteCell on every cell of the rectangle of `rows` rows and `columns` columns
+    // whose top-left cell is (x, y), in one pass over the grid memory.
+    void Fill(int x, int y, int columns, int rows, uint16_t attribute, char16_t character);
     void Clear();
     uint32_t GetWidth() const;
     uint32_t GetHeight() const;
