@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/terminal/glyph.h"
 
@@ -234,6 +235,13 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         return Shown{ShownCodePoint(c.Char), static_cast<uint8_t>(c.Attributes & 0xFF)};
     };
     Head head = head_;
+    // The cells of the last frame, as they came: a row that holds them again shows already.
+    const bool known = !invalid_ && lastWidth_ == visibleWidth && lastHeight_ == visibleHeight;
+    if (!known) {
+        lastCells_.assign(static_cast<size_t>(visibleWidth) * visibleHeight, {});
+        lastWidth_ = visibleWidth;
+        lastHeight_ = visibleHeight;
+    }
     if (invalid_) {
         // Clear the whole terminal in the commonest blank colour, then draw what differs.
         std::array<int, 256> blanks{};
@@ -248,8 +256,13 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         shown_.assign(static_cast<size_t>(columns_) * rows_, Shown{U' ', clear});
         invalid_ = false;
     }
-    std::vector<Shown> want(static_cast<size_t>(visibleWidth));
+    std::vector<Shown> want;
     for (int y = 0; y < visibleHeight; ++y) {
+        const Console::CharInfo* cellRow = cells + static_cast<size_t>(y) * width;
+        Console::CharInfo* lastRow = lastCells_.data() + static_cast<size_t>(y) * visibleWidth;
+        if (known && std::memcmp(cellRow, lastRow, sizeof *cellRow * visibleWidth) == 0) continue;
+        std::copy(cellRow, cellRow + visibleWidth, lastRow);
+        want.resize(static_cast<size_t>(visibleWidth));
         for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
         Shown* have = &shown_[static_cast<size_t>(y) * columns_];
         if (std::equal(want.begin(), want.end(), have)) continue;

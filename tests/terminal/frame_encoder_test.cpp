@@ -81,6 +81,25 @@ TEST(FrameEncoder, UnchangedFrameSendsNothing) {
     EXPECT_EQ(t.Draw(g), 0u);
 }
 
+// A terminal whose picture was lost (a new screen, a resize) is sent all of it again, even
+// when the grid has not changed since the last frame.
+TEST(FrameEncoder, AfterInvalidateAnUnchangedGridIsDrawnWhole) {
+    Terminal t(120, 30);
+    Grid g = StartScreen();
+    t.Draw(g);
+    t.encoder.Invalidate();
+    VtScreen other(120, 30);
+    other.Feed("\x1b[?1049h\x1b[?7l\x1b[41mleft over\r\nfrom before");
+    std::string out;
+    t.encoder.EncodeFrame(g.cells.data(), g.width, g.height, out);
+    other.Feed(out);
+    EXPECT_TRUE(Shows(other, g));
+    t.Resize(120, 30);
+    t.vt.Feed("\x1b[2J");
+    t.Draw(g);
+    EXPECT_TRUE(Shows(t.vt, g));
+}
+
 TEST(FrameEncoder, CheckBoxToggleIsAFewBytes) {
     Terminal t(120, 30);
     Grid before = StartScreen(), after = StartScreen(0, true);
