@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/terminal/glyph.h"
 
@@ -88,6 +87,16 @@ size_t SgrLength(int pen, uint8_t attr) {
     std::string s;
     Sgr(pen, attr, s);
     return s.size();
+}
+
+// True when every cell shows as it stands and the terminal shows it: the glyph shown is the
+// cell's unit itself and the colours are the cell's. Whatever this misses (a cell shown as a
+// replacement) the full comparison finds.
+bool ShowsAlready(const Console::CharInfo* cells, const Shown* have, int count) {
+    for (int x = 0; x < count; ++x)
+        if (have[x].glyph != cells[x].Char || have[x].attr != (cells[x].Attributes & 0xFF))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -235,13 +244,6 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         return Shown{ShownCodePoint(c.Char), static_cast<uint8_t>(c.Attributes & 0xFF)};
     };
     Head head = head_;
-    // The cells of the last frame, as they came: a row that holds them again shows already.
-    const bool known = !invalid_ && lastWidth_ == visibleWidth && lastHeight_ == visibleHeight;
-    if (!known) {
-        lastCells_.assign(static_cast<size_t>(visibleWidth) * visibleHeight, {});
-        lastWidth_ = visibleWidth;
-        lastHeight_ = visibleHeight;
-    }
     if (invalid_) {
         // Clear the whole terminal in the commonest blank colour, then draw what differs.
         std::array<int, 256> blanks{};
@@ -256,15 +258,11 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         shown_.assign(static_cast<size_t>(columns_) * rows_, Shown{U' ', clear});
         invalid_ = false;
     }
-    std::vector<Shown> want;
+    std::vector<Shown> want(static_cast<size_t>(visibleWidth));
     for (int y = 0; y < visibleHeight; ++y) {
-        const Console::CharInfo* cellRow = cells + static_cast<size_t>(y) * width;
-        Console::CharInfo* lastRow = lastCells_.data() + static_cast<size_t>(y) * visibleWidth;
-        if (known && std::memcmp(cellRow, lastRow, sizeof *cellRow * visibleWidth) == 0) continue;
-        std::copy(cellRow, cellRow + visibleWidth, lastRow);
-        want.resize(static_cast<size_t>(visibleWidth));
-        for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
         Shown* have = &shown_[static_cast<size_t>(y) * columns_];
+        if (ShowsAlready(cells + static_cast<size_t>(y) * width, have, visibleWidth)) continue;
+        for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
         if (std::equal(want.begin(), want.end(), have)) continue;
         Row row{y, visibleWidth, columns_, want.data(), have, visibleWidth, 0};
         // Erasing to the end of the line is only exact when the grid reaches the terminal's edge.

@@ -63,10 +63,6 @@ class FrameEncoder {
     int rows_;
     bool invalid_ = true;
     std::vector<Shown> shown_;  // columns_ x rows_, meaningful while !invalid_
-    // The visible cells of the last frame, lastWidth_ x lastHeight_, meaningful while !invalid_.
-    std::vector<Console::CharInfo> lastCells_;
-    int lastWidth_ = -1;
-    int lastHeight_ = -1;
     Head head_;
     bool terminalCursorVisible_ = true;  // a freshly entered screen shows its cursor
     bool cursorVisible_ = true;
