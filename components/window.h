@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <thread>
 
 #include "components/component.h"
+#include "platform/thread.h"
 
 namespace Zavlin {
 
@@ -64,7 +64,7 @@ class Window : public Component {
     Bounds bounds;
     Application* app = nullptr;
     std::list<Control*> controls;
-    std::unique_ptr<std::thread> thread;
+    std::unique_ptr<Platform::Thread> thread;
     bool fullScreen = false;
     bool centered = false;
 };

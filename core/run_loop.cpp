@@ -10,6 +10,10 @@ namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
+// A loop thread's deepest path is a handler that shows another window (whose loop runs on a
+// thread of its own) or an edit box's input loop: a few kilobytes of stack. 256 KB leaves
+// ample room, sanitizer builds included, instead of the system's default of megabytes.
+constexpr size_t kLoopStackBytes = 256 * 1024;
 // Poll order: an earlier key wins over a later one pressed in the same tick.
 constexpr short kPolledKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
 }  // namespace
@@ -29,8 +33,8 @@ void Window::Show() {
         HandleKey(9);
     }
     if (app) app->Repaint();
-    thread = std::make_unique<std::thread>(&Window::RunLoop, this);
-    thread->join();
+    thread = std::make_unique<Platform::Thread>(kLoopStackBytes, [this] { RunLoop(); });
+    thread->Join();
 }
 
 void Window::Close() {
