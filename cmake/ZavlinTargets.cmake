@@ -29,8 +29,10 @@ endfunction()
 
 # A library a program links: every layer's objects and one backend's, in one archive, so that
 # the link order of toolkit and backend never matters. `export_name` is the name under Zavlin::.
-# A backend lists the system libraries it needs in its ZAVLIN_SYSTEM_LIBS property.
+# A backend lists the system libraries it needs in its ZAVLIN_SYSTEM_LIBS property. INTERNAL
+# marks a flavour of the project's own programs (the benchmarks'), which is not installed.
 function(zavlin_add_flavour target backend export_name)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "INTERNAL" "" "")
   get_property(layers GLOBAL PROPERTY ZAVLIN_LAYERS)
   get_property(roots GLOBAL PROPERTY ZAVLIN_INCLUDE_ROOTS)
   get_property(backend_parts TARGET ${backend} PROPERTY ZAVLIN_PARTS)
@@ -48,5 +50,7 @@ function(zavlin_add_flavour target backend export_name)
   target_link_libraries(${target} PUBLIC Threads::Threads ${system_libs})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name} LINKER_LANGUAGE CXX)
   add_library(Zavlin::${export_name} ALIAS ${target})
-  set_property(GLOBAL APPEND PROPERTY ZAVLIN_FLAVOURS ${target})
+  if(NOT arg_INTERNAL)
+    set_property(GLOBAL APPEND PROPERTY ZAVLIN_FLAVOURS ${target})
+  endif()
 endfunction()

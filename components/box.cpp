@@ -1,7 +1,9 @@
-#include <zavlin/components/box.h>
-
 #include <zavlin/components/border.h>
+#include <zavlin/components/box.h>
 #include <zavlin/screen/screen_buffer.h>
+
+#include <algorithm>
+#include <array>
 
 namespace Zavlin {
 
@@ -17,6 +19,26 @@ char16_t BoxGlyph(const Border& b, uint32_t c, uint32_t r, uint32_t left, uint32
     if (c == right && r == bottom) return b.bottomRight;
     return u' ';
 }
+
+// Splits [from, to) at first, first + 1, last and last + 1. BoxGlyph looks at a column only
+// through c == left, c == right and left < c < right (and at a row likewise), so every column
+// of one piece, and every row of one piece, gets the same glyph.
+struct Pieces {
+    std::array<uint64_t, 6> at{};
+    int count = 0;  // pieces: [at[i], at[i + 1]) for i < count
+};
+Pieces Split(uint64_t from, uint64_t to, uint64_t first, uint64_t last) {
+    Pieces p;
+    std::array<uint64_t, 6> cuts{from, to, first, first + 1, last, last + 1};
+    std::sort(cuts.begin(), cuts.end());
+    int n = 0;
+    for (uint64_t cut : cuts) {
+        cut = std::clamp(cut, from, to);
+        if (n == 0 || cut != p.at[n - 1]) p.at[n++] = cut;
+    }
+    p.count = n - 1;
+    return p;
+}
 }  // namespace
 
 void DrawBox(ScreenBuffer* screen, const Border& border, uint32_t left, uint32_t top,
@@ -26,10 +48,23 @@ void DrawBox(ScreenBuffer* screen, const Border& border, uint32_t left, uint32_t
     // Clipped to the grid: rows and columns past it cannot be written, so they are not visited.
     const uint32_t rows = screen->GetHeight();
     const uint32_t columns = screen->GetWidth();
-    for (uint32_t r = top; r - top < height && r < rows; ++r)
-        for (uint32_t c = left; c - left < width && c < columns; ++c)
-            screen->WriteCell(static_cast<int>(c), static_cast<int>(r), attribute,
-                              BoxGlyph(border, c, r, left, top, right, bottom));
+    const uint64_t rowEnd = std::min<uint64_t>(uint64_t{top} + height, std::max(rows, top));
+    const uint64_t columnEnd = std::min<uint64_t>(uint64_t{left} + width, std::max(columns, left));
+    if (rowEnd <= top || columnEnd <= left) return;
+    // Rectangles of one glyph each, filled as a whole. The cells and what they hold are those
+    // of a walk over every cell; the grid holds nothing else, so the order of filling is free.
+    const Pieces bands = Split(top, rowEnd, top, bottom);
+    const Pieces runs = Split(left, columnEnd, left, right);
+    for (int b = 0; b < bands.count; ++b) {
+        const auto r = static_cast<uint32_t>(bands.at[b]);
+        const auto bandRows = static_cast<int>(bands.at[b + 1] - bands.at[b]);
+        for (int k = 0; k < runs.count; ++k) {
+            const auto c = static_cast<uint32_t>(runs.at[k]);
+            screen->Fill(static_cast<int>(c), static_cast<int>(r),
+                         static_cast<int>(runs.at[k + 1] - runs.at[k]), bandRows, attribute,
+                         BoxGlyph(border, c, r, left, top, right, bottom));
+        }
+    }
 }
 
 }  // namespace Zavlin

@@ -4,16 +4,20 @@
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
+#include <zavlin/platform/thread.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
+// A loop thread's deepest path is a handler that shows another window (whose loop runs on a
+// thread of its own) or an edit box's input loop: a few kilobytes of stack. 256 KB leaves
+// ample room, sanitizer builds included, instead of the system's default of megabytes.
+constexpr size_t kLoopStackBytes = 256 * 1024;
 }  // namespace
 
 Window::Window(Application* application) : app(application) {
@@ -145,8 +149,8 @@ void Window::Show() {
     // A thread of this call's own rather than one kept in the window: a loop that is still
     // running (this window closed and shown again from inside it) keeps its thread, and a window
     // deleted while shown leaves no joinable thread object behind.
-    std::thread loop(&Window::RunLoop, this);
-    loop.join();
+    Platform::Thread loop(kLoopStackBytes, [this] { RunLoop(); });
+    loop.Join();
     // The window may be gone by now: nothing here touches it any more.
 }
 

@@ -2,6 +2,8 @@
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <string_view>
+
 namespace Zavlin::Controls {
 
 Button::Button() {
@@ -16,24 +18,25 @@ Button::~Button() = default;
 void Button::Draw(ScreenBuffer* screen) {
     if (!screen || !visible || height == 0 || width == 0) return;
     const uint16_t attribute = CurrentAttribute();
-    std::u16string shown = text;
-    if (shown.size() > width) {
-        shown.resize(width - 1);
-        shown.push_back(u'.');
-    }
-    const uint32_t blanks = width - static_cast<uint32_t>(shown.size());
+    // A text longer than the button is cut to width - 1 units and a full stop.
+    const bool cut = text.size() > width;
+    const std::u16string_view shown =
+        cut ? std::u16string_view(text).substr(0, width - 1) : std::u16string_view(text);
+    const uint32_t blanks = width - static_cast<uint32_t>(shown.size() + (cut ? 1 : 0));
     const uint32_t leftBlanks = blanks / 2;
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    // Left blanks, the shown text, right blanks: `width` cells, of which only those on the
-    // screen are visited.
+    // Left blanks, the shown text (and its full stop), right blanks: `width` cells, of which
+    // only those on the screen are visited.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const uint32_t cells = VisibleCells(screen, column, row, width);
+    const size_t textCells = shown.size() + (cut ? 1 : 0);
     for (uint32_t k = 0; k < cells; ++k) {
-        const bool inText = k >= leftBlanks && k - leftBlanks < shown.size();
-        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
-                          inText ? shown[k - leftBlanks] : u' ');
+        char16_t c = u' ';
+        if (k >= leftBlanks && k - leftBlanks < textCells)
+            c = k - leftBlanks < shown.size() ? shown[k - leftBlanks] : u'.';
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, c);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <cstdint>
 #include <typeinfo>
 
 namespace Zavlin::Controls {
@@ -56,12 +57,13 @@ void MenuBar::Draw(ScreenBuffer* screen) {
         item->SetWindow(window);
         item->Draw(screen);
     }
-    // The fill, over the part of the row that lies on the screen.
+    // The fill, over the part of the row that lies on the screen, in one run.
     if (cursor < columns) {
         const uint64_t column = uint64_t{left} + cursor;
         const uint32_t cells = VisibleCells(screen, column, top, columns - cursor);
-        for (uint32_t k = 0; k < cells; ++k)
-            screen->WriteCell(static_cast<int>(column + k), static_cast<int>(top), color, u' ');
+        if (cells > 0)
+            screen->Fill(static_cast<int>(column), static_cast<int>(top), static_cast<int>(cells),
+                         1, color, u' ');
     }
 }
 

@@ -1,6 +1,25 @@
 #include <zavlin/screen/screen_buffer.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Zavlin {
+
+namespace {
+// A few cells one by one, then copies of what is already filled. The blocks stay small enough
+// for the plain copy loop of memcpy.
+void FillCells(Console::CharInfo* first, size_t count, Console::CharInfo value) {
+    constexpr size_t kSeed = 16;
+    constexpr size_t kBlock = 512;
+    size_t done = std::min(count, kSeed);
+    for (size_t i = 0; i < done; ++i) first[i] = value;
+    while (done < count) {
+        const size_t n = std::min({done, count - done, kBlock});
+        std::memcpy(first + done, first, n * sizeof *first);
+        done += n;
+    }
+}
+}  // namespace
 
 ScreenBuffer::ScreenBuffer(int a, int b) {
     dirty = false;
@@ -32,16 +51,32 @@ ScreenBuffer::~ScreenBuffer() {
     Console::CloseHandle(consoleHandle);
 }
 
-void ScreenBuffer::WriteCell(int x, int y, uint16_t attribute, char16_t character) {
-    if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
-    cells[static_cast<size_t>(y) * width + x] = {character, attribute};
+void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
+                        char16_t character) {
+    if (!cells || columns <= 0 || rows <= 0) return;
+    // Clipped to the grid, in 64 bits so that no edge wraps around.
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(int64_t{x} + columns, width);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + rows, height);
+    if (left >= right || top >= bottom) return;
+    const auto n = static_cast<size_t>(right - left);
+    Console::CharInfo* first = &cells[static_cast<size_t>(top) * width + left];
+    FillCells(first, n, {character, attribute});
+    // The other rows are copies of the first: one cell stored, or a row copied.
+    for (int64_t r = top + 1; r < bottom; ++r) {
+        Console::CharInfo* row = &cells[static_cast<size_t>(r) * width + left];
+        if (n == 1)
+            *row = *first;
+        else
+            std::memcpy(row, first, n * sizeof *first);
+    }
     dirty = true;
 }
 
 void ScreenBuffer::Clear() {
     if (!cells) return;
-    const size_t count = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < count; ++i) cells[i] = {u' ', 0};
+    FillCells(cells.get(), static_cast<size_t>(width) * height, {u' ', 0});
 }
 
 uint32_t ScreenBuffer::GetWidth() const { return static_cast<uint32_t>(windowRect.Right + 1); }

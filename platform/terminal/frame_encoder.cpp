@@ -28,8 +28,7 @@ int AnsiColour(int windows) { return ((windows & 1) << 2) | (windows & 2) | ((wi
 // full, the bright black a dark grey.
 int Luminance(int nibble) {
     const int on = (nibble & 8) ? 255 : 170, off = (nibble & 8) ? 85 : 0;
-    const int r = (nibble & 4) ? on : off, g = (nibble & 2) ? on : off,
-              b = (nibble & 1) ? on : off;
+    const int r = (nibble & 4) ? on : off, g = (nibble & 2) ? on : off, b = (nibble & 1) ? on : off;
     return (r * 30 + g * 59 + b * 11) / 100;
 }
 
@@ -51,18 +50,25 @@ struct LineDrawing {
     std::u16string_view glyphs;
 };
 constexpr LineDrawing kLineDrawing[] = {
-    {'q', '-', U'─', u"─━═╌╍┄┅┈┉"},  {'x', '|', U'│', u"│┃║╎╏┆┇┊┋"},
-    {'l', '+', U'┌', u"┌┍┎┏╔╒╓╭"},    {'k', '+', U'┐', u"┐┑┒┓╗╕╖╮"},
-    {'m', '+', U'└', u"└┕┖┗╚╘╙╰"},    {'j', '+', U'┘', u"┘┙┚┛╝╛╜╯"},
-    {'t', '+', U'├', u"├┝┞┟┠┡┢┣╠╞╟"}, {'u', '+', U'┤', u"┤┥┦┧┨┩┪┫╣╡╢"},
-    {'w', '+', U'┬', u"┬┭┮┯┰┱┲┳╦╤╥"}, {'v', '+', U'┴', u"┴┵┶┷┸┹┺┻╩╧╨"},
+    {'q', '-', U'─', u"─━═╌╍┄┅┈┉"},
+    {'x', '|', U'│', u"│┃║╎╏┆┇┊┋"},
+    {'l', '+', U'┌', u"┌┍┎┏╔╒╓╭"},
+    {'k', '+', U'┐', u"┐┑┒┓╗╕╖╮"},
+    {'m', '+', U'└', u"└┕┖┗╚╘╙╰"},
+    {'j', '+', U'┘', u"┘┙┚┛╝╛╜╯"},
+    {'t', '+', U'├', u"├┝┞┟┠┡┢┣╠╞╟"},
+    {'u', '+', U'┤', u"┤┥┦┧┨┩┪┫╣╡╢"},
+    {'w', '+', U'┬', u"┬┭┮┯┰┱┲┳╦╤╥"},
+    {'v', '+', U'┴', u"┴┵┶┷┸┹┺┻╩╧╨"},
     {'n', '+', U'┼', u"┼┽┾┿╀╁╂╃╄╅╆╇╈╉╊╋╬╪╫"},
-    {'a', '#', U'▒', u"▒░▓"},       {'0', '#', U'█', u"█"},
+    {'a', '#', U'▒', u"▒░▓"},
+    {'0', '#', U'█', u"█"},
 };
 
 const LineDrawing* LineDrawingFor(char32_t glyph) {
     for (const LineDrawing& d : kLineDrawing)
-        if (glyph == d.shown || d.glyphs.find(static_cast<char16_t>(glyph)) != std::u16string_view::npos)
+        if (glyph == d.shown ||
+            d.glyphs.find(static_cast<char16_t>(glyph)) != std::u16string_view::npos)
             return &d;
     return nullptr;
 }
@@ -125,7 +131,7 @@ class ByteCharset {
 // What the encoder may send to this terminal, worked out once from its profile.
 struct FrameEncoder::Output {
     TerminalProfile p;
-    bool ansiSgr = false;  // attributes combine into one ESC [ ... m
+    bool ansiSgr = false;                // attributes combine into one ESC [ ... m
     std::array<std::string, 16> fg, bg;  // setaf, setab (their parameters when ansiSgr)
     std::array<Rendition, 256> rendition;
     std::array<uint8_t, 256> canonical{};
@@ -143,9 +149,9 @@ struct FrameEncoder::Output {
         const bool sixteen = p.colors >= 16 || (Format(p.setAForeground, 9) == "\x1b[91m" &&
                                                 Format(p.setABackground, 9) == "\x1b[101m");
         const int colours = p.setAForeground.empty() || p.setABackground.empty() ? 0
-                            : sixteen                                         ? 16
-                            : p.colors >= 8                                   ? 8
-                                                                              : 0;
+                            : sixteen                                            ? 16
+                            : p.colors >= 8                                      ? 8
+                                                                                 : 0;
         for (int i = 0; i < colours; ++i) {
             fg[i] = Format(p.setAForeground, i);
             bg[i] = Format(p.setABackground, i);
@@ -476,7 +482,8 @@ void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& he
         }
         row.Reach(x, head, out);
         const Shown cell = row.want[x];
-        const bool erasable = cell.glyph == U' ' && !o.p.eraseChars.empty() && o.CanErase(cell.attr);
+        const bool erasable =
+            cell.glyph == U' ' && !o.p.eraseChars.empty() && o.CanErase(cell.attr);
         if (!erasable && !o.CanRepeat()) {
             row.Write(x, head, out);
             x = row.NextChanged(x + 1);
@@ -573,15 +580,27 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         shown_.assign(static_cast<size_t>(visibleWidth) * visibleHeight, cleared);
         invalid_ = false;
     }
+    // A row whose every cell the terminal already shows as the cell's own unit in the cell's
+    // colours is skipped after that one look; shown glyphs show as themselves, so whatever this
+    // misses (a cell shown as a replacement) the full comparison below finds.
+    auto showsAlready = [&](const Console::CharInfo* row, const Shown* have) {
+        for (int x = 0; x < visibleWidth; ++x)
+            if (have[x].glyph != row[x].Char ||
+                have[x].attr != o.canonical[row[x].Attributes & 0xFF])
+                return false;
+        return true;
+    };
     std::vector<Shown> want(static_cast<size_t>(visibleWidth));
     for (int y = 0; y < visibleHeight; ++y) {
-        for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
         Shown* have = &shown_[static_cast<size_t>(y) * visibleWidth];
+        if (showsAlready(cells + static_cast<size_t>(y) * width, have)) continue;
+        for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
         if (std::equal(want.begin(), want.end(), have)) continue;
         // The bottom-right cell of a terminal that wraps at once would scroll it.
         const bool lastCellWraps = o.wrapsAtOnce && y == rows_ - 1 && visibleWidth == columns_;
-        Row row{o,           y, visibleWidth - (lastCellWraps ? 1 : 0), columns_, want.data(), have,
-                visibleWidth, 0};
+        Row row{
+            o, y, visibleWidth - (lastCellWraps ? 1 : 0), columns_, want.data(), have, visibleWidth,
+            0};
         // Erasing to the end of the line is only exact when the grid reaches the terminal's edge.
         bool tail = false;
         if (visibleWidth == columns_ && want.back().glyph == U' ' && !o.p.clrEol.empty() &&

@@ -1,6 +1,5 @@
-#include <zavlin/screen/screen_buffer.h>
-
 #include <gtest/gtest.h>
+#include <zavlin/screen/screen_buffer.h>
 
 #include <climits>
 
@@ -101,6 +100,53 @@ TEST_F(ScreenBufferTest, WritesOutsideTheGridAreIgnored) {
     for (int i = 0; i < 80 * 25; ++i) ASSERT_EQ(screen()->GetCells()[i].Char, u' ') << i;
     screen()->WriteCell(79, 24, 0x4F, u'#');
     EXPECT_EQ(screen()->GetCells()[80 * 25 - 1].Char, u'#');
+}
+
+// Fill is WriteCell on every cell of its rectangle: the cells inside the grid change, nothing
+// else does, and the grid is dirty exactly when a cell was written.
+TEST_F(ScreenBufferTest, FillWritesTheCellsOfItsRectangleThatLieInTheGrid) {
+    struct Case {
+        int x, y, columns, rows;
+    };
+    const Case cases[] = {
+        {0, 0, 80, 25},
+        {3, 2, 1, 1},
+        {3, 2, 40, 1},
+        {3, 2, 1, 20},
+        {5, 4, 17, 9},
+        {70, 20, 30, 30},
+        {-5, -3, 10, 6},
+        {-100, 0, 90, 1},
+        {79, 24, 1, 1},
+        {80, 0, 5, 5},
+        {0, 25, 5, 5},
+        {10, 10, 0, 5},
+        {10, 10, 5, 0},
+        {10, 10, -3, 2},
+        {INT_MAX, 0, INT_MAX, 1},
+        {0, 0, INT_MAX, 2},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {-1, -1, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        screen()->Clear();
+        screen()->Flush();  // clean
+        screen()->Fill(c.x, c.y, c.columns, c.rows, 0x4F, u'#');
+        bool any = false;
+        for (int r = 0; r < 25; ++r)
+            for (int col = 0; col < 80; ++col) {
+                const bool inside = col >= int64_t{c.x} && col < int64_t{c.x} + c.columns &&
+                                    r >= int64_t{c.y} && r < int64_t{c.y} + c.rows;
+                any = any || inside;
+                const auto& cell = screen()->GetCells()[r * 80 + col];
+                ASSERT_EQ(cell.Char, inside ? u'#' : u' ')
+                    << c.x << "," << c.y << " " << c.columns << "x" << c.rows << " at " << col
+                    << "," << r;
+                ASSERT_EQ(cell.Attributes, inside ? 0x4F : 0);
+            }
+        EXPECT_EQ(screen()->IsDirty(), any)
+            << c.x << "," << c.y << " " << c.columns << "x" << c.rows;
+    }
 }
 
 TEST_F(ScreenBufferTest, CursorShowsMovesAndHides) {

@@ -95,6 +95,25 @@ TEST(FrameEncoder, UnchangedFrameSendsNothing) {
     EXPECT_EQ(t.Draw(g), 0u);
 }
 
+// A terminal whose picture was lost (a new screen, a resize) is sent all of it again, even
+// when the grid has not changed since the last frame.
+TEST(FrameEncoder, AfterInvalidateAnUnchangedGridIsDrawnWhole) {
+    Terminal t(120, 30);
+    ScreenImage g = StartScreen();
+    t.Draw(g);
+    t.encoder.Invalidate();
+    VtScreen other(120, 30);
+    other.Feed("\x1b[?1049h\x1b[?7l\x1b[41mleft over\r\nfrom before");
+    std::string out;
+    t.encoder.EncodeFrame(g.Cells().data(), g.Columns(), g.Rows(), out);
+    other.Feed(out);
+    EXPECT_TRUE(Shows(other, g));
+    t.Resize(120, 30);
+    t.vt.Feed("\x1b[2J");
+    t.Draw(g);
+    EXPECT_TRUE(Shows(t.vt, g));
+}
+
 TEST(FrameEncoder, CheckBoxToggleIsAFewBytes) {
     Terminal t(120, 30);
     ScreenImage before = StartScreen(), after = StartScreen(0, true);
@@ -294,7 +313,6 @@ TEST(FrameEncoder, RandomFramesAcrossResizesShowTheClippedGrid) {
     }
 }
 
-
 // The encoder on the terminals people use, as their terminfo entries declare them, and on a bare
 // one that declares nothing but cursor addressing, bold and reverse video, and wraps at once.
 TerminalProfile Entry(const char* term, bool utf8 = true, const char* codeset = "UTF-8") {
@@ -333,12 +351,18 @@ const TerminalCase kTerminals[] = {
     {"vt100", [] { return Entry("vt100"); }, {false, true}, {0}},
     {"conservative_ansi", [] { return ConservativeAnsiProfile(); }, {false, true}, {8}},
     {"bare", Bare, {false, false}, {0, true, "", "", true}},
-    {"xterm_in_the_C_locale", [] { return Entry("xterm-256color", false, "ANSI_X3.4-1968"); },
-     {true, true, false, ""}, {16, false, "qxlkmjtuvwna", ""}},
-    {"linux_in_latin_2", [] { return Entry("linux", false, "ISO-8859-2"); },
-     {true, true, false, "ISO-8859-2"}, {8, false, "qxlkmjtuvwna0", "ISO-8859-2"}},
-    {"screen_in_latin_1", [] { return Entry("screen", false, "ISO-8859-1"); },
-     {false, true, false, "ISO-8859-1"}, {8, false, "qxlkmjtuvwna0", "ISO-8859-1"}},
+    {"xterm_in_the_C_locale",
+     [] { return Entry("xterm-256color", false, "ANSI_X3.4-1968"); },
+     {true, true, false, ""},
+     {16, false, "qxlkmjtuvwna", ""}},
+    {"linux_in_latin_2",
+     [] { return Entry("linux", false, "ISO-8859-2"); },
+     {true, true, false, "ISO-8859-2"},
+     {8, false, "qxlkmjtuvwna0", "ISO-8859-2"}},
+    {"screen_in_latin_1",
+     [] { return Entry("screen", false, "ISO-8859-1"); },
+     {false, true, false, "ISO-8859-1"},
+     {8, false, "qxlkmjtuvwna0", "ISO-8859-1"}},
 };
 
 class OnTerminal : public ::testing::TestWithParam<TerminalCase> {
@@ -436,13 +460,14 @@ TEST_P(OnTerminal, SendsOnlyWhatTheEntryDeclares) {
     const TerminalProfile p = GetParam().profile();
     std::set<std::string> allowed;
     for (const std::string* cap :
-         {&p.enterCaMode, &p.exitCaMode, &p.enterAmMode, &p.exitAmMode, &p.cursorInvisible,
-          &p.cursorNormal, &p.clearScreen, &p.clrEol, &p.carriageReturn, &p.cursorHome,
-          &p.cursorDown, &p.cursorUp, &p.cursorLeft, &p.cursorRight, &p.exitAttributeMode,
-          &p.enterBoldMode, &p.enterReverseMode, &p.enterAltCharsetMode, &p.exitAltCharsetMode,
-          &p.enaAcs, &p.cursorAddress, &p.columnAddress, &p.rowAddress, &p.parmRightCursor,
-          &p.parmLeftCursor, &p.parmUpCursor, &p.parmDownCursor, &p.eraseChars, &p.repeatChar,
-          &p.setAForeground, &p.setABackground})
+         {&p.enterCaMode,      &p.exitCaMode,          &p.enterAmMode,        &p.exitAmMode,
+          &p.cursorInvisible,  &p.cursorNormal,        &p.clearScreen,        &p.clrEol,
+          &p.carriageReturn,   &p.cursorHome,          &p.cursorDown,         &p.cursorUp,
+          &p.cursorLeft,       &p.cursorRight,         &p.exitAttributeMode,  &p.enterBoldMode,
+          &p.enterReverseMode, &p.enterAltCharsetMode, &p.exitAltCharsetMode, &p.enaAcs,
+          &p.cursorAddress,    &p.columnAddress,       &p.rowAddress,         &p.parmRightCursor,
+          &p.parmLeftCursor,   &p.parmUpCursor,        &p.parmDownCursor,     &p.eraseChars,
+          &p.repeatChar,       &p.setAForeground,      &p.setABackground})
         for (const auto& [a, b] : {std::pair{3, 5}, {12, 40}, {0, 1}, {9, 2}, {15, 3}})
             for (const std::string& shape : Shapes(Format(*cap, a, b))) allowed.insert(shape);
     // Attributes that are each ESC [ n m may go out together as ESC [ n;n;... m.
@@ -488,9 +513,9 @@ TEST(FrameEncoder, ColourErasesOnlyWithBackColourErase) {
         t.Draw(main);
         EXPECT_TRUE(Shows(t.vt, main)) << "bce " << bce;
         const std::string closing = t.sent.substr(before);
-        EXPECT_EQ(closing.find("\x1b[K") != std::string::npos ||
-                      closing.find('X') != std::string::npos,
-                  bce)
+        EXPECT_EQ(
+            closing.find("\x1b[K") != std::string::npos || closing.find('X') != std::string::npos,
+            bce)
             << testing::PrintToString(closing);
     }
 }

@@ -4,10 +4,10 @@
 /// one call, and only when something was written since the last flush.
 #pragma once
 
+#include <zavlin/platform/console.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <zavlin/platform/console.h>
 
 namespace Zavlin {
 
@@ -25,7 +25,14 @@ class ScreenBuffer {
     ScreenBuffer& operator=(const ScreenBuffer&) = delete;
 
     /// A cell outside the grid is ignored.
-    void WriteCell(int x, int y, uint16_t attribute, char16_t character);
+    void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
+        if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
+        cells[static_cast<size_t>(y) * width + x] = {character, attribute};
+        dirty = true;
+    }
+    /// The same as WriteCell on every cell of the rectangle of `rows` rows and `columns` columns
+    /// whose top-left cell is (x, y), in one pass over the grid memory.
+    void Fill(int x, int y, int columns, int rows, uint16_t attribute, char16_t character);
     /// Blanks every cell in attribute 0 and marks the grid as written.
     void Clear();
     /// The number of columns.
