@@ -29,8 +29,9 @@ class ControlHolder {
     ControlHolder(const ControlHolder&) = delete;
     ControlHolder& operator=(const ControlHolder&) = delete;
 
-    /// Called by the holder when it starts and when it stops listing `control`.
+    /// Called by the holder when it starts listing `control`.
     void Hold(Control* control);
+    /// Called by the holder when it stops listing `control`.
     void Release(Control* control);
 };
 

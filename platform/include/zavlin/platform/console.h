@@ -92,15 +92,15 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
 /// Virtual-key codes of the nine keys the run loop polls. No other key reaches the toolkit
 /// through a poll.
 ///@{
-inline constexpr short kVkBack = 8;
-inline constexpr short kVkTab = 9;
-inline constexpr short kVkReturn = 13;
-inline constexpr short kVkEscape = 27;
-inline constexpr short kVkSpace = 32;
-inline constexpr short kVkLeft = 37;
-inline constexpr short kVkUp = 38;
-inline constexpr short kVkRight = 39;
-inline constexpr short kVkDown = 40;
+inline constexpr short kVkBack = 8;     ///< Backspace
+inline constexpr short kVkTab = 9;      ///< Tab
+inline constexpr short kVkReturn = 13;  ///< Enter
+inline constexpr short kVkEscape = 27;  ///< Escape
+inline constexpr short kVkSpace = 32;   ///< Space
+inline constexpr short kVkLeft = 37;    ///< Left arrow
+inline constexpr short kVkUp = 38;      ///< Up arrow
+inline constexpr short kVkRight = 39;   ///< Right arrow
+inline constexpr short kVkDown = 40;    ///< Down arrow
 ///@}
 /// The polled keys in their poll order: an earlier key is queried first.
 inline constexpr short kPolledKeys[] = {kVkTab, kVkReturn, kVkSpace, kVkBack, kVkEscape,
@@ -123,13 +123,11 @@ constexpr bool IsMarkedKey(int virtualKey) {
 /// A character read gives an extended key (an arrow, a function key) as this prefix followed by
 /// the key's scan code. 0xE0 is never a prefix: it is U+00E0.
 inline constexpr int kExtendedPrefix = 0;
-/// @name Scan codes of the arrows, as GetWch gives them after kExtendedPrefix
-///@{
-inline constexpr int kScanUp = 0x48;
-inline constexpr int kScanLeft = 0x4B;
-inline constexpr int kScanRight = 0x4D;
-inline constexpr int kScanDown = 0x50;
-///@}
+/// The arrows' scan codes, as GetWch gives them after kExtendedPrefix.
+inline constexpr int kScanUp = 0x48;     ///< Up
+inline constexpr int kScanLeft = 0x4B;   ///< Left
+inline constexpr int kScanRight = 0x4D;  ///< Right
+inline constexpr int kScanDown = 0x50;   ///< Down
 /// The scan code of an arrow key, 0 for any other key.
 constexpr int ArrowScanCode(int virtualKey) {
     switch (virtualKey) {
