@@ -172,6 +172,13 @@ TEST_F(DemoInTmux, StartScreenFillsTheTerminal) {
         << "alternate screen, cursor hidden";
 }
 
+// The pane's terminal entry, tmux-256color, has sixteen colours and no colour erase.
+TEST_F(DemoInTmux, FourScreensReadBackCellByCell) {
+    Start();
+    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Press(keys); },
+             [&] { return tmux->Capture(true); }, Look{16});
+}
+
 TEST_F(DemoInTmux, MenuOpensWithEnterAndClosesWithEscape) {
     Start();
     Key("Enter", "Konec");

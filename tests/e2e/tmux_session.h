@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "read_back.h"
+
 namespace Zavlin::Testing {
 
 class TmuxSession {
@@ -21,11 +23,14 @@ class TmuxSession {
 
     // Key names as tmux knows them ("Enter", "Right", "C-c", "Escape", "Tab", "Space").
     void Keys(const std::vector<std::string>& keys);
+    // The tour's keys (read_back.h).
+    void Press(const std::vector<TourKey>& keys);
     // Resizes the pane's window, as a user resizing the terminal.
     void Resize(int columns, int rows);
     // Text typed as it stands (UTF-8).
     void Type(const std::string& text);
-    // The pane's rows as text; with colours, as SGR sequences between the characters.
+    // The pane's rows as text; with colours, as SGR sequences between the characters, every
+    // cell to the right edge included.
     std::vector<std::string> Capture(bool colours = false);
     // A tmux format evaluated for the pane, such as "#{cursor_flag}".
     std::string Format(const std::string& format);
@@ -45,5 +50,7 @@ struct CommandResult {
     std::string output;
 };
 CommandResult RunCommand(const std::vector<std::string>& argv);
+// Whether a program of that name is found on PATH.
+bool OnPath(const std::string& program);
 
 }  // namespace Zavlin::Testing

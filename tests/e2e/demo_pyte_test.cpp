@@ -1,0 +1,78 @@
+// The real demonstration program on a pseudo-terminal, everything it writes fed to pyte (an
+// independent terminal emulator, Debian's python3-pyte, made strict by
+// tests/terminal/pyte_terminal.py), whose screen is read back cell by cell.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "pyte_session.h"
+#include "read_back.h"
+#include "support/pty_session.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+const std::string kDemo = ZAVLIN_DEMO;
+const std::string kPyteScreen = ZAVLIN_PYTE_SCREEN;
+
+std::string Bytes(const std::vector<TourKey>& keys) {
+    std::string bytes;
+    for (TourKey key : keys) {
+        switch (key) {
+            case TourKey::Enter:
+                bytes += "\r";
+                break;
+            case TourKey::Escape:
+                bytes += "\x1b";
+                break;
+            case TourKey::Right:
+                bytes += "\x1b[C";
+                break;
+            case TourKey::Tab:
+                bytes += "\t";
+                break;
+        }
+    }
+    return bytes;
+}
+
+struct PyteCase {
+    const char* name;
+    const char* term;
+    Look look;
+};
+
+void PrintTo(const PyteCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoInPyte : public ::testing::TestWithParam<PyteCase> {};
+
+TEST_P(DemoInPyte, FourScreensReadBackCellByCell) {
+    if (!PyteSession::Available())
+        GTEST_SKIP() << "python3-pyte is not installed: run scripts/install-deps.sh";
+    PyteSession pyte(kPyteScreen, 120, 30);
+    PtySession demo(kDemo, {}, 120, 30, {std::string("TERM=") + GetParam().term});
+    size_t fed = 0;
+    std::vector<std::string> errors;
+    TakeTour([&](const std::vector<TourKey>& keys) { demo.Type(Bytes(keys)); },
+             [&] {
+                 demo.Settle(20);  // takes what has come, waiting at most until a quiet spell
+                 pyte.Feed(demo.Since(fed));
+                 fed = demo.Size();
+                 return pyte.Rows(errors);
+             },
+             GetParam().look);
+    EXPECT_TRUE(errors.empty()) << "pyte: " << errors.front();
+    demo.Type("\x03");
+    EXPECT_NE(demo.WaitForExit(), -1);
+}
+
+// Both entries have colour erase, as pyte has; xterm-256color sixteen colours, the console
+// eight with the bright ones bold.
+INSTANTIATE_TEST_SUITE_P(DemoInPyte, DemoInPyte,
+                         ::testing::Values(PyteCase{"xterm_256color", "xterm-256color", Look{16}},
+                                           PyteCase{"linux", "linux", Look{8}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,43 @@
+// The demonstration's screens read back from a real terminal, cell by cell: what the terminal
+// shows comes as rows of text with SGR sequences between the characters (as tmux's
+// `capture-pane -e` writes them) and is compared with the demonstration's golden screens
+// (tests/demo), colours included, as a terminal of that kind is expected to show them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/vt_screen.h"
+#include "terminal/terminal_screens.h"
+
+namespace Zavlin::Testing {
+
+enum class TourKey { Enter, Escape, Right, Tab };
+
+// One stop of the tour: the keys pressed, then the golden screen the terminal must show.
+struct TourStep {
+    std::vector<TourKey> keys;
+    const char* screen;
+    const char* what;
+};
+
+// The start screen, an open menu, the start screen again, the second window and its dialog.
+extern const std::vector<TourStep> kTour;
+
+// A terminal's rows, as a model of the terminal holds them.
+VtScreen ScreenOfRows(const std::vector<std::string>& rows, int columns = 120, int lines = 30);
+
+// The rows show the golden screen of that name (120 x 30) as a terminal with `look` shows it.
+::testing::AssertionResult ShowsGolden(const std::vector<std::string>& rows, std::string_view name,
+                                       const Look& look);
+
+// Takes the tour: for each step, presses its keys, then reads the terminal back until it shows
+// the step's screen; a failure when it does not within a bounded time.
+void TakeTour(const std::function<void(const std::vector<TourKey>&)>& press,
+              const std::function<std::vector<std::string>()>& readBack, const Look& look);
+
+}  // namespace Zavlin::Testing
