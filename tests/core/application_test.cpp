@@ -1,8 +1,7 @@
-#include <zavlin/components/application.h>
-
 #include <gtest/gtest.h>
-
+#include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
+
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 
@@ -108,6 +107,14 @@ TEST_F(ApplicationTest, DestroyedWindowsLeaveNoPointerBehind) {
     EXPECT_TRUE(app->GetHiddenWindows().empty());
     EXPECT_TRUE(app->GetShownWindows().empty());
     app->Repaint();  // would draw a destroyed window otherwise
+}
+
+// A program prints after its windows close: the console's own output is active again as soon
+// as the Application goes, not only when the program ends.
+TEST_F(ApplicationTest, DestroyedApplicationGivesTheConsoleBack) {
+    ASSERT_TRUE(VC::ScreenBufferActive());
+    app.reset();
+    EXPECT_FALSE(VC::ScreenBufferActive());
 }
 
 }  // namespace
