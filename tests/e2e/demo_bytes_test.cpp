@@ -19,7 +19,7 @@ constexpr int kSettleMs = 1000;
 struct BytesCase {
     const char* name;
     const char* term;
-    VtTraits traits;
+    bool backColorErase;
     int focus;  // the colour the highlight is drawn on, and the other entries of the bar
     int bar;
     size_t first, right, space;  // the most bytes each step may take
@@ -60,8 +60,14 @@ class DemoBytes : public ::testing::TestWithParam<BytesCase> {
     }
     char32_t At(int x, int y) const { return vt.At(x, y).glyph; }
 
+    static VtTraits Traits() {
+        VtTraits traits;
+        traits.backColorErase = GetParam().backColorErase;
+        return traits;
+    }
+
     std::unique_ptr<PtySession> demo;
-    VtScreen vt{120, 30, GetParam().traits};
+    VtScreen vt{120, 30, Traits()};
 };
 
 TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
@@ -86,14 +92,15 @@ TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
 }
 
 // xterm-256color: the targets. The console (eight colours, no alternate screen, no repeat)
-// keeps them too; screen has no colour erase and no repeat, so the 3 304 blanks inside the main
-// window are written out one by one: its first frame is bounded by what that takes.
-INSTANTIATE_TEST_SUITE_P(
-    DemoBytes, DemoBytes,
-    ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", {true}, 11, 8, 2500, 60, 20},
-                      BytesCase{"screen", "screen", {false}, 3, 0, 4500, 60, 20},
-                      BytesCase{"linux", "linux", {true}, 3, 0, 2500, 60, 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+// keeps them too; screen has no colour erase, no erase of characters and no repeat, so the some
+// 3 300 blanks inside the main window are written out one by one: its first frame is bounded
+// by what that takes.
+INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
+                         ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", true, 11,
+                                                     8, 2500, 60, 20},
+                                           BytesCase{"screen", "screen", false, 3, 0, 4500, 60, 20},
+                                           BytesCase{"linux", "linux", true, 3, 0, 2500, 60, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -37,9 +37,18 @@ std::string Bytes(const std::vector<TourKey>& keys) {
     return bytes;
 }
 
+// Sixteen colours, ASCII text, the line drawing xterm-256color's acsc declares.
+Look InTheCLocale() {
+    Look look = Colours(16);
+    look.utf8 = false;
+    look.lineDrawing = "qxlkmjtuvwna";
+    return look;
+}
+
 struct PyteCase {
     const char* name;
     const char* term;
+    const char* locale;
     Look look;
 };
 
@@ -50,8 +59,10 @@ class DemoInPyte : public ::testing::TestWithParam<PyteCase> {};
 TEST_P(DemoInPyte, FourScreensReadBackCellByCell) {
     if (!PyteSession::Available())
         GTEST_SKIP() << "python3-pyte is not installed: run scripts/install-deps.sh";
-    PyteSession pyte(kPyteScreen, 120, 30);
-    PtySession demo(kDemo, {}, 120, 30, {std::string("TERM=") + GetParam().term});
+    PyteSession pyte(kPyteScreen, 120, 30, GetParam().look.utf8);
+    PtySession demo(
+        kDemo, {}, 120, 30,
+        {std::string("TERM=") + GetParam().term, std::string("LC_ALL=") + GetParam().locale});
     size_t fed = 0;
     std::vector<std::string> errors;
     TakeTour([&](const std::vector<TourKey>& keys) { demo.Type(Bytes(keys)); },
@@ -68,10 +79,14 @@ TEST_P(DemoInPyte, FourScreensReadBackCellByCell) {
 }
 
 // Both entries have colour erase, as pyte has; xterm-256color sixteen colours, the console
-// eight with the bright ones bold.
+// eight with the bright ones bold. Outside UTF-8 the frames are the terminal's line drawing,
+// the Czech letters question marks.
 INSTANTIATE_TEST_SUITE_P(DemoInPyte, DemoInPyte,
-                         ::testing::Values(PyteCase{"xterm_256color", "xterm-256color", Look{16}},
-                                           PyteCase{"linux", "linux", Look{8}}),
+                         ::testing::Values(PyteCase{"xterm_256color", "xterm-256color", "C.UTF-8",
+                                                    Colours(16)},
+                                           PyteCase{"linux", "linux", "C.UTF-8", Colours(8)},
+                                           PyteCase{"xterm_256color_in_the_C_locale",
+                                                    "xterm-256color", "C", InTheCLocale()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,9 +56,9 @@ TEST_P(DemoInScreen, FourScreensReadBackCellByCell) {
 // screen.xterm-256color (screen in xterm) have sixteen; none of them colour erase.
 INSTANTIATE_TEST_SUITE_P(
     DemoInScreen, DemoInScreen,
-    ::testing::Values(ScreenCase{"screen", "", Look{8}},
-                      ScreenCase{"screen_256color", "screen-256color", Look{16}},
-                      ScreenCase{"screen_in_xterm_256color", "screen.xterm-256color", Look{16}}),
+    ::testing::Values(ScreenCase{"screen", "", Colours(8)},
+                      ScreenCase{"screen_256color", "screen-256color", Colours(16)},
+                      ScreenCase{"screen_in_xterm_256color", "screen.xterm-256color", Colours(16)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

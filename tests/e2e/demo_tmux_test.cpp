@@ -176,7 +176,7 @@ TEST_F(DemoInTmux, StartScreenFillsTheTerminal) {
 TEST_F(DemoInTmux, FourScreensReadBackCellByCell) {
     Start();
     TakeTour([&](const std::vector<TourKey>& keys) { tmux->Press(keys); },
-             [&] { return tmux->Capture(true); }, Look{16});
+             [&] { return tmux->Capture(true); }, Colours(16));
 }
 
 TEST_F(DemoInTmux, MenuOpensWithEnterAndClosesWithEscape) {
@@ -293,8 +293,9 @@ TEST_F(DemoInTmux, CtrlZSuspendsWithTheTerminalRestoredAndFgRedraws) {
     tmux->Type("stty -g > '" + d + "/before'; '" + kDemo + "'");
     tmux->Keys({"Enter"});
     auto showsStart = [&] {
-        return tmux->WaitFor(
-            [&](const auto&) { return bool(ShowsGolden(tmux->Capture(true), "start", Look{16})); });
+        return tmux->WaitFor([&](const auto&) {
+            return bool(ShowsGolden(tmux->Capture(true), "start", Colours(16)));
+        });
     };
     ASSERT_TRUE(showsStart()) << "the start screen did not appear:\n" << Dump();
 

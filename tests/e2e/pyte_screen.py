@@ -2,7 +2,10 @@
 """A program's terminal output fed to pyte, and pyte's screen written back out, for the
 end-to-end tests (pyte_screen.cpp talks to it).
 
-Usage: pyte_screen.py <columns> <rows>
+Usage: pyte_screen.py <columns> <rows> [utf8|bytes]
+
+With "bytes" the terminal takes one byte a character, as one set up for a locale that is not
+UTF-8 does, and honours the character set designations (the VT100 line drawing).
 
 Commands on standard input:
   feed <n>\\n followed by n bytes   the program's output, as the terminal received it
@@ -52,6 +55,8 @@ def main():
     columns, rows = int(sys.argv[1]), int(sys.argv[2])
     screen = Screen(columns, rows, styles=True)
     stream = Stream(screen)
+    if sys.argv[3:4] == ["bytes"]:
+        stream.select_other_charset("@")
     source, sink = sys.stdin.buffer, sys.stdout.buffer
     for command in iter(source.readline, b""):
         words = command.split()

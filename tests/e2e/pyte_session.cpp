@@ -39,7 +39,7 @@ bool PyteSession::Available() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-PyteSession::PyteSession(const std::string& script, int columns, int rows) {
+PyteSession::PyteSession(const std::string& script, int columns, int rows, bool utf8) {
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -48,7 +48,8 @@ PyteSession::PyteSession(const std::string& script, int columns, int rows) {
         ::dup2(toChild[0], 0);
         ::dup2(fromChild[1], 1);
         const std::string c = std::to_string(columns), r = std::to_string(rows);
-        ::execl(kPython, kPython, script.c_str(), c.c_str(), r.c_str(), nullptr);
+        ::execl(kPython, kPython, script.c_str(), c.c_str(), r.c_str(), utf8 ? "utf8" : "bytes",
+                nullptr);
         ::_exit(127);
     }
     ::close(toChild[0]);

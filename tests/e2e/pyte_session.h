@@ -12,7 +12,8 @@ namespace Zavlin::Testing {
 
 class PyteSession {
   public:
-    PyteSession(const std::string& script, int columns, int rows);
+    // With utf8 false, a terminal of one byte a character (pyte_screen.py's "bytes").
+    PyteSession(const std::string& script, int columns, int rows, bool utf8 = true);
     ~PyteSession();
     PyteSession(const PyteSession&) = delete;
     PyteSession& operator=(const PyteSession&) = delete;

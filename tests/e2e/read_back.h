@@ -16,6 +16,13 @@
 
 namespace Zavlin::Testing {
 
+// A terminal of that many colours (16, 8 or 0), text in UTF-8.
+inline Look Colours(int colours) {
+    Look look;
+    look.colours = colours;
+    return look;
+}
+
 enum class TourKey { Enter, Escape, Right, Tab };
 
 // One stop of the tour: the keys pressed, then the golden screen the terminal must show.
