@@ -16,27 +16,6 @@ namespace {
 const std::string kDemo = ZAVLIN_DEMO;
 const std::string kPyteScreen = ZAVLIN_PYTE_SCREEN;
 
-std::string Bytes(const std::vector<TourKey>& keys) {
-    std::string bytes;
-    for (TourKey key : keys) {
-        switch (key) {
-            case TourKey::Enter:
-                bytes += "\r";
-                break;
-            case TourKey::Escape:
-                bytes += "\x1b";
-                break;
-            case TourKey::Right:
-                bytes += "\x1b[C";
-                break;
-            case TourKey::Tab:
-                bytes += "\t";
-                break;
-        }
-    }
-    return bytes;
-}
-
 // Sixteen colours, ASCII text, the line drawing xterm-256color's acsc declares.
 Look InTheCLocale() {
     Look look = Colours(16);
@@ -65,9 +44,9 @@ TEST_P(DemoInPyte, FourScreensReadBackCellByCell) {
         {std::string("TERM=") + GetParam().term, std::string("LC_ALL=") + GetParam().locale});
     size_t fed = 0;
     std::vector<std::string> errors;
-    TakeTour([&](const std::vector<TourKey>& keys) { demo.Type(Bytes(keys)); },
+    TakeTour([&](const std::vector<TourKey>& keys) { demo.Type(TerminalBytes(keys)); },
              [&] {
-                 demo.Settle(20);  // takes what has come, waiting at most until a quiet spell
+                 demo.ReadSome(20);
                  pyte.Feed(demo.Since(fed));
                  fed = demo.Size();
                  return pyte.Rows(errors);

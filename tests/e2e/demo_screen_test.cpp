@@ -47,7 +47,7 @@ class DemoInScreen : public ::testing::TestWithParam<ScreenCase> {
 };
 
 TEST_P(DemoInScreen, FourScreensReadBackCellByCell) {
-    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Press(keys); },
+    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Keys(TmuxNames(keys)); },
              [&] { return tmux->Capture(true); }, GetParam().look);
 }
 

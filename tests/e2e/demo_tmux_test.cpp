@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "read_back.h"
 #include "support/pty_session.h"
 #include "support/utf8.h"
 #include "support/vt_screen.h"
@@ -175,7 +176,7 @@ TEST_F(DemoInTmux, StartScreenFillsTheTerminal) {
 // The pane's terminal entry, tmux-256color, has sixteen colours and no colour erase.
 TEST_F(DemoInTmux, FourScreensReadBackCellByCell) {
     Start();
-    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Press(keys); },
+    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Keys(TmuxNames(keys)); },
              [&] { return tmux->Capture(true); }, Colours(16));
 }
 

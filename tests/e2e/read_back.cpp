@@ -21,6 +21,48 @@ const std::vector<TourStep> kTour = {
     {{TourKey::Tab, TourKey::Tab, TourKey::Enter}, "dialog-yes", "the button: the dialog"},
 };
 
+std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys) {
+    std::vector<std::string> names;
+    for (TourKey key : keys) {
+        switch (key) {
+            case TourKey::Enter:
+                names.push_back("Enter");
+                break;
+            case TourKey::Escape:
+                names.push_back("Escape");
+                break;
+            case TourKey::Right:
+                names.push_back("Right");
+                break;
+            case TourKey::Tab:
+                names.push_back("Tab");
+                break;
+        }
+    }
+    return names;
+}
+
+std::string TerminalBytes(const std::vector<TourKey>& keys) {
+    std::string bytes;
+    for (TourKey key : keys) {
+        switch (key) {
+            case TourKey::Enter:
+                bytes += "\r";
+                break;
+            case TourKey::Escape:
+                bytes += "\x1b";
+                break;
+            case TourKey::Right:
+                bytes += "\x1b[C";
+                break;
+            case TourKey::Tab:
+                bytes += "\t";
+                break;
+        }
+    }
+    return bytes;
+}
+
 VtScreen ScreenOfRows(const std::vector<std::string>& rows, int columns, int lines) {
     VtScreen vt(columns, lines);
     for (size_t y = 0; y < rows.size() && y < static_cast<size_t>(lines); ++y)

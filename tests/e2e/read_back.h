@@ -25,6 +25,10 @@ inline Look Colours(int colours) {
 
 enum class TourKey { Enter, Escape, Right, Tab };
 
+// The keys as tmux's send-keys names them, and as a terminal sends them to the program.
+std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys);
+std::string TerminalBytes(const std::vector<TourKey>& keys);
+
 // One stop of the tour: the keys pressed, then the golden screen the terminal must show.
 struct TourStep {
     std::vector<TourKey> keys;

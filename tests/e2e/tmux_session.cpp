@@ -86,16 +86,6 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
     Tmux(args);
 }
 
-void TmuxSession::Press(const std::vector<TourKey>& keys) {
-    std::vector<std::string> names;
-    for (TourKey key : keys)
-        names.push_back(key == TourKey::Enter    ? "Enter"
-                        : key == TourKey::Escape ? "Escape"
-                        : key == TourKey::Right  ? "Right"
-                                                 : "Tab");
-    Keys(names);
-}
-
 void TmuxSession::Resize(int columns, int rows) {
     Tmux(
         {"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "read_back.h"
-
 namespace Zavlin::Testing {
 
 class TmuxSession {
@@ -23,8 +21,6 @@ class TmuxSession {
 
     // Key names as tmux knows them ("Enter", "Right", "C-c", "Escape", "Tab", "Space").
     void Keys(const std::vector<std::string>& keys);
-    // The tour's keys (read_back.h).
-    void Press(const std::vector<TourKey>& keys);
     // Resizes the pane's window, as a user resizing the terminal.
     void Resize(int columns, int rows);
     // Text typed as it stands (UTF-8).
