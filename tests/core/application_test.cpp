@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
 #include <zavlin/components/application.h>
-#include <zavlin/components/window.h>
 
+#include <gtest/gtest.h>
+
+#include <zavlin/components/window.h>
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 

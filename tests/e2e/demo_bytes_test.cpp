@@ -1,7 +1,7 @@
 // What the real demonstration program writes to a 120 x 30 terminal of each kind: the bytes of
 // its first frame and of the updates that follow single keys, which must stay small, and the
-// pictures they make. Keys reach the program through its 150 ms poll, so each step waits until the
-// terminal shows its effect and then until the output settles; the byte counts are exact.
+// pictures they make. Keys reach the program through its 150 ms poll, so each step waits until
+// the terminal shows its effect and then until the output settles; the byte counts are exact.
 #include <gtest/gtest.h>
 
 #include <string>
