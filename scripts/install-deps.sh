@@ -5,7 +5,7 @@
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind)
+native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool python3)
 
 case "$what" in

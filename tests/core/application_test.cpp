@@ -110,5 +110,13 @@ TEST_F(ApplicationTest, DestroyedWindowsLeaveNoPointerBehind) {
     app->Repaint();  // would draw a destroyed window otherwise
 }
 
+// A program prints after its windows close: the console's own output is active again as soon
+// as the Application goes, not only when the program ends.
+TEST_F(ApplicationTest, DestroyedApplicationGivesTheConsoleBack) {
+    ASSERT_TRUE(VC::ScreenBufferActive());
+    app.reset();
+    EXPECT_FALSE(VC::ScreenBufferActive());
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -1,7 +1,7 @@
-// What the real demonstration program writes to a 120 x 30 terminal: the bytes of its first
-// frame and of the updates that follow single keys, which must stay small, and the pictures
-// they make. Keys reach the program through its 150 ms poll, so each step waits until the
-// terminal shows its effect and then until the output settles; the byte counts are exact.
+// What the real demonstration program writes to a 120 x 30 terminal of each kind: the bytes of
+// its first frame and of the updates that follow single keys, which must stay small, and the
+// pictures they make. Keys reach the program through its 150 ms poll, so each step waits until
+// the terminal shows its effect and then until the output settles; the byte counts are exact.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,10 +16,22 @@ const std::string kDemo = ZAVLIN_DEMO;
 // Long enough for any repaint to have finished; only a wait, nothing is timed.
 constexpr int kSettleMs = 1000;
 
-class DemoBytes : public ::testing::Test {
+struct BytesCase {
+    const char* name;
+    const char* term;
+    bool backColorErase;
+    int focus;  // the colour the highlight is drawn on, and the other entries of the bar
+    int bar;
+    size_t first, right, space;  // the most bytes each step may take
+};
+
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoBytes : public ::testing::TestWithParam<BytesCase> {
   protected:
     void SetUp() override {
-        demo = std::make_unique<PtySession>(kDemo, std::vector<std::string>{}, 120, 30);
+        demo = std::make_unique<PtySession>(kDemo, std::vector<std::string>{}, 120, 30,
+                                            Environment{std::string("TERM=") + GetParam().term});
     }
     void TearDown() override {
         demo->Type("\x03");
@@ -48,29 +60,47 @@ class DemoBytes : public ::testing::Test {
     }
     char32_t At(int x, int y) const { return vt.At(x, y).glyph; }
 
+    static VtTraits Traits() {
+        VtTraits traits;
+        traits.backColorErase = GetParam().backColorErase;
+        return traits;
+    }
+
     std::unique_ptr<PtySession> demo;
-    VtScreen vt{120, 30};
+    VtScreen vt{120, 30, Traits()};
 };
 
-TEST_F(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
+TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
+    const BytesCase& c = GetParam();
     const size_t first = Step("", [&] { return At(119, 29) == U'╝' && At(3, 3) == U'['; });
-    EXPECT_LE(first, 2500u) << "the first frame, start-up sequences included";
-    EXPECT_EQ(vt.At(1, 0).bg, 11) << "Soubor highlighted";
+    EXPECT_LE(first, c.first) << "the first frame, start-up sequences included";
+    EXPECT_EQ(vt.At(1, 0).bg, c.focus) << "Soubor highlighted";
 
-    const size_t right = Step("\x1b[C", [&] { return vt.At(9, 0).bg == 11; });
-    EXPECT_LE(right, 60u) << "the highlight moves from Soubor to Zobrazit";
-    EXPECT_EQ(vt.At(1, 0).bg, 8) << "Soubor no longer highlighted";
+    const size_t right = Step("\x1b[C", [&] { return vt.At(9, 0).bg == c.focus; });
+    EXPECT_LE(right, c.right) << "the highlight moves from Soubor to Zobrazit";
+    EXPECT_EQ(vt.At(1, 0).bg, c.bar) << "Soubor no longer highlighted";
 
-    Step("\t", [&] { return vt.At(3, 3).bg != 0; });  // the check box takes the focus
+    Step("\t", [&] { return vt.At(3, 3).bg == c.focus; });  // the check box takes the focus
     const size_t space = Step(" ", [&] { return At(4, 3) == U'X'; });
-    EXPECT_LE(space, 20u) << "one cell changes";
+    EXPECT_LE(space, c.space) << "one cell changes";
     EXPECT_TRUE(vt.Errors().empty()) << vt.Errors().front();
     RecordProperty("first_frame_bytes", static_cast<int>(first));
     RecordProperty("highlight_move_bytes", static_cast<int>(right));
     RecordProperty("check_box_toggle_bytes", static_cast<int>(space));
-    std::printf("bytes: first frame %zu, highlight move %zu, check box toggle %zu\n", first, right,
-                space);
+    std::printf("%s bytes: first frame %zu, highlight move %zu, check box toggle %zu\n", c.term,
+                first, right, space);
 }
+
+// xterm-256color: the targets. The console (eight colours, no alternate screen, no repeat)
+// keeps them too; screen has no colour erase, no erase of characters and no repeat, so the some
+// 3 300 blanks inside the main window are written out one by one: its first frame is bounded
+// by what that takes.
+INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
+                         ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", true, 11,
+                                                     8, 2500, 60, 20},
+                                           BytesCase{"screen", "screen", false, 3, 0, 4500, 60, 20},
+                                           BytesCase{"linux", "linux", true, 3, 0, 2500, 60, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "read_back.h"
 #include "support/pty_session.h"
 #include "support/utf8.h"
 #include "support/vt_screen.h"
@@ -172,6 +173,13 @@ TEST_F(DemoInTmux, StartScreenFillsTheTerminal) {
         << "alternate screen, cursor hidden";
 }
 
+// The pane's terminal entry, tmux-256color, has sixteen colours and no colour erase.
+TEST_F(DemoInTmux, FourScreensReadBackCellByCell) {
+    Start();
+    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Keys(TmuxNames(keys)); },
+             [&] { return tmux->Capture(true); }, Colours(16));
+}
+
 TEST_F(DemoInTmux, MenuOpensWithEnterAndClosesWithEscape) {
     Start();
     Key("Enter", "Konec");
@@ -275,6 +283,42 @@ TEST_F(DemoInTmux, CtrlCWhileTypingEndsTheProgramAndRestoresTheTerminal) {
     ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return tmux->Format("#{cursor_flag}") == "1"; }));
     tmux->Keys({"C-c"});
     ExpectEndedAndRestored(std::to_string(128 + SIGINT));
+}
+
+// In an interactive shell with job control, as a user runs it: Ctrl+Z gives the terminal back
+// as it was, and fg brings the program back drawn whole.
+TEST_F(DemoInTmux, CtrlZSuspendsWithTheTerminalRestoredAndFgRedraws) {
+    tmux = std::make_unique<TmuxSession>("env -u ENV PS1='$ ' LC_ALL=C.UTF-8 /bin/sh -i");
+    ASSERT_TRUE(tmux->WaitForText("$")) << "no prompt";
+    const std::string d = dir.string();
+    tmux->Type("stty -g > '" + d + "/before'; '" + kDemo + "'");
+    tmux->Keys({"Enter"});
+    auto showsStart = [&] {
+        return tmux->WaitFor([&](const auto&) {
+            return bool(ShowsGolden(tmux->Capture(true), "start", Colours(16)));
+        });
+    };
+    ASSERT_TRUE(showsStart()) << "the start screen did not appear:\n" << Dump();
+
+    tmux->Keys({"C-z"});
+    ASSERT_TRUE(tmux->WaitForText("Stopped")) << "the shell does not report the stop:\n" << Dump();
+    EXPECT_EQ(tmux->Format("#{alternate_on} #{cursor_flag}"), "0 1")
+        << "the main screen, the cursor shown";
+    // The quotes keep the typed line from reading as what it prints.
+    tmux->Type("stty -g > '" + d + "/stopped'; echo modes\" \"saved");
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitForText("modes saved"));
+    EXPECT_FALSE(Read("before").empty());
+    EXPECT_EQ(Read("stopped"), Read("before")) << "the terminal's modes while it is stopped";
+
+    tmux->Type("fg");
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(showsStart()) << "not drawn again after fg:\n" << Dump();
+    EXPECT_EQ(tmux->Format("#{alternate_on} #{cursor_flag}"), "1 0");
+    tmux->Keys({"Right"});
+    EXPECT_TRUE(Focused(9, 0)) << "the program takes keys again";
+    tmux->Keys({"C-c"});
+    EXPECT_TRUE(tmux->WaitFor([&](const auto&) { return tmux->Format("#{alternate_on}") == "0"; }));
 }
 
 TEST_F(DemoInTmux, SigtermRestoresTheTerminal) {

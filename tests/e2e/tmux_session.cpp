@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -50,6 +52,18 @@ CommandResult RunCommand(const std::vector<std::string>& argv) {
     return result;
 }
 
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t from = 0; from <= dirs.size();) {
+        const size_t to = std::min(dirs.find(':', from), dirs.size());
+        if (::access((dirs.substr(from, to - from) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
     static std::atomic<int> sessions{0};
     socket_ = "zavlin-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
@@ -81,7 +95,8 @@ void TmuxSession::Type(const std::string& text) { Tmux({"send-keys", "-t", "main
 
 std::vector<std::string> TmuxSession::Capture(bool colours) {
     std::vector<std::string> args = {"capture-pane", "-p", "-J", "-t", "main"};
-    if (colours) args.push_back("-e");
+    // With colours, the trailing blanks too: their background is part of the picture.
+    if (colours) args.insert(args.end(), {"-e", "-N"});
     return Lines(Tmux(args));
 }
 

@@ -25,7 +25,8 @@ class TmuxSession {
     void Resize(int columns, int rows);
     // Text typed as it stands (UTF-8).
     void Type(const std::string& text);
-    // The pane's rows as text; with colours, as SGR sequences between the characters.
+    // The pane's rows as text; with colours, as SGR sequences between the characters, every
+    // cell to the right edge included.
     std::vector<std::string> Capture(bool colours = false);
     // A tmux format evaluated for the pane, such as "#{cursor_flag}".
     std::string Format(const std::string& format);
@@ -45,5 +46,7 @@ struct CommandResult {
     std::string output;
 };
 CommandResult RunCommand(const std::vector<std::string>& argv);
+// Whether a program of that name is found on PATH.
+bool OnPath(const std::string& program);
 
 }  // namespace Zavlin::Testing

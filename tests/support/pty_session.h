@@ -57,6 +57,8 @@ class PtySession {
     bool WaitForMoreThan(size_t size);
     // Reads until nothing more comes for quietMs.
     void Settle(int quietMs);
+    // Reads what comes within timeoutMs, once; false when nothing came.
+    bool ReadSome(int timeoutMs) { return Pump(timeoutMs); }
     // Waits for the program's end and returns its wait status (-1 on timeout: then killed).
     int WaitForExit();
     // The same without reading the terminal, which holds what the program writes as a stalled

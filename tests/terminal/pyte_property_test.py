@@ -23,93 +23,22 @@ import sys
 import termios
 import unicodedata
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 try:
-    import pyte
     from wcwidth import wcwidth
+    from pyte_terminal import NAMES, Screen, Stream
 except ImportError:
     sys.exit("python3-pyte is missing: run scripts/install-deps.sh")
 
 DRIVER = sys.argv[1]
 TIMEOUT = 30.0
 REPLACEMENT = "\ufffd"
-NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
 
 
 def colour(nibble):
     """The colour a Windows attribute nibble (1 blue, 2 green, 4 red, 8 bright) shows as."""
     ansi = ((nibble & 4) >> 2) | (nibble & 2) | ((nibble & 1) << 2)
     return ("bright" if nibble & 8 else "") + NAMES[ansi]
-
-
-class Screen(pyte.Screen):
-    """pyte, with three changes. It folds the bright colours (90-97, 100-107) into the normal
-    ones plus one bold flag shared by both: they are kept apart here. Its erase of the whole
-    display only recolours cells that were ever written (its buffer is sparse): here it erases
-    every cell in the current colours, as terminals do. And what a full-screen program must
-    never cause is recorded as an error."""
-
-    def __init__(self, columns, lines):
-        super().__init__(columns, lines)
-        self.errors = []
-        self.last_drawn = ""
-
-    def select_graphic_rendition(self, *attrs, **kwargs):
-        for a in attrs or (0,):
-            if a == 0:
-                self.cursor.attrs = self.default_char
-            elif 30 <= a <= 37:
-                self.cursor.attrs = self.cursor.attrs._replace(fg=NAMES[a - 30])
-            elif 90 <= a <= 97:
-                self.cursor.attrs = self.cursor.attrs._replace(fg="bright" + NAMES[a - 90])
-            elif 40 <= a <= 47:
-                self.cursor.attrs = self.cursor.attrs._replace(bg=NAMES[a - 40])
-            elif 100 <= a <= 107:
-                self.cursor.attrs = self.cursor.attrs._replace(bg="bright" + NAMES[a - 100])
-            else:
-                self.errors.append("SGR %d" % a)
-
-    def erase_in_display(self, how=0, *args, **kwargs):
-        if how != 2:
-            self.errors.append("erase in display %d" % how)
-        for y in range(self.lines):
-            line = self.buffer[y]
-            for x in range(self.columns):
-                line[x] = self.cursor.attrs
-
-    def index(self):
-        if self.cursor.y == self.lines - 1:
-            self.errors.append("line feed on the bottom row scrolled the screen")
-        super().index()
-
-    def draw(self, data):
-        for char in data:
-            if wcwidth(char) != 1:
-                self.errors.append("drew U+%04X, not one column wide" % ord(char))
-            if self.cursor.x >= self.columns and (pyte.modes.DECAWM in self.mode):
-                self.errors.append("wrapped on row %d" % self.cursor.y)
-        super().draw(data)
-        if data:
-            self.last_drawn = data[-1]
-
-    def repeat_last(self, count=1, *args, **kwargs):
-        if self.last_drawn:
-            self.draw(self.last_drawn * max(count, 1))
-
-    def bell(self, *args):
-        self.errors.append("bell")
-
-    def debug(self, *args, **kwargs):
-        if args[:1] in ((22,), (23,)):
-            return  # saving and restoring the window title, which xterm's smcup and rmcup carry
-        self.errors.append("unknown sequence %r" % (args,))
-
-
-class Stream(pyte.ByteStream):
-    """pyte's parser, which leaves out REP (CSI n b, repeat the last character): terminals that
-    declare `rep` have it."""
-
-    csi = dict(pyte.ByteStream.csi, b="repeat_last")
-    events = pyte.ByteStream.events | {"repeat_last"}
 
 
 class Session:

@@ -1,0 +1,65 @@
+// The real demonstration program in GNU screen, read back cell by cell. screen's own hardcopy
+// has no colours; what screen draws is read instead: screen runs in a tmux pane, and the pane's
+// capture with colours is what screen put on its terminal, as a user sitting at it would see
+// it. Erasing with a colour set is the case in point: screen does not fill erased cells with it
+// (its entries declare no `bce`), so a program that counts on it shows the terminal's default
+// colours where its windows should be.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gnu_screen.h"
+#include "read_back.h"
+#include "tmux_session.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+const std::string kDemo = ZAVLIN_DEMO;
+
+struct ScreenCase {
+    const char* name;
+    const char* term;  // what screen tells the program it is; empty: screen's own choice
+    Look look;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class DemoInScreen : public ::testing::TestWithParam<ScreenCase> {
+  protected:
+    void SetUp() override {
+        if (!OnPath("screen") || !OnPath("tmux"))
+            GTEST_SKIP() << "GNU screen or tmux is not installed: run scripts/install-deps.sh";
+        dir = std::filesystem::temp_directory_path() /
+              ("zavlin-screen-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        tmux = std::make_unique<TmuxSession>(GnuScreenCommand(dir, GetParam().term, kDemo));
+    }
+    void TearDown() override {
+        tmux.reset();  // ends screen and the demo with the server
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<TmuxSession> tmux;
+};
+
+TEST_P(DemoInScreen, FourScreensReadBackCellByCell) {
+    TakeTour([&](const std::vector<TourKey>& keys) { tmux->Keys(TmuxNames(keys)); },
+             [&] { return tmux->Capture(true); }, GetParam().look);
+}
+
+// Inside screen, TERM is "screen.<the outer TERM>" where terminfo has that entry, else
+// "screen" (as here, in tmux): eight colours, the bright ones bold. screen-256color and
+// screen.xterm-256color (screen in xterm) have sixteen; none of them colour erase.
+INSTANTIATE_TEST_SUITE_P(
+    DemoInScreen, DemoInScreen,
+    ::testing::Values(ScreenCase{"screen", "", Colours(8)},
+                      ScreenCase{"screen_256color", "screen-256color", Colours(16)},
+                      ScreenCase{"screen_in_xterm_256color", "screen.xterm-256color", Colours(16)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,134 @@
+// The real demonstration program in xterm on a private X server (Xvfb): a screenshot of the
+// start screen (xwd), its pixels compared for the colours of a few cells whose colours a user
+// would miss first. xterm's sixteen colours and its default colours are given explicitly
+// (xterm_session.h), the default background white, so that a cell left in the default colours
+// cannot pass for a black one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+#include <thread>
+
+#include "gnu_screen.h"
+#include "tmux_session.h"
+#include "xterm_session.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+const std::string kDemo = ZAVLIN_DEMO;
+constexpr int kBlank = -1;  // no foreground to check
+
+// A cell of the start screen and the palette entries it must show.
+struct KnownCell {
+    const char* what;
+    int x;
+    int y;
+    int background;
+    int foreground;
+};
+
+// Sixteen colours: the grey of the bar and the edit box is the bright black.
+const std::vector<KnownCell> kSixteenColours = {
+    {"the main window's inside", 60, 15, 0, kBlank},
+    {"the menu bar's fill", 60, 0, 8, kBlank},
+    {"the edit box", 10, 7, 8, kBlank},
+    {"the focused entry (S of Soubor)", 1, 0, 11, 9},
+    {"the main window's frame", 0, 15, 0, 11},
+};
+// Eight colours: bright backgrounds are their dim colours, bright text is bold, which xterm
+// shows in the bright colour.
+const std::vector<KnownCell> kEightColours = {
+    {"the main window's inside", 60, 15, 0, kBlank},
+    {"the menu bar's fill", 60, 0, 0, kBlank},
+    {"the edit box", 10, 7, 0, kBlank},
+    {"the focused entry (S of Soubor)", 1, 0, 3, 9},
+    {"the main window's frame", 0, 15, 0, 11},
+};
+
+struct XtermCase {
+    const char* name;
+    const char* termName;  // xterm's TERM
+    bool inScreen;         // the demo runs in GNU screen in xterm, with screen's own TERM
+    const std::vector<KnownCell>* cells;
+};
+
+void PrintTo(const XtermCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Hex(uint32_t rgb) {
+    std::ostringstream s;
+    s << "#" << std::hex << std::setw(6) << std::setfill('0') << rgb;
+    return s.str();
+}
+
+// Every known cell shows its colours; what differs, said.
+std::string Differences(const RgbImage& image, const std::vector<KnownCell>& cells) {
+    std::string out;
+    for (const KnownCell& c : cells) {
+        const CellColours seen = ColoursOfCell(image, 120, 30, c.x, c.y);
+        const uint32_t bg = kXtermPalette[c.background];
+        const bool fgOk = c.foreground == kBlank || seen.foreground == kXtermPalette[c.foreground];
+        if (seen.background != bg || !fgOk)
+            out += std::string(c.what) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                   "): background " + Hex(seen.background) + ", foreground " +
+                   Hex(seen.foreground) + "; expected background " + Hex(bg) +
+                   (c.foreground == kBlank ? std::string()
+                                           : ", foreground " + Hex(kXtermPalette[c.foreground])) +
+                   "\n";
+    }
+    return out;
+}
+
+class DemoInXterm : public ::testing::TestWithParam<XtermCase> {
+  protected:
+    void SetUp() override {
+        if (!XtermSession::Available())
+            GTEST_SKIP() << "Xvfb, xterm or xwd (x11-apps) is not installed: run "
+                            "scripts/install-deps.sh";
+        if (GetParam().inScreen && !OnPath("screen"))
+            GTEST_SKIP() << "GNU screen is not installed: run scripts/install-deps.sh";
+        dir = std::filesystem::temp_directory_path() /
+              ("zavlin-xterm-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_P(DemoInXterm, ScreenshotShowsTheColoursOfKnownCells) {
+    const XtermCase& c = GetParam();
+    const std::string command =
+        c.inScreen ? GnuScreenCommand(dir / "screen", "", kDemo) : "'" + kDemo + "'";
+    XtermSession xterm(dir, command, c.termName);
+    ASSERT_EQ(xterm.Problem(), "");
+    // The picture is complete once the known cells show their colours; until then xterm may
+    // still be starting or drawing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string differences;
+    for (;;) {
+        const RgbImage image = xterm.Screenshot();
+        ASSERT_EQ(xterm.Problem(), "");
+        ASSERT_TRUE(image.width % 120 == 0 && image.height % 30 == 0)
+            << image.width << " x " << image.height << " pixels are not 120 x 30 cells";
+        differences = Differences(image, *c.cells);
+        if (differences.empty() || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(differences, "");
+}
+
+// xterm's own TERM is "xterm", an entry of eight colours; many set xterm-256color. GNU screen in
+// it tells the program screen.xterm-256color: sixteen colours, no colour erase.
+INSTANTIATE_TEST_SUITE_P(
+    DemoInXterm, DemoInXterm,
+    ::testing::Values(XtermCase{"xterm_256color", "xterm-256color", false, &kSixteenColours},
+                      XtermCase{"xterm", "xterm", false, &kEightColours},
+                      XtermCase{"screen_in_xterm", "xterm-256color", true, &kSixteenColours}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Zavlin::Testing

@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""A program's terminal output fed to pyte, and pyte's screen written back out, for the
+end-to-end tests (pyte_screen.cpp talks to it).
+
+Usage: pyte_screen.py <columns> <rows> [utf8|bytes]
+
+With "bytes" the terminal takes one byte a character, as one set up for a locale that is not
+UTF-8 does, and honours the character set designations (the VT100 line drawing).
+
+Commands on standard input:
+  feed <n>\\n followed by n bytes   the program's output, as the terminal received it
+  dump\\n                          answered with one line a row (the cells' text, an SGR
+                                  sequence before each change of colours or style), then
+                                  "errors <k>" and k lines, then "end"
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "terminal"))
+try:
+    from pyte_terminal import NAMES, Screen, Stream
+except ImportError:
+    sys.exit("python3-pyte is missing: run scripts/install-deps.sh")
+
+
+def code(colour, base):
+    """The SGR code of a pyte colour name: base + 0-7, base + 60 + 0-7 when bright, or the
+    default colour's."""
+    if colour == "default":
+        return base + 9
+    bright = colour.startswith("bright")
+    name = colour[len("bright"):] if bright else colour
+    return base + (60 if bright else 0) + NAMES.index(name)
+
+
+def row_text(screen, y):
+    out, last = [], None
+    line = screen.buffer[y]
+    for x in range(screen.columns):
+        cell = line[x]
+        style = (cell.fg, cell.bg, cell.bold, cell.reverse)
+        if style != last:
+            codes = ["0", str(code(cell.fg, 30)), str(code(cell.bg, 40))]
+            if cell.bold:
+                codes.append("1")
+            if cell.reverse:
+                codes.append("7")
+            out.append("\x1b[" + ";".join(codes) + "m")
+            last = style
+        out.append(cell.data or " ")
+    return "".join(out)
+
+
+def main():
+    columns, rows = int(sys.argv[1]), int(sys.argv[2])
+    screen = Screen(columns, rows, styles=True)
+    stream = Stream(screen)
+    if sys.argv[3:4] == ["bytes"]:
+        stream.select_other_charset("@")
+    source, sink = sys.stdin.buffer, sys.stdout.buffer
+    for command in iter(source.readline, b""):
+        words = command.split()
+        if words[:1] == [b"feed"]:
+            stream.feed(source.read(int(words[1])))
+        elif words == [b"dump"]:
+            lines = [row_text(screen, y) for y in range(screen.lines)]
+            lines.append("errors %d" % len(screen.errors))
+            lines += [e.replace("\n", " ") for e in screen.errors]
+            lines.append("end")
+            sink.write(("\n".join(lines) + "\n").encode("utf-8", "replace"))
+            sink.flush()
+        else:
+            sys.exit("unknown command %r" % command)
+
+
+if __name__ == "__main__":
+    main()

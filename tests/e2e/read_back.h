@@ -1,0 +1,54 @@
+// The demonstration's screens read back from a real terminal, cell by cell: what the terminal
+// shows comes as rows of text with SGR sequences between the characters (as tmux's
+// `capture-pane -e` writes them) and is compared with the demonstration's golden screens
+// (tests/demo), colours included, as a terminal of that kind is expected to show them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/vt_screen.h"
+#include "terminal/terminal_screens.h"
+
+namespace Zavlin::Testing {
+
+// A terminal of that many colours (16, 8 or 0), text in UTF-8.
+inline Look Colours(int colours) {
+    Look look;
+    look.colours = colours;
+    return look;
+}
+
+enum class TourKey { Enter, Escape, Right, Tab };
+
+// The keys as tmux's send-keys names them, and as a terminal sends them to the program.
+std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys);
+std::string TerminalBytes(const std::vector<TourKey>& keys);
+
+// One stop of the tour: the keys pressed, then the golden screen the terminal must show.
+struct TourStep {
+    std::vector<TourKey> keys;
+    const char* screen;
+    const char* what;
+};
+
+// The start screen, an open menu, the start screen again, the second window and its dialog.
+extern const std::vector<TourStep> kTour;
+
+// A terminal's rows, as a model of the terminal holds them.
+VtScreen ScreenOfRows(const std::vector<std::string>& rows, int columns = 120, int lines = 30);
+
+// The rows show the golden screen of that name (120 x 30) as a terminal with `look` shows it.
+::testing::AssertionResult ShowsGolden(const std::vector<std::string>& rows, std::string_view name,
+                                       const Look& look);
+
+// Takes the tour: for each step, presses its keys, then reads the terminal back until it shows
+// the step's screen; a failure when it does not within a bounded time.
+void TakeTour(const std::function<void(const std::vector<TourKey>&)>& press,
+              const std::function<std::vector<std::string>()>& readBack, const Look& look);
+
+}  // namespace Zavlin::Testing

@@ -1,0 +1,164 @@
+#include "xterm_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tmux_session.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr int kPollMs = 20;
+
+using Clock = std::chrono::steady_clock;
+
+// Starts argv[0] from PATH with `environment` added, its output to `log`; `keep` stays open in
+// it (-1: none).
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::filesystem::path& log, int keep = -1) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (keep >= 0) ::dup2(keep, 3);
+        ::close_range(keep >= 0 ? 4 : 3, ~0U, 0);
+        for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Ends a process this session started: SIGTERM, then SIGKILL if it lingers.
+void End(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        ::poll(nullptr, 0, kPollMs);
+    }
+    pid = -1;
+}
+
+bool Running(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Hex(uint32_t rgb) {
+    char s[8];
+    std::snprintf(s, sizeof s, "#%06x", rgb);
+    return s;
+}
+
+}  // namespace
+
+bool XtermSession::Available() { return OnPath("Xvfb") && OnPath("xterm") && OnPath("xwd"); }
+
+XtermSession::XtermSession(const std::filesystem::path& dir, const std::string& command,
+                           const std::string& termName, int columns, int rows)
+    : dir_(dir) {
+    std::filesystem::create_directories(dir_);
+    // The server picks a free display and writes its number once it takes connections.
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        problem_ = "pipe failed";
+        return;
+    }
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                    {}, dir_ / "xvfb.log", ready[1]);
+    ::close(ready[1]);
+    std::string number;
+    const auto deadline = Clock::now() + kTimeout;
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd p{ready[0], POLLIN, 0};
+        if (::poll(&p, 1, kPollMs) <= 0) continue;
+        char buffer[32];
+        const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        problem_ = "Xvfb did not start: " + Slurp(dir_ / "xvfb.log");
+        return;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+
+    std::vector<std::string> argv = {
+        "xterm",  "-geometry", std::to_string(columns) + "x" + std::to_string(rows) + "+0+0",
+        "-b",     "0",         "-tn",
+        termName, "-fa",       "DejaVu Sans Mono:antialias=false",
+        "-fs",    "10"};
+    auto resource = [&](const std::string& name, const std::string& value) {
+        argv.insert(argv.end(), {"-xrm", "xterm.vt100." + name + ": " + value});
+    };
+    for (size_t i = 0; i < kXtermPalette.size(); ++i)
+        resource("color" + std::to_string(i), Hex(kXtermPalette[i]));
+    resource("background", Hex(kXtermDefaultBackground));
+    resource("foreground", Hex(kXtermDefaultForeground));
+    resource("colorMode", "true");
+    resource("boldColors", "true");  // bold text in colours 0-7 is shown in 8-15
+    resource("scrollBar", "false");
+    const std::filesystem::path window = dir_ / "window";
+    argv.insert(argv.end(), {"-e", "/bin/sh", "-c",
+                             "echo $WINDOWID > '" + window.string() + ".new'; mv '" +
+                                 window.string() + ".new' '" + window.string() + "'; " + command});
+    // No resources of the machine's user: a home of its own.
+    xterm_ = Spawn(argv, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8", "HOME=" + dir_.string()},
+                   dir_ / "xterm.log");
+    while (window_.empty() && Clock::now() < deadline && Running(xterm_)) {
+        std::ifstream in(window);
+        std::getline(in, window_);
+        if (window_.empty()) ::poll(nullptr, 0, kPollMs);
+    }
+    if (window_.empty()) problem_ = "xterm did not start its command: " + Slurp(dir_ / "xterm.log");
+}
+
+XtermSession::~XtermSession() {
+    End(xterm_);  // the program in it gets a hangup
+    End(server_);
+}
+
+RgbImage XtermSession::Screenshot() {
+    const std::filesystem::path shot = dir_ / "shot.xwd";
+    const CommandResult run = RunCommand(
+        {"xwd", "-display", display_, "-id", window_, "-nobdrs", "-silent", "-out", shot.string()});
+    if (run.status != 0) {
+        problem_ = "xwd failed: " + run.output;
+        return {};
+    }
+    RgbImage image = ReadXwd(Slurp(shot), problem_);
+    return image;
+}
+
+}  // namespace Zavlin::Testing

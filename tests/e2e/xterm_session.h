@@ -1,0 +1,55 @@
+// A command running in xterm on an X server of its own (Xvfb, on a display it picks itself), for
+// the end-to-end tests: the text area's pixels are dumped with xwd. xterm is started with no
+// resources but the ones given here, so that what it shows does not depend on the machine: its
+// sixteen colours, its default colours, its font. Waits are bounded and fail instead of hanging.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xwd_image.h"
+
+namespace Zavlin::Testing {
+
+// The sixteen colours xterm is given (the values of its usual palette), and its default
+// background and foreground: white and black, so that a cell left in the default colours does
+// not pass for a black one.
+inline constexpr std::array<uint32_t, 16> kXtermPalette = {
+    0x000000, 0xcd0000, 0x00cd00, 0xcdcd00, 0x0000ee, 0xcd00cd, 0x00cdcd, 0xe5e5e5,
+    0x7f7f7f, 0xff0000, 0x00ff00, 0xffff00, 0x5c5cff, 0xff00ff, 0x00ffff, 0xffffff};
+inline constexpr uint32_t kXtermDefaultBackground = 0xffffff;
+inline constexpr uint32_t kXtermDefaultForeground = 0x000000;
+
+class XtermSession {
+  public:
+    // Runs `command` under /bin/sh in an xterm of columns x rows whose TERM is `termName`.
+    // Check Problem() before anything else.
+    XtermSession(const std::filesystem::path& dir, const std::string& command,
+                 const std::string& termName, int columns = 120, int rows = 30);
+    ~XtermSession();
+    XtermSession(const XtermSession&) = delete;
+    XtermSession& operator=(const XtermSession&) = delete;
+
+    // Why the server or xterm did not come up; empty when they did.
+    const std::string& Problem() const { return problem_; }
+    // The text area as it is shown now; an empty image and Problem() on a failure.
+    RgbImage Screenshot();
+
+    // Whether Xvfb, xterm and xwd are installed.
+    static bool Available();
+
+  private:
+    std::filesystem::path dir_;
+    std::string display_;
+    std::string window_;
+    std::string problem_;
+    pid_t server_ = -1;
+    pid_t xterm_ = -1;
+};
+
+}  // namespace Zavlin::Testing
