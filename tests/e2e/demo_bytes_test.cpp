@@ -1,7 +1,7 @@
 // What the real demonstration program writes to a 120 x 30 terminal: the bytes of its first
 // frame and of the updates that follow single keys, which must stay small, and the pictures
-// they make. Keys reach the program through its 150 ms poll, so each step waits until the
-// terminal shows its effect and then until the output settles; the byte counts are exact.
+// they make. Each step waits until the terminal shows the keys' effect, then until the program
+// is back waiting for input with all it wrote read: the byte counts are exact.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +13,6 @@ namespace Zavlin::Testing {
 namespace {
 
 const std::string kDemo = ZAVLIN_DEMO;
-// Long enough for any repaint to have finished; only a wait, nothing is timed.
-constexpr int kSettleMs = 1000;
 
 class DemoBytes : public ::testing::Test {
   protected:
@@ -25,8 +23,9 @@ class DemoBytes : public ::testing::Test {
         demo->Type("\x03");
         demo->WaitForExit();
     }
-    // Types `keys`, waits until the screen shows `done`, then until the output settles;
-    // returns the bytes written for the step.
+    // Types `keys`, waits until the screen shows `done` (the keys have been read), then until
+    // the program waits for input again (it has written all it had to); returns the bytes
+    // written for the step.
     template <typename Done>
     size_t Step(const std::string& keys, Done done) {
         const size_t from = demo->Size();
@@ -42,7 +41,11 @@ class DemoBytes : public ::testing::Test {
                 return 0;
             }
         }
-        demo->Settle(kSettleMs);
+        if (!demo->WaitUntilWaitingForInput()) {
+            ADD_FAILURE() << "the program did not come back to wait for input after "
+                          << testing::PrintToString(keys);
+            return 0;
+        }
         vt.Feed(demo->Since(fed));
         return demo->Size() - from;
     }
@@ -61,7 +64,8 @@ TEST_F(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
     EXPECT_LE(right, 60u) << "the highlight moves from Soubor to Zobrazit";
     EXPECT_EQ(vt.At(1, 0).bg, 8) << "Soubor no longer highlighted";
 
-    Step("\t", [&] { return vt.At(3, 3).bg != 0; });  // the check box takes the focus
+    // The check box takes the focus: bright yellow, where it was on dark grey.
+    Step("\t", [&] { return vt.At(3, 3).bg == 11; });
     const size_t space = Step(" ", [&] { return At(4, 3) == U'X'; });
     EXPECT_LE(space, 20u) << "one cell changes";
     EXPECT_TRUE(vt.Errors().empty()) << vt.Errors().front();
