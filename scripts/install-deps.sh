@@ -6,7 +6,7 @@
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind)
+native=(tmux python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind clang-tidy)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool python3)
 stress=(stress)
 
