@@ -14,8 +14,9 @@ namespace {
 namespace VC = Zavlin::VirtualConsole;
 using VC::Tick;
 
-constexpr int kTab = 9;
-constexpr int kEnter = 13;
+// The keys, by the names of the console contract.
+constexpr int kTab = Zavlin::Console::kVkTab;
+constexpr int kEnter = Zavlin::Console::kVkReturn;
 
 // Whether some row of the last picture the console received holds `text`.
 bool ScreenShows(const std::u16string& text) {

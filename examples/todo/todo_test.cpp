@@ -13,7 +13,10 @@ namespace {
 
 namespace VC = Zavlin::VirtualConsole;
 
-constexpr int kTab = 9, kEnter = 13, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40;
+// The keys, by the names of the console contract.
+namespace C = Zavlin::Console;
+constexpr int kTab = C::kVkTab, kEnter = C::kVkReturn, kSpace = C::kVkSpace, kLeft = C::kVkLeft,
+              kRight = C::kVkRight, kDown = C::kVkDown;
 
 // The keys of one run, each handled at its own tick.
 class Keys {

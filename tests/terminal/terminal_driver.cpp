@@ -230,10 +230,12 @@ void OwnHandler(int signal) {
     [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
 }
 
-// Under AddressSanitizer the crash signals stay with the backend, whose handling is under test.
-extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
-}
+// Under the sanitizers the crash signals stay with the backend, whose handling is under test (it
+// chains to the handler it found, which would otherwise be the sanitizer's own report).
+constexpr const char* kOwnCrashSignals =
+    "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+extern "C" const char* __asan_default_options() { return kOwnCrashSignals; }
+extern "C" const char* __tsan_default_options() { return kOwnCrashSignals; }
 
 int main(int argc, char** argv) {
     int fd = 3;
