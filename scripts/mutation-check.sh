@@ -37,8 +37,21 @@ build=$work/build
 log=$work/log
 mkdir -p "$src" "$log"
 
-# The tracked files as they are now; files a patch left behind are overwritten.
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$src"
+# The tracked files as they are now. Only a file whose content differs from the scratch copy is
+# copied, with a fresh time stamp: a kept build then rebuilds exactly what changed, even where
+# the working tree's file is older than the build's objects. Files a patch left behind are
+# overwritten.
+stage=$work/stage
+rm -rf "$stage"
+mkdir -p "$stage"
+git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$stage"
+(cd "$stage" && find . -type f -print0) | while IFS= read -r -d '' f; do
+  if ! cmp -s "$stage/$f" "$src/$f"; then
+    mkdir -p "$(dirname "$src/$f")"
+    cp "$stage/$f" "$src/$f"
+  fi
+done
+rm -rf "$stage"
 
 step() { echo "[mutation-check] $*"; }
 
