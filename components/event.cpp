@@ -11,7 +11,7 @@ namespace {
 std::atomic<uint64_t> lastToken{0};
 }  // namespace
 
-Event::Event(Control* owner) : owner(owner) {}
+Event::Event(Control* control) : owner(control) {}
 
 Event::~Event() {
     if (destroyedWhileRaising) *destroyedWhileRaising = true;

@@ -17,7 +17,7 @@ constexpr uint32_t kTickMs = 150;
 // A loop thread's deepest path is a handler that shows another window (whose loop runs on a
 // thread of its own) or an edit box's input loop: a few kilobytes of stack. 256 KB leaves
 // ample room, sanitizer builds included, instead of the system's default of megabytes.
-constexpr size_t kLoopStackBytes = 256 * 1024;
+constexpr size_t kLoopStackBytes = size_t{256} * 1024;
 }  // namespace
 
 Window::Window(Application* application) : app(application) {

@@ -21,8 +21,8 @@ struct Dialog {
 // A dialog button knows its dialog and the code it answers with.
 class ResultButton : public Controls::Button {
   public:
-    ResultButton(const char16_t* caption, Dialog* dialog, MessageBoxResult code)
-        : Button(caption), dialog(dialog), code(code) {}
+    ResultButton(const char16_t* caption, Dialog* of, MessageBoxResult answer)
+        : Button(caption), dialog(of), code(answer) {}
 
     Dialog* const dialog;
     const MessageBoxResult code;

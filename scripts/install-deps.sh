@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need beyond the machine's toolchain, when it is missing.
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
-# Usage: scripts/install-deps.sh [native|windows|all]   (default: native)
+# Usage: scripts/install-deps.sh [native|windows|stress|all]   (default: native)
+# stress: the load generator of scripts/stress-e2e.sh, which CI does not run.
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind)
+native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind clang-tidy)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool python3)
+stress=(stress)
 
 case "$what" in
   native) wanted=("${native[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
-  all) wanted=("${native[@]}" "${windows[@]}") ;;
-  *) echo "usage: $0 [native|windows|all]" >&2; exit 2 ;;
+  stress) wanted=("${stress[@]}") ;;
+  all) wanted=("${native[@]}" "${windows[@]}" "${stress[@]}") ;;
+  *) echo "usage: $0 [native|windows|stress|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -7,12 +7,13 @@
 // margin glitch to lean on, the bottom-right cell is left alone.
 #pragma once
 
+#include <zavlin/platform/console.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <zavlin/platform/console.h>
 #include "platform/terminal/terminal_profile.h"
 
 namespace Zavlin::Terminal {
@@ -34,8 +35,6 @@ class FrameEncoder {
     // Forgets what the terminal shows, where its cursor is, whether it is shown, which colours
     // and character set are set.
     void Invalidate();
-    int Columns() const { return columns_; }
-    int Rows() const { return rows_; }
 
     // Appends what makes the terminal show `cells` (width x height, row after row, clipped to
     // the terminal). Nothing when the terminal shows them already. What the encoder remembers is

@@ -40,13 +40,6 @@ char32_t ShownCodePoint(char16_t unit) {
     return kReplacement;
 }
 
-int Utf8Length(char32_t cp) {
-    if (cp < 0x80) return 1;
-    if (cp < 0x800) return 2;
-    if (cp < 0x10000) return 3;
-    return 4;
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

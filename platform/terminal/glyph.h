@@ -13,7 +13,6 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 // The unit itself when it is drawn one column wide everywhere, else kReplacement.
 char32_t ShownCodePoint(char16_t unit);
 
-int Utf8Length(char32_t codePoint);
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace Zavlin::Terminal

@@ -236,7 +236,7 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
                                static_cast<size_t>(bufferCoord.Y + y - want.Top) * bufferSize.X +
                                (bufferCoord.X + left - want.Left);
         std::copy(from, from + (right - left + 1),
-                  backend.picture.begin() + static_cast<size_t>(y) * backend.size.X + left);
+                  backend.picture.data() + static_cast<size_t>(y) * backend.size.X + left);
     }
     const SmallRect r{static_cast<int16_t>(left), static_cast<int16_t>(top),
                       static_cast<int16_t>(right), static_cast<int16_t>(bottom)};

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"b\r",
                    u"b", 1, true},
         TypingCase{"high_surrogate_then_enter_ends_the_loop", u"", u"\xD83D\r", u"", 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, EditBoxWithoutAWindowEditsWithoutRepaints) {
     EditBox box;

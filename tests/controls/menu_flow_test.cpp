@@ -1,17 +1,17 @@
 // Menus driven through a shown window on its own loop thread: keys scripted on the virtual
 // clock, the console picture checked between ticks.
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
-#include <zavlin/controls/menu.h>
-#include <zavlin/controls/menu_bar.h>
-#include <zavlin/controls/menu_item.h>
 #include "controls_support.h"
 
 namespace Zavlin::Testing {
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Tab back to the bar", {}, kTab, View{1}}},
                  {},
                  [] { EXPECT_FALSE(tree->upravyMenu.IsVisible()); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class MenuWindow : public ConsoleTest {};
 

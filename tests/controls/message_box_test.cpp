@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {5, 20, 35},
                               2,
                               MessageBoxResult::Cancel}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MessageBoxTest, EscapeAndTheArrowsDoNotEndTheDialog) {
     VC::PressKey(kEscape, Tick(1));

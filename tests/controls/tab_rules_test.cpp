@@ -1,11 +1,6 @@
 // Which control Tab gives the focus to: exact labels and layouts are passed over, an open edit
 // keeps the focus, and leaving a menu bar closes its menus first.
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
@@ -15,6 +10,11 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "controls_support.h"
 
 namespace Zavlin::Testing {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {Kind::Label, Kind::Label, Kind::Button, Kind::Button, Kind::Button},
                 {2, 3, 4, 2}},
         TabCase{"single_button_keeps_focus", {Kind::Button}, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, TabIsSwallowedWhileTheFocusedEditBoxIsEditing) {
     Window window(app.get());

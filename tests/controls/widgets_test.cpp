@@ -299,9 +299,9 @@ TEST_F(WidgetTest, DrawWithoutAScreenDoesNothing) {
     Menu menu;
     MenuItem item(u"e");
     MenuBar bar;
-    Window window(app.get());
+    Window shownNowhere(app.get());
     for (Component* c : std::initializer_list<Component*>{&label, &button, &check, &edit, &layout,
-                                                          &menu, &item, &bar, &window})
+                                                          &menu, &item, &bar, &shownNowhere})
         c->Draw(nullptr);
     EXPECT_EQ(VC::CharactersLeft(), 0u);
     EXPECT_EQ(VC::InputFlushCount(), 0);
@@ -412,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"one row", 1, 1, 4, true, {u"┌──┐"}}, LayoutCase{"1x1", 2, 1, 1, true, {u"╔"}},
         LayoutCase{"two columns", 1, 3, 2, true, {u"┌┐", u"││", u"└┘"}},
         LayoutCase{"height 0", 1, 0, 4, true, {}}, LayoutCase{"width 0", 1, 3, 0, true, {}}),
-    [](const auto& info) {
+    [](const auto& test) {
         std::string name;
-        for (const char* p = info.param.name; *p; ++p)
+        for (const char* p = test.param.name; *p; ++p)
             name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
         return name;
     });

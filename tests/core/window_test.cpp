@@ -1,6 +1,5 @@
-#include <zavlin/components/window.h>
-
 #include <gtest/gtest.h>
+#include <zavlin/components/window.h>
 
 #include <vector>
 
@@ -97,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{
             "an unknown style keeps the frame it had", {2, 7}, 3, 3, {u"╔═╗", u"║ ║", u"╚═╝"}},
         FrameCase{"an unknown style first: blanks", {5}, 2, 3, {u"   ", u"   "}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST_F(WindowTest, ZeroSizedWindowWritesNoCellButDrawsItsControls) {
     Window w(app.get());
@@ -145,7 +144,7 @@ TEST_F(WindowTest, OtherKeysReachOnlyTheFrontControl) {
     ProbeControl c1, c2;
     w.AddControl(&c1);
     w.AddControl(&c2);
-    for (short key : {13, 32, 8, 27, 37, 38, 39, 40}) w.HandleKey(key);
+    for (short key : std::initializer_list<short>{13, 32, 8, 27, 37, 38, 39, 40}) w.HandleKey(key);
     EXPECT_EQ(c1.keys, (std::vector<short>{13, 32, 8, 27, 37, 38, 39, 40}));
     EXPECT_TRUE(c2.keys.empty());
     EXPECT_EQ(w.GetControls().front(), &c1);
@@ -153,7 +152,8 @@ TEST_F(WindowTest, OtherKeysReachOnlyTheFrontControl) {
 
 TEST_F(WindowTest, KeysInAWindowWithoutControlsDoNothing) {
     Window w(app.get());
-    for (short key : {9, 13, 32, 8, 27, 37, 38, 39, 40}) w.HandleKey(key);
+    for (short key : std::initializer_list<short>{9, 13, 32, 8, 27, 37, 38, 39, 40})
+        w.HandleKey(key);
     EXPECT_TRUE(w.GetControls().empty());
 }
 

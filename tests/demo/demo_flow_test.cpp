@@ -78,9 +78,9 @@ struct Shot {
 // closed with the others when the program quits.
 class RepaintProbe : public Window {
   public:
-    explicit RepaintProbe(Application* app) : Window(app) {
+    explicit RepaintProbe(Application* application) : Window(application) {
         SetVisible(true);
-        app->AddWindow(this);
+        application->AddWindow(this);
     }
     void Draw(ScreenBuffer*) override {
         records.emplace_back();
@@ -103,7 +103,7 @@ void PrintTo(const ConsoleSize& size, std::ostream* os) { *os << size.name; }
 // One scripted run: a key per tick, and screens expected between them.
 class FlowScript {
   public:
-    explicit FlowScript(ConsoleSize size) : size(size) {}
+    explicit FlowScript(ConsoleSize console) : size(console) {}
 
     // The key, handled at the next tick.
     void Press(int key) { VC::PressKey(key, Tick(++tick)); }

@@ -1,7 +1,7 @@
 // What the real demonstration program writes to a 120 x 30 terminal of each kind: the bytes of
 // its first frame and of the updates that follow single keys, which must stay small, and the
-// pictures they make. Keys reach the program through its 150 ms poll, so each step waits until
-// the terminal shows its effect and then until the output settles; the byte counts are exact.
+// pictures they make. Each step waits until the terminal shows the keys' effect, then until the
+// program is back waiting for input with all it wrote read: the byte counts are exact.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +13,6 @@ namespace Zavlin::Testing {
 namespace {
 
 const std::string kDemo = ZAVLIN_DEMO;
-// Long enough for any repaint to have finished; only a wait, nothing is timed.
-constexpr int kSettleMs = 1000;
 
 struct BytesCase {
     const char* name;
@@ -37,8 +35,9 @@ class DemoBytes : public ::testing::TestWithParam<BytesCase> {
         demo->Type("\x03");
         demo->WaitForExit();
     }
-    // Types `keys`, waits until the screen shows `done`, then until the output settles;
-    // returns the bytes written for the step.
+    // Types `keys`, waits until the screen shows `done` (the keys have been read), then until
+    // the program waits for input again (it has written all it had to); returns the bytes
+    // written for the step.
     template <typename Done>
     size_t Step(const std::string& keys, Done done) {
         const size_t from = demo->Size();
@@ -54,7 +53,11 @@ class DemoBytes : public ::testing::TestWithParam<BytesCase> {
                 return 0;
             }
         }
-        demo->Settle(kSettleMs);
+        if (!demo->WaitUntilWaitingForInput()) {
+            ADD_FAILURE() << "the program did not come back to wait for input after "
+                          << testing::PrintToString(keys);
+            return 0;
+        }
         vt.Feed(demo->Since(fed));
         return demo->Size() - from;
     }
@@ -80,7 +83,8 @@ TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
     EXPECT_LE(right, c.right) << "the highlight moves from Soubor to Zobrazit";
     EXPECT_EQ(vt.At(1, 0).bg, c.bar) << "Soubor no longer highlighted";
 
-    Step("\t", [&] { return vt.At(3, 3).bg == c.focus; });  // the check box takes the focus
+    // The check box takes the focus: the focus colour, where it was on the bar's.
+    Step("\t", [&] { return vt.At(3, 3).bg == c.focus; });
     const size_t space = Step(" ", [&] { return At(4, 3) == U'X'; });
     EXPECT_LE(space, c.space) << "one cell changes";
     EXPECT_TRUE(vt.Errors().empty()) << vt.Errors().front();
@@ -100,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
                                                      8, 2500, 60, 20},
                                            BytesCase{"screen", "screen", false, 3, 0, 4500, 60, 20},
                                            BytesCase{"linux", "linux", true, 3, 0, 2500, 60, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(DemoInPyte, DemoInPyte,
                                            PyteCase{"linux", "linux", "C.UTF-8", Colours(8)},
                                            PyteCase{"xterm_256color_in_the_C_locale",
                                                     "xterm-256color", "C", InTheCLocale()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

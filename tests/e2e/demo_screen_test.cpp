@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScreenCase{"screen", "", Colours(8)},
                       ScreenCase{"screen_256color", "screen-256color", Colours(16)},
                       ScreenCase{"screen_in_xterm_256color", "screen.xterm-256color", Colours(16)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

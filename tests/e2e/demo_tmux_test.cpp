@@ -240,15 +240,14 @@ TEST_F(DemoInTmux, ButtonShowsADialogThatClosesAgain) {
     EXPECT_TRUE(tmux->WaitForText("Zobrazit dialog")) << "back in the second window";
 }
 
-TEST_F(DemoInTmux, CzechLettersTypedIntoTheEditBox) {
+// The Enter that starts the edit and the text reach the program together, in one write. The
+// edit discards what was typed up to its Enter only, so nothing typed after it is lost however
+// soon it comes: there is nothing to wait for between the two.
+TEST_F(DemoInTmux, CzechLettersTypedRightAfterTheEnterThatStartsTheEdit) {
     Start();
     FocusMainEditBox();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
-        return tmux->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 3 7";
-    })) << "the edit shows the cursor at the insertion point";
-    tmux->Type("žluťoučký kůň");
-    ASSERT_TRUE(tmux->WaitForText("žluťoučký kůň"));
+    tmux->KeysThenType({"Enter"}, "žluťoučký kůň");
+    ASSERT_TRUE(tmux->WaitForText("žluťoučký kůň")) << Dump();
     EXPECT_EQ(Pane(*tmux).Text(3, 7, 13), "žluťoučký kůň");
     ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
         return tmux->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 16 7";
@@ -280,7 +279,9 @@ TEST_F(DemoInTmux, CtrlCWhileTypingEndsTheProgramAndRestoresTheTerminal) {
     Start();
     FocusMainEditBox();
     tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return tmux->Format("#{cursor_flag}") == "1"; }));
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
+        return tmux->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 3 7";
+    })) << "the edit shows the cursor at the insertion point";
     tmux->Keys({"C-c"});
     ExpectEndedAndRestored(std::to_string(128 + SIGINT));
 }
@@ -376,7 +377,7 @@ TEST_P(DemoWithoutTerminal, OneLineOnStandardErrorNothingOnStandardOutputFailing
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoInTmux, DemoWithoutTerminal, ::testing::ValuesIn(kNoTerminalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(XtermCase{"xterm_256color", "xterm-256color", false, &kSixteenColours},
                       XtermCase{"xterm", "xterm", false, &kEightColours},
                       XtermCase{"screen_in_xterm", "xterm-256color", true, &kSixteenColours}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -1,7 +1,8 @@
 // A command running in a pane of a private tmux server (its own socket), for the end-to-end
 // tests: send keys, capture the pane with or without colours, read tmux's view of the pane's
-// modes, and wait until the pane shows something. Waits are bounded and fail instead of
-// hanging; no time is measured.
+// modes, and wait until the pane shows something. A wait looks at the pane again each time the
+// command writes to it (tmux copies the pane's output into a pipe the session reads), never
+// after a fixed pause; it is bounded and fails instead of hanging. No time is measured.
 #pragma once
 
 #include <functional>
@@ -25,19 +26,27 @@ class TmuxSession {
     void Resize(int columns, int rows);
     // Text typed as it stands (UTF-8).
     void Type(const std::string& text);
+    // The keys, then the text, in one tmux command: they reach the program together.
+    void KeysThenType(const std::vector<std::string>& keys, const std::string& text);
     // The pane's rows as text; with colours, as SGR sequences between the characters, every
     // cell to the right edge included.
     std::vector<std::string> Capture(bool colours = false);
     // A tmux format evaluated for the pane, such as "#{cursor_flag}".
     std::string Format(const std::string& format);
-    // Captures again until `done` holds for the rows; false on timeout.
+    // Captures again, each time the pane has had output, until `done` holds for the rows; false
+    // on timeout. `done` may look at the pane in other ways too (Format, a capture with colours):
+    // whatever it reads changes only through the pane's output.
     bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done);
     bool WaitForText(const std::string& text);
     bool WaitForNoText(const std::string& text);
 
   private:
     std::string Tmux(std::vector<std::string> args);
+    // Reads what the pane's output pipe holds; true when something came.
+    bool DrainOutput();
     std::string socket_;
+    std::string fifo_;  // the pane's output, copied by tmux's pipe-pane
+    int output_ = -1;   // its reading end, non-blocking
 };
 
 // A program's exit status and its standard output and error, both captured.

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(KeyState, Order,
                                            OrderCase{"FiveTabs", Keys(5, C::kVkTab)},
                                            OrderCase{"EnterEscapeEnter",
                                                      {C::kVkReturn, C::kVkEscape, C::kVkReturn}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyState, OtherKeysAndLettersAreNeverReported) {
     KeyState keys;
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(KeyState, ReadMarksKey,
                                            MarkCase{"Tabs", u"\t\t", C::kVkTab},
                                            MarkCase{"Backspaces", u"\b\b\b", C::kVkBack},
                                            MarkCase{"Escape", u"\x1b", C::kVkEscape}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyState, AnArrowReadAsCharactersIsNotReportedAgain) {
     KeyState keys;

@@ -2,19 +2,19 @@
 // an optional action, recording what it saw.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include <zavlin/components/control.h>
 #include <zavlin/components/window.h>
 #include <zavlin/screen/screen_buffer.h>
+
+#include <functional>
+#include <vector>
 
 namespace Zavlin::Testing {
 
 class ProbeControl : public Control {
   public:
-    explicit ProbeControl(char16_t glyph = u'*', int* deletions = nullptr)
-        : glyph(glyph), deletions(deletions) {}
+    explicit ProbeControl(char16_t shown = u'*', int* deletionCount = nullptr)
+        : glyph(shown), deletions(deletionCount) {}
     ~ProbeControl() override {
         if (deletions) ++*deletions;
     }

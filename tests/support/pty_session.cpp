@@ -13,14 +13,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace Zavlin::Testing {
 namespace {
 
 constexpr int kTimeoutMs = 20'000;
+// How often a condition that no descriptor announces (a system call the program is blocked in)
+// is looked at again.
+constexpr int kProbeIntervalMs = 2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,6 +62,37 @@ int Remaining(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// A descriptor that becomes readable when the child `pid` ends, or -1 where the kernel has none.
+int ExitDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// Waits until the child `pid` has ended (its status in `status`: true) or the deadline has passed
+// (false). `pump` is called with each wait's timeout and the exit descriptor and waits up to that
+// long, returning early when the descriptor is readable.
+template <typename Pump>
+bool AwaitExit(pid_t pid, int& status, Clock::time_point deadline, Pump pump) {
+    const int exited = ExitDescriptor(pid);
+    bool ended = false;
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) {
+            ended = true;
+            break;
+        }
+        const int left = Remaining(deadline);
+        if (left == 0) break;
+        // Without an exit descriptor the end is looked at again at the probe interval.
+        pump(exited >= 0 ? left : std::min(left, kProbeIntervalMs), exited);
+    }
+    if (exited >= 0) ::close(exited);
+    return ended;
+}
+
+// Waits up to timeoutMs for `fd` (which may be -1) to become readable.
+void WaitReadable(int timeoutMs, int fd) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, timeoutMs);
 }
 
 }  // namespace
@@ -101,12 +136,13 @@ PtySession::~PtySession() {
         if (fd >= 0) ::close(fd);
 }
 
-bool PtySession::Pump(int timeoutMs) {
+bool PtySession::Pump(int timeoutMs, int wake) {
     int* fds[3] = {&master_, &control_, &errors_fd_};
     std::string* into[3] = {&raw_, &answers_, &errors_};
-    pollfd p[3];
+    pollfd p[4];
     for (int i = 0; i < 3; ++i) p[i] = {*fds[i], POLLIN, 0};
-    if (::poll(p, 3, timeoutMs) <= 0) return false;
+    p[3] = {wake, POLLIN, 0};
+    if (::poll(p, 4, timeoutMs) <= 0) return false;
     bool got = false;
     for (int i = 0; i < 3; ++i) {
         if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -224,26 +260,81 @@ bool PtySession::WaitForMoreThan(size_t size) {
     return true;
 }
 
-void PtySession::Settle(int quietMs) {
-    while (Pump(quietMs)) {
+void PtySession::Drain() {
+    for (bool got = true; got;) {
+        got = false;
+        // A read takes what the terminal still carries towards this side even before a poll
+        // would announce it.
+        const size_t before = raw_.size();
+        if (master_ >= 0) ReadInto(master_, raw_);
+        got = raw_.size() > before;
+        TakeMarks();
+        while (Pump(0)) got = true;
+    }
+}
+
+bool PtySession::PollingInput() const {
+    // Each thread's system call as the kernel shows it: its number and arguments, or "running".
+    // For poll and ppoll the first two are the array of pollfd and its length, read from the
+    // program's memory.
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
+        std::ifstream in(task.path() / "syscall");
+        std::string line;
+        std::getline(in, line);
+        std::istringstream fields(line);
+        long number = -1;
+        std::string fdsArg, countArg;
+        if (!(fields >> number >> fdsArg >> countArg)) continue;
+#ifdef SYS_poll
+        if (number != SYS_poll && number != SYS_ppoll) continue;
+#else
+        if (number != SYS_ppoll) continue;
+#endif
+        const unsigned long long address = std::stoull(fdsArg, nullptr, 16);
+        const unsigned long long count = std::stoull(countArg, nullptr, 16);
+        if (count == 0 || count > 64) continue;
+        std::vector<pollfd> polled(count);
+        const int mem = ::open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+        if (mem < 0) continue;
+        const auto bytes = static_cast<ssize_t>(count * sizeof(pollfd));
+        const bool read = ::pread(mem, polled.data(), static_cast<size_t>(bytes),
+                                  static_cast<off_t>(address)) == bytes;
+        ::close(mem);
+        if (!read) continue;
+        for (const pollfd& p : polled)
+            if (p.fd == 0 && (p.events & POLLIN)) return true;
+    }
+    return false;
+}
+
+bool PtySession::WaitUntilWaitingForInput() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    for (;;) {
+        Drain();
+        if (PollingInput()) {
+            // Its writes are done; a read on this side takes what the terminal still carries.
+            Drain();
+            return true;
+        }
+        const int left = Remaining(deadline);
+        if (left == 0) return false;
+        Pump(std::min(left, kProbeIntervalMs));
     }
 }
 
 int PtySession::WaitForExit() {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            return -1;
-        }
-        Pump(20);
+    if (!AwaitExit(pid_, status, deadline, [this](int ms, int fd) { Pump(ms, fd); })) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
     }
     pid_ = -1;
-    while (Pump(0)) {
-    }
+    Drain();
     // Nothing marks the end of what the program wrote last: it counts as the last output.
     last_ = raw_;
     all_ += raw_;
@@ -254,14 +345,11 @@ int PtySession::WaitForExit() {
 int PtySession::WaitForExitWithoutReading() {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            return -1;
-        }
-        ::poll(nullptr, 0, 5);
+    if (!AwaitExit(pid_, status, deadline, WaitReadable)) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
     }
     pid_ = -1;
     return status;
@@ -277,7 +365,7 @@ bool PtySession::WaitUntilBlockedWriting() {
         std::string line;
         std::getline(in, line);
         if (line.rfind(writing, 0) == 0) return true;
-        ::poll(nullptr, 0, 5);
+        ::poll(nullptr, 0, kProbeIntervalMs);  // nothing announces it: looked at again
     }
     return false;
 }
@@ -304,13 +392,9 @@ PlainRun RunWithClosedOutputs(const std::string& program, const std::vector<std:
     ::close(err[1]);
     PlainRun run{};
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    while (::waitpid(pid, &run.status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &run.status, 0);
-            break;
-        }
-        ::poll(nullptr, 0, 10);
+    if (!AwaitExit(pid, run.status, deadline, WaitReadable)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &run.status, 0);
     }
     ::close(master);
     ::close(slave);
@@ -354,13 +438,9 @@ PlainRun RunWithoutTerminal(const std::string& program, const std::vector<std::s
             }
         }
     }
-    while (::waitpid(pid, &run.status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &run.status, 0);
-            break;
-        }
-        ::poll(nullptr, 0, 10);
+    if (!AwaitExit(pid, run.status, deadline, WaitReadable)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &run.status, 0);
     }
     run.out += terminal;  // anything written to the terminal counts as standard output too
     for (int fd : {out[0], err[0], master, slave}) ::close(fd);

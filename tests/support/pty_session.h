@@ -1,7 +1,8 @@
 // A program running on a pseudo-terminal of its own, for the tests: the test writes what the
 // keyboard would send, reads everything the program writes, resizes the terminal, reads its
 // modes, and talks to the terminal driver over a control socket (fd 3 in the program).
-// Every wait is bounded by a generous timeout and fails the test instead of hanging; no time
+// Every wait is on a condition (output that comes, the program's end, the program blocked in a
+// system call), bounded by a generous timeout, and fails the test instead of hanging; no time
 // is measured.
 #pragma once
 
@@ -55,10 +56,13 @@ class PtySession {
     std::string Since(size_t from) const { return (all_ + raw_).substr(std::min(from, Size())); }
     // Reads until more than `size` bytes have come; false on timeout.
     bool WaitForMoreThan(size_t size);
-    // Reads until nothing more comes for quietMs.
-    void Settle(int quietMs);
     // Reads what comes within timeoutMs, once; false when nothing came.
     bool ReadSome(int timeoutMs) { return Pump(timeoutMs); }
+    // Waits until the program has done what it was given: one of its threads is blocked in a
+    // poll of its standard input, and everything it wrote has been read here. Call it after the
+    // effect of the last keys typed has been seen, so that they are known to be read. False on
+    // timeout.
+    bool WaitUntilWaitingForInput();
     // Waits for the program's end and returns its wait status (-1 on timeout: then killed).
     int WaitForExit();
     // The same without reading the terminal, which holds what the program writes as a stalled
@@ -70,9 +74,14 @@ class PtySession {
     int Master() const { return master_; }
 
   private:
-    // Reads what is available within timeoutMs; false when nothing came.
-    bool Pump(int timeoutMs);
+    // Reads what is available within timeoutMs, or until `wake` is readable; false when nothing
+    // came.
+    bool Pump(int timeoutMs, int wake = -1);
+    // Reads until nothing is left to read now.
+    void Drain();
     void TakeMarks();
+    // Whether one of the program's threads is blocked in poll or ppoll on its standard input.
+    bool PollingInput() const;
 
     pid_t pid_ = -1;
     int master_ = -1;

@@ -89,7 +89,6 @@ TEST(Glyph, Utf8OfEachLength) {
         std::string out;
         AppendUtf8(out, cp);
         EXPECT_EQ(out, bytes);
-        EXPECT_EQ(Utf8Length(cp), static_cast<int>(bytes.size()));
     }
 }
 

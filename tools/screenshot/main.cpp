@@ -2,15 +2,15 @@
 // in-memory console and writes a picture of the screen at chosen moments, as OUTDIR/<name>.svg.
 // The runs are the same code as the programs, on real loop threads and the virtual clock, so the
 // pictures come out the same on every machine.
+#include <zavlin/components/application.h>
+#include <zavlin/platform/virtual_console.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <zavlin/components/application.h>
-#include <zavlin/platform/virtual_console.h>
 
 #include "demo.h"
 #include "hello.h"
@@ -35,7 +35,7 @@ struct Shot {
 // One scripted run: keys one per tick, and pictures taken between them.
 class Run {
   public:
-    explicit Run(std::vector<Shot>& shots) : shots(shots) {}
+    explicit Run(std::vector<Shot>& into) : shots(into) {}
 
     Run& Press(int key, int times = 1) {
         for (int i = 0; i < times; ++i) VC::PressKey(key, VC::Tick(++tick));
