@@ -43,17 +43,22 @@ void MenuItem::Draw(ScreenBuffer* screen) {
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
 
-    // One blank, the text, blanks up to width + 1 cells: a text longer than `width` is cut to
-    // the item's cells instead of running past them. Only the cells on the screen are visited.
-    const uint64_t cells = uint64_t{width} + 1;
-    const uint64_t n = std::min<uint64_t>(text.size(), width);
+    // Left-aligned: one blank, the text, blanks up to width + 1 cells. Centred: width cells.
+    // A text longer than that is cut to the item's cells instead of running past them.
+    const uint64_t cells = textCentered ? uint64_t{width} : uint64_t{width} + 1;
+    const uint64_t lead = textCentered ? 0 : 1;
+    const uint64_t room = cells - lead;
+    const uint64_t n = std::min<uint64_t>(text.size(), room);
+    const uint64_t before = textCentered ? (width - n) / 2 : 1;
+
+    // Blanks, the text, blanks: `cells` cells, of which only those on the screen are visited.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const uint32_t visibleCells = VisibleCells(screen, column, row, cells);
     for (uint32_t k = 0; k < visibleCells; ++k) {
-        const bool inText = k >= 1 && k <= n;
+        const bool inText = k >= before && k - before < n;
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
-                          inText ? text[k - 1] : u' ');
+                          inText ? text[k - before] : u' ');
     }
 
     if (subMenu && subMenu->IsVisible()) {

@@ -49,27 +49,51 @@ struct ItemCase {
     const char* name;
     std::u16string text;
     uint32_t width;
-    bool focused, visible;
+    bool centered, focused, visible;
     std::vector<TextRun> painted;  // the item sits at screen (11, 6)
 };
 
-TEST_F(MenuTest, ItemPaintsBlankTextBlanksAndNeverPastItsCells) {
+TEST_F(MenuTest, ItemPaintsLeftAlignedOrCentredAndNeverPastItsCells) {
     const ItemCase cases[] = {
-        {"blank, text, width - n blanks",
+        {"left-aligned: blank, text, width - n blanks",
          u"Alpha",
          12,
          false,
+         false,
          true,
          {{11, 6, u" Alpha       ", 0x8F}}},
-        {"focused", u"abc", 5, true, true, {{11, 6, u" abc  ", 0xEC}}},
-        {"hidden still paints", u"abc", 5, false, false, {{11, 6, u" abc  ", 0x8F}}},
-        {"text longer than the width", u"abcdefgh", 3, false, true, {{11, 6, u" abc", 0x8F}}},
-        {"width 0", u"abc", 0, false, true, {{11, 6, u" ", 0x8F}}},
+        {"centred, odd blank after the text",
+         u"abc",
+         8,
+         true,
+         false,
+         true,
+         {{11, 6, u"  abc   ", 0x8F}}},
+        {"centred, even", u"abc", 7, true, false, true, {{11, 6, u"  abc  ", 0x8F}}},
+        {"focused", u"abc", 5, false, true, true, {{11, 6, u" abc  ", 0xEC}}},
+        {"hidden still paints", u"abc", 5, false, false, false, {{11, 6, u" abc  ", 0x8F}}},
+        {"text longer than the width, left-aligned",
+         u"abcdefgh",
+         3,
+         false,
+         false,
+         true,
+         {{11, 6, u" abc", 0x8F}}},
+        {"text longer than the width, centred",
+         u"abcdefgh",
+         3,
+         true,
+         false,
+         true,
+         {{11, 6, u"abc", 0x8F}}},
+        {"width 0, left-aligned", u"abc", 0, false, false, true, {{11, 6, u" ", 0x8F}}},
+        {"width 0, centred", u"abc", 0, true, false, true, {}},
     };
     ExpectPaints(screen(), cases, [&](const ItemCase& c) {
         MenuItem item(c.text);
         item.SetPosition(1, 2);
         item.SetSize(1, c.width);
+        item.SetTextCentered(c.centered);
         item.SetFocused(c.focused);
         item.SetVisible(c.visible);
         item.SetWindow(PlacedWindow(10, 4, 10, 12));
@@ -320,6 +344,22 @@ TEST_F(MenuTest, WidthFollowsTheLongestTextEverAdded) {
     EXPECT_TRUE(SameScreen(
         Grid().Row(3),
         Row(80, {{0, 0, u"║", 0x8F}, {1, 0, u" x        ", 0x8F}, {11, 0, u"║", 0x8F}})));
+}
+
+TEST_F(MenuTest, CentredItemLeavesTheLastInsideColumnToTheMenu) {
+    Menu menu;
+    MenuItem item(u"abcde");
+    item.SetTextCentered(true);
+    menu.AddItem(&item);
+    menu.SetColor(0x1F);
+    menu.SetFocusColor(0x2E);
+    menu.SetWindow(PlacedWindow(0, 0));
+    Paint(menu);
+    // Inside columns 1 to 9; the centred item is 8 wide and leaves column 9 to the menu.
+    EXPECT_TRUE(SameScreen(Grid().Row(2), Row(80, {{0, 0, u"║", 0x1F},
+                                                   {1, 0, u" abcde  ", 0x2E},
+                                                   {9, 0, u" ", 0x1F},
+                                                   {10, 0, u"║", 0x1F}})));
 }
 
 TEST_F(MenuTest, ItemTextLengthenedAfterAddItemStaysInsideTheFrame) {

@@ -31,6 +31,10 @@ class MenuItem : public Button, public ControlHolder {
     void SetBar(MenuBar* value) { bar = value; }
     /// The bar at the root of the item's menus, or null.
     MenuBar* GetBar() const { return bar; }
+    /// Whether the text is centred in the item's width (menu rows are not).
+    void SetTextCentered(bool value) { textCentered = value; }
+    /// Whether the text is centred.
+    bool IsTextCentered() const { return textCentered; }
     /// Closes the open menus below this item, innermost first, and clears its highlight.
     void CloseSubMenu();
 
@@ -46,6 +50,8 @@ class MenuItem : public Button, public ControlHolder {
     Menu* subMenu = nullptr;
     /// The bar at the root of the item's menus.
     MenuBar* bar = nullptr;
+    /// The text is centred in the width.
+    bool textCentered = false;
 
   private:
     void Activate();
