@@ -24,6 +24,15 @@ import time
 
 SKIP = 77
 COLUMNS, ROWS = 120, 30
+# Between the presses of a burst: quicker than one tick of a window's loop (150 ms).
+BURST_DELAY_MS = 20
+# Characters the tests type that a US keyboard lacks, bound to spare key codes for the session,
+# so that xdotool finds each on the keyboard instead of binding a scratch key code for every
+# character: wine may read such a binding only after it has been changed again.
+EXTRA_KEYSYMS = [("ecaron", "Ecaron"), ("scaron", "Scaron"), ("ccaron", "Ccaron"),
+                 ("rcaron", "Rcaron"), ("zcaron", "Zcaron"), ("yacute", "Yacute"),
+                 ("aacute", "Aacute"), ("iacute", "Iacute"), ("eacute", "Eacute"),
+                 ("uring", "Uring"), ("uacute", "Uacute"), ("agrave", "Agrave")]
 
 
 class Failure(Exception):
@@ -149,6 +158,25 @@ class Session:
         self.focus()
         run(["xdotool", "type", "--delay", str(delay_ms), text], timeout=60)
 
+    def burst(self, *tokens, delay_ms=BURST_DELAY_MS):
+        """Quick presses: X key names, and "text:HEX" for characters (UTF-8 in hex), in order."""
+        self.focus()
+        names, text = [], ""
+        for token in tokens + ("",):
+            if token.startswith("text:"):
+                if names:
+                    run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
+                    names = []
+                text += bytes.fromhex(token[5:]).decode("utf-8")
+                continue
+            if text:
+                run(["xdotool", "type", "--delay", str(delay_ms), text], timeout=60)
+                text = ""
+            if token:
+                names.append(token)
+        if names:
+            run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
+
     def dump(self, timeout=20):
         request = self.path("dump.request")
         screen = self.path("screen.txt")
@@ -213,6 +241,25 @@ def configure_console():
              "/f"], timeout=120)
 
 
+def bind_extra_keys():
+    """Binds EXTRA_KEYSYMS to key codes the display's keyboard leaves empty."""
+    table = run(["xmodmap", "-pke"], timeout=20)
+    bound = set(table.split())
+    free = []
+    for line in table.splitlines():
+        parts = line.split("=")
+        if len(parts) == 2 and parts[0].split()[0] == "keycode" and not parts[1].strip():
+            free.append(int(parts[0].split()[1]))
+    wanted = [pair for pair in EXTRA_KEYSYMS if pair[0] not in bound]
+    if len(free) < len(wanted):
+        raise Failure(f"only {len(free)} free key codes for {len(wanted)} characters")
+    expressions = []
+    for code, (lower, upper) in zip(sorted(free, reverse=True), wanted):
+        expressions += ["-e", f"keycode {code} = {lower} {upper}"]
+    if expressions:
+        run(["xmodmap", *expressions], timeout=20)
+
+
 def serve_keys(session, deadline):
     """Presses the keys the backend tests ask for, until the tests end."""
     request = session.path("keys.request")
@@ -225,6 +272,8 @@ def serve_keys(session, deadline):
             log(f"{verb} {what}")
             if verb == "key":
                 session.key(*what.split())
+            elif verb == "burst":
+                session.burst(*what.split())
             elif verb == "type":
                 session.type(what)
             else:
@@ -273,7 +322,8 @@ def main(argv):
     if len(argv) < 4 or argv[1] not in ("backend", "demo") or (argv[1] == "demo" and len(argv) > 4):
         print(__doc__, file=sys.stderr)
         return 2
-    missing = [tool for tool in ("wine", "wineconsole", "xdotool") if not shutil.which(tool)]
+    missing = [tool for tool in ("wine", "wineconsole", "xdotool", "xmodmap")
+               if not shutil.which(tool)]
     if not os.environ.get("DISPLAY") or missing:
         why = f"missing {', '.join(missing)}" if missing else "DISPLAY is not set"
         if os.environ.get("ZAVLIN_WINE_CONSOLE_REQUIRED") == "1":
@@ -284,6 +334,7 @@ def main(argv):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     try:
         configure_console()
+        bind_extra_keys()
         return (backend if argv[1] == "backend" else demo)(*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)
