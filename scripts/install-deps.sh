@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need beyond the machine's toolchain, when it is missing.
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
-# Usage: scripts/install-deps.sh [native|windows|all]   (default: native)
+# Usage: scripts/install-deps.sh [native|windows|load|all]   (default: native)
 set -euo pipefail
 
 what=${1:-native}
 native=(tmux python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool python3)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
+         x11-xserver-utils python3)
+# For scripts/test-windows-under-load.sh: busy loops on every core.
+load=(stress)
 
 case "$what" in
   native) wanted=("${native[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
-  all) wanted=("${native[@]}" "${windows[@]}") ;;
-  *) echo "usage: $0 [native|windows|all]" >&2; exit 2 ;;
+  load) wanted=("${load[@]}") ;;
+  all) wanted=("${native[@]}" "${windows[@]}" "${load[@]}") ;;
+  *) echo "usage: $0 [native|windows|load|all]" >&2; exit 2 ;;
 esac
 
 missing=()

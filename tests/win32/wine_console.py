@@ -17,6 +17,7 @@ Every wait is bounded; a failure prints the last screen seen.
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -72,6 +73,7 @@ class Screen:
         self.window = tuple(window)
         self.cursor = (int(cursor[0]), int(cursor[1]))
         self.cursor_visible = cursor[2] == "1"
+        self.foreground = lines[2] == "foreground 1"
         height = window[3] - window[1] + 1
         start = lines.index("text") + 1
         self.rows = lines[start:start + height]
@@ -150,6 +152,13 @@ class Session:
     def focus(self):
         run(["xdotool", "windowfocus", "--sync", self.window], timeout=20)
 
+    def activate(self):
+        """Makes the console's window the desktop's foreground window again after another
+        window had it: the X focus alone does not, a click on the window does."""
+        self.focus()
+        run(["xdotool", "mousemove", "--window", self.window, "4", "4", "click", "1"], timeout=20)
+        self.expect(lambda s: s.foreground, "the console as the foreground window")
+
     def key(self, *names, delay_ms=100):
         self.focus()
         run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
@@ -192,6 +201,21 @@ class Session:
             self.last_screen = Screen(f.read())
         return self.last_screen
 
+    def expect_steady(self, condition, what, frames=3, timeout=15):
+        """Dumps the screen until condition(screen) holds on `frames` dumps in a row."""
+        held = 0
+
+        def check():
+            nonlocal held
+            if not self.running():
+                raise Failure(f"the program ended while waiting for {what}")
+            screen = self.dump()
+            held = held + 1 if condition(screen) else 0
+            return screen if held >= frames else None
+        screen = wait_until(check, timeout, f"{what}, on {frames} screens in a row", interval=0.1)
+        log(f"seen steady: {what}")
+        return screen
+
     def expect(self, condition, what, timeout=15):
         """Dumps the screen until condition(screen) holds."""
         def check():
@@ -202,6 +226,10 @@ class Session:
         screen = wait_until(check, timeout, what, interval=0.1)
         log(f"seen: {what}")
         return screen
+
+    def open_other_window(self):
+        """Starts another program on the same wine desktop (see OtherWindow)."""
+        return OtherWindow(self.env)
 
     def wait_exit(self, timeout):
         try:
@@ -231,6 +259,50 @@ class Session:
                 self.process.kill()
                 self.process.wait(timeout=15)
         shutil.rmtree(self.control, ignore_errors=True)
+
+
+class OtherWindow:
+    """Another program's window on the same wine desktop: wine's notepad."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(["wine", "notepad"], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def search():
+            if self.process.poll() is not None:
+                raise Failure("notepad ended before its window appeared")
+            found = run(["xdotool", "search", "--onlyvisible", "--name", "Notepad"], timeout=20,
+                        check=False).split()
+            return found[-1] if found else None
+
+        self.window = wait_until(search, 60, "notepad's window", interval=0.2)
+        log(f"notepad window {self.window}")
+
+    def focused(self):
+        return run(["xdotool", "getwindowfocus"], timeout=20).strip() == self.window
+
+    def key(self, *names):
+        """Presses keys with notepad's window focused, before and after."""
+        run(["xdotool", "windowfocus", "--sync", self.window], timeout=20)
+        wait_until(self.focused, 10, "notepad's window to have the keyboard focus")
+        run(["xdotool", "key", "--delay", str(BURST_DELAY_MS), *names], timeout=60)
+        if not self.focused():
+            raise Failure("notepad lost the keyboard focus while keys were pressed into it")
+        log(f"pressed into notepad: {' '.join(names)}")
+
+    def close(self):
+        # Notepad asks whether to keep what was typed: it is ended by its process id instead.
+        pid = run(["xdotool", "getwindowpid", self.window], timeout=20, check=False).strip()
+        if pid.isdigit():
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait(timeout=15)
 
 
 def configure_console():
