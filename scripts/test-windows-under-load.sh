@@ -28,7 +28,7 @@ for run in $(seq "$runs"); do
     echo "[load] run $run of $runs passed ($(($(date +%s) - start)) s)"
   else
     echo "[load] run $run of $runs FAILED ($(($(date +%s) - start)) s): $log" >&2
-    tail -40 "$log" >&2
+    grep -E "wine_console|FAILED|Failure|not seen|Which is|As Text" "$log" | tail -60 >&2
     exit 1
   fi
 done

@@ -330,6 +330,11 @@ def bind_extra_keys():
         expressions += ["-e", f"keycode {code} = {lower} {upper}"]
     if expressions:
         run(["xmodmap", *expressions], timeout=20)
+    # An X server that resets when its last client leaves forgets the binding at once.
+    bound = set(run(["xmodmap", "-pke"], timeout=20).split())
+    lost = [lower for lower, _ in EXTRA_KEYSYMS if lower not in bound]
+    if lost:
+        raise Failure(f"the display's keyboard map lost {', '.join(lost)}; start Xvfb -noreset")
 
 
 def serve_keys(session, deadline):
