@@ -3,6 +3,8 @@
 
     wine_console.py backend LAUNCHER TESTS [ARGS...]
                                              the backend tests, pressing the keys they ask for
+                                             ("key NAME...", "burst NAME|text:HEX...",
+                                             "type TEXT" in CONTROL\keys.request)
     wine_console.py demo LAUNCHER DEMO       the demonstration program, end to end
 
 The program runs under zavlin-console-launcher, which shares the console with it, dumps the
@@ -27,9 +29,10 @@ SKIP = 77
 COLUMNS, ROWS = 120, 30
 # Between the presses of a burst: quicker than one tick of a window's loop (150 ms).
 BURST_DELAY_MS = 20
-# Characters the tests type that a US keyboard lacks, bound to spare key codes for the session,
-# so that xdotool finds each on the keyboard instead of binding a scratch key code for every
-# character: wine may read such a binding only after it has been changed again.
+# Characters the tests type that a US keyboard lacks, bound to the keypad's key codes for the
+# session (bind_extra_keys), so that xdotool finds each on the keyboard instead of binding a
+# scratch key code for every character: under load wine may read such a binding only after it
+# has been changed again, and the character is lost.
 EXTRA_KEYSYMS = [("ecaron", "Ecaron"), ("scaron", "Scaron"), ("ccaron", "Ccaron"),
                  ("rcaron", "Rcaron"), ("zcaron", "Zcaron"), ("yacute", "Yacute"),
                  ("aacute", "Aacute"), ("iacute", "Iacute"), ("eacute", "Eacute"),
