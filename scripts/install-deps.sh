@@ -2,12 +2,15 @@
 # Installs what the builds and tests need beyond the machine's toolchain, when it is missing.
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
 # Usage: scripts/install-deps.sh [native|windows|stress|all]   (default: native)
-# stress: the load generator of scripts/stress-e2e.sh, which CI does not run.
+# stress: the load generator of scripts/stress-e2e.sh and scripts/test-windows-under-load.sh,
+# which CI does not run.
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind clang-tidy)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool python3)
+native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev
+        libbenchmark-dev valgrind clang-tidy)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
+         x11-xserver-utils python3)
 stress=(stress)
 
 case "$what" in

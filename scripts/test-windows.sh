@@ -52,10 +52,11 @@ trap 'exit 143' TERM
 # A wine server left over from an earlier run may still hold a display that is gone.
 timeout 30 wineserver -k >/dev/null 2>&1 || true
 
-# Xvfb picks a free display number itself and writes it to the descriptor given.
+# Xvfb picks a free display number itself and writes it to the descriptor given. -noreset: the
+# keyboard map the console sessions set up (wine_console.py) stays when the last client leaves.
 step "starting Xvfb"
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" \
   >"$build/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do

@@ -1,5 +1,6 @@
-// The Windows console behind platform/console.h: every operation is one call of the Windows API
-// with the arguments it was given, converted between our types and the Windows structures.
+// The Windows console behind platform/console.h, its screen calls: every operation is one call of
+// the Windows API with the arguments it was given, converted between our types and the Windows
+// structures. The keyboard calls are in win32_keyboard.cpp.
 #include <zavlin/platform/console.h>
 
 #ifndef NOMINMAX
@@ -8,7 +9,6 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <conio.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -100,15 +100,5 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
     if (writeRegion && ok) *writeRegion = FromWindows(region);
     return ok != FALSE;
 }
-
-void Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
-
-int16_t GetAsyncKeyState(int virtualKey) { return ::GetAsyncKeyState(virtualKey); }
-
-Handle GetStdHandle(uint32_t which) { return ::GetStdHandle(which); }
-
-bool FlushConsoleInputBuffer(Handle input) { return ::FlushConsoleInputBuffer(input) != FALSE; }
-
-int GetWch() { return static_cast<int>(static_cast<uint16_t>(::_getwch())); }
 
 }  // namespace Zavlin::Console

@@ -4,6 +4,8 @@
 // The file is UTF-8:
 //   window LEFT TOP RIGHT BOTTOM
 //   cursor X Y VISIBLE SIZE
+//   foreground ACTIVE         1 when the console's window is the desktop's foreground window,
+//                             the one that keys typed on the display go to
 //   text                      then one line per row of the window
 //   attributes                then one line per row: two hex digits per cell
 // It is written beside OUTPUT-FILE first and then renamed, so a reader never sees half of it.
@@ -57,9 +59,12 @@ int wmain(int argc, wchar_t** argv) {
 
     std::string out;
     char line[128];
-    std::snprintf(line, sizeof line, "window %d %d %d %d\ncursor %d %d %d %lu\ntext\n", window.Left,
-                  window.Top, window.Right, window.Bottom, info.dwCursorPosition.X,
-                  info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize);
+    const bool foreground =
+        GetConsoleWindow() != nullptr && GetConsoleWindow() == GetForegroundWindow();
+    std::snprintf(
+        line, sizeof line, "window %d %d %d %d\ncursor %d %d %d %lu\nforeground %d\ntext\n",
+        window.Left, window.Top, window.Right, window.Bottom, info.dwCursorPosition.X,
+        info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize, foreground ? 1 : 0);
     out += line;
     for (int y = 0; y < height; ++y) {
         std::u16string row;

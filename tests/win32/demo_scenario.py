@@ -1,17 +1,12 @@
 """The demonstration program end to end in wine's console, driven by real key events.
 
 Each step presses keys (or types text) and then waits until the screen, dumped from the console,
-shows what a user would see next. The console is wine_console.COLUMNS x ROWS (120 x 30).
+shows what a user would see next; no step waits for a fixed time. The console is
+wine_console.COLUMNS x ROWS (120 x 30).
 """
-
-import time
 
 FOCUS, NORMAL = 0xEC, 0x8F  # focused and plain controls
 MAIN, SECOND = 0x0E, 0x9F  # window colours: yellow on black, white on blue
-
-# After an edit box shows its cursor it discards what was typed before; and after an edit is
-# closed the polled keys typed into it (a space) are still reported once, to the edit box.
-SETTLE_S = 1.0
 
 
 def text_at(x, y, text):
@@ -93,25 +88,60 @@ SECOND_WINDOW = all_of(text_at(5, 5, " Možnosti "), text_at(5, 6, "║"), text_
                        text_at(9, 12, "Zobrazit dialog"), colour_at(6, 10, 63, SECOND))
 SECOND_BAR_FOCUSED = colour_at(5, 5, 10, FOCUS)
 
+# The main bar's "Možnosti" menu: "Nabídka 1..3" on rows 2-4, 13 cells from column 1.
+def offer_selected(n):
+    return all_of(text_at(0, 1 + n, f"║ Nabídka {n}"),
+                  *[colour_at(1, 1 + i, 13, FOCUS if i == n else NORMAL) for i in (1, 2, 3)])
+
 
 def run_scenario(session):
-    def step(what, keys=(), typed=None, then=None, settle=0.0):
+    def step(what, keys=(), typed=None, burst=(), then=None, steady=False):
         if keys:
             session.key(*keys)
         if typed is not None:
             session.type(typed)
+        if burst:
+            session.burst(*burst)
         try:
-            session.expect(then, what)
+            if steady:
+                session.expect_steady(then, what)
+            else:
+                session.expect(then, what)
         except Exception:
             if session.last_screen is not None:
                 print(f"{what}: not seen: " + "; ".join(unmet(then, session.last_screen)),
                       flush=True)
             raise
-        time.sleep(settle)
+
+    def text(characters):
+        """A burst token that types `characters`."""
+        return "text:" + characters.encode("utf-8").hex()
 
     step("start screen", then=all_of(MAIN_BAR, main_window_frame(), text_at(3, 3, "[ ] CheckBox"),
                                      text_at(3, 5, "Zadejte text:"), colour_at(1, 1, 1, MAIN),
                                      FILE_FOCUSED, cursor(visible=False)))
+
+    # Enter and Down typed into another window of the same desktop are not the demo's: had it
+    # seen them, the menu of "Soubor" would be open and would take the Right that follows.
+    notepad = session.open_other_window()
+    try:
+        session.expect(lambda s: not s.foreground, "another window as the foreground window")
+        notepad.key("Return", "Down")
+    finally:
+        notepad.close()
+    session.activate()
+    step("Right, the first key the demo sees, moves to Zobrazit", ["Right"],
+         then=all_of(VIEW_FOCUSED, main_window_frame(), text_at(3, 3, "[ ] CheckBox")),
+         steady=True)
+
+    # Two quick presses are two presses.
+    step("Right to Možnosti", ["Right"], then=colour_at(18, 0, 10, FOCUS))
+    step("Enter opens its menu", ["Return"], then=offer_selected(1))
+    step("a quick Down, Down selects Nabídka 3", burst=["Down", "Down"], then=offer_selected(3),
+         steady=True)
+    step("Escape closes the menu", ["Escape"],
+         then=all_of(main_window_frame(), colour_at(18, 0, 10, FOCUS)))
+    step("Left, Left back to Soubor", burst=["Left", "Left"], then=FILE_FOCUSED, steady=True)
 
     # The check box and the edit box of the main window.
     step("Tab to the check box", ["Tab"],
@@ -119,11 +149,13 @@ def run_scenario(session):
     step("Space ticks it", ["space"], then=text_at(3, 3, "[X] CheckBox"))
     step("Tab to the edit box", ["Tab"],
          then=all_of(colour_at(3, 7, 20, FOCUS), colour_at(3, 3, 12, NORMAL)))
-    step("Enter opens the edit", ["Return"], then=cursor(3, 7), settle=SETTLE_S)
-    step("typing", typed="Ahoj ěšč",
-         then=all_of(text_at(3, 7, "Ahoj ěšč" + " " * 12), cursor(11, 7)))
+    step("hello typed straight after the Enter that opens the edit lands in the box",
+         burst=["Return", "h", "e", "l", "l", "o"],
+         then=all_of(text_at(3, 7, "hello" + " " * 15), cursor(8, 7)))
+    step("typing", burst=[text(" ěšč")],
+         then=all_of(text_at(3, 7, "hello ěšč" + " " * 11), cursor(12, 7)))
     step("Enter closes the edit", ["Return"],
-         then=all_of(cursor(visible=False), text_at(3, 7, "Ahoj ěšč ")), settle=SETTLE_S)
+         then=all_of(cursor(visible=False), text_at(3, 7, "hello ěšč ")))
 
     # "Zobrazit" -> "Okno v okně".
     step("Tab passes the label and wraps to the menu bar", ["Tab"],
@@ -137,11 +169,11 @@ def run_scenario(session):
 
     # The second window's edit box and its dialog.
     step("Tab to its edit box", ["Tab"], then=colour_at(23, 8, 20, FOCUS))
-    step("Enter opens the edit", ["Return"], then=cursor(23, 8), settle=SETTLE_S)
+    step("Enter opens the edit", ["Return"], then=cursor(23, 8))
     step("typing", typed="Okno ů", then=all_of(text_at(23, 8, "Okno ů" + " " * 14),
                                                 cursor(29, 8)))
     step("Enter closes the edit", ["Return"],
-         then=all_of(cursor(visible=False), text_at(23, 8, "Okno ů ")), settle=SETTLE_S)
+         then=all_of(cursor(visible=False), text_at(23, 8, "Okno ů ")))
     step("Tab to the button", ["Tab"],
          then=all_of(colour_at(8, 12, 17, FOCUS), colour_at(23, 8, 20, NORMAL)))
     step("Enter on Zobrazit dialog shows the dialog", ["Return"],
@@ -156,7 +188,7 @@ def run_scenario(session):
     step("Enter opens its menu", ["Return"], then=text_at(5, 7, "║ Zavřít okno"))
     step("Enter on Zavřít okno closes the second window", ["Return"],
          then=all_of(lacks("Zobrazit dialog"), lacks("Zavřít okno"), MAIN_BAR, VIEW_FOCUSED,
-                     text_at(3, 7, "Ahoj ěšč "), text_at(3, 5, "Zadejte text:"),
+                     text_at(3, 7, "hello ěšč "), text_at(3, 5, "Zadejte text:"),
                      main_window_frame()))
 
     # "Soubor" -> "Konec": first No, then Yes.

@@ -1,22 +1,22 @@
-// The Windows console backend, run inside a real console (wineconsole on a virtual X display, or
-// a Windows console): what goes through platform/console.h is read back with the console's own
-// calls and with zavlin-console-reader from another process. Key events come from outside: the
-// program that drives the console session presses them when asked through a request file in the
-// folder named by ZAVLIN_CONSOLE_CONTROL.
+// The Windows console backend's screen calls, run inside a real console (wineconsole on a virtual
+// X display, or a Windows console): what goes through platform/console.h is read back with the
+// console's own calls and with zavlin-console-reader from another process. The keyboard is tested
+// in win32_input_test.cpp and win32_contract_test.cpp.
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <zavlin/platform/console.h>
+#include <zavlin/screen/screen_buffer.h>
 
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <zavlin/platform/console.h>
-#include <zavlin/screen/screen_buffer.h>
+#include "console_keys.h"
 #include "support/utf8.h"
 
 namespace Zavlin::Testing {
@@ -31,12 +31,6 @@ std::wstring OwnFolder() {
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring own(path, n);
     return own.substr(0, own.find_last_of(L"\\/") + 1);
-}
-
-std::wstring ControlFolder() {
-    wchar_t folder[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableW(L"ZAVLIN_CONSOLE_CONTROL", folder, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::wstring(folder, n) : std::wstring();
 }
 
 std::wstring ScratchFolder() {
@@ -341,153 +335,6 @@ TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
     EXPECT_EQ(info.dwCursorPosition.X, 4);
     EXPECT_EQ(info.dwCursorPosition.Y, 2);
     CloseHandle(shown);
-}
-
-// Keys pressed on the display the console window is on, through the driver of the session.
-class RealKeys : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (ControlFolder().empty())
-            GTEST_SKIP() << "ZAVLIN_CONSOLE_CONTROL is not set: nobody presses keys";
-        input = C::GetStdHandle(C::kStdInputHandle);
-        ASSERT_NE(input, INVALID_HANDLE_VALUE);
-        DWORD mode = 0;
-        ASSERT_TRUE(GetConsoleMode(input, &mode)) << "standard input is not the console";
-        ASSERT_TRUE(C::FlushConsoleInputBuffer(input));
-    }
-
-    // Asks the driver to press keys ("key NAME...") or type text ("type TEXT") and waits until
-    // it has.
-    void Ask(const std::string& request) {
-        const std::wstring path = ControlFolder() + L"\\keys.request";
-        const std::wstring partial = path + L".partial";
-        HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, request.data(), static_cast<DWORD>(request.size()), &written, nullptr);
-        CloseHandle(file);
-        ASSERT_TRUE(MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
-        for (int waited = 0; GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-             waited += 20) {
-            ASSERT_LT(waited, 30000) << "the driver did not serve: " << request;
-            ::Sleep(20);
-        }
-    }
-
-    // Waits for a key press to arrive before reading, so that a lost key fails the test instead
-    // of hanging it (_kbhit would not do: it overlooks arrow keys and the newest event). The
-    // second unit of an extended key is already held by the run-time and needs no wait.
-    int ReadCharacter() {
-        if (!extendedPending) {
-            for (int waited = 0; !KeyPressPending(); waited += 10) {
-                if (waited >= 10000) return -1;
-                ::Sleep(10);
-            }
-        }
-        const int unit = C::GetWch();
-        extendedPending = !extendedPending && (unit == 0 || unit == 0xE0);
-        return unit;
-    }
-
-    bool KeyPressPending() {
-        INPUT_RECORD records[64];
-        DWORD count = 0;
-        if (!PeekConsoleInputW(input, records, 64, &count)) return false;
-        for (DWORD i = 0; i < count; ++i)
-            if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown)
-                return true;
-        return false;
-    }
-
-    // Waits until the key state of `key` reports something, at most a few seconds.
-    int16_t AwaitKeyState(int key) {
-        int16_t state = 0;
-        for (int waited = 0; (state = C::GetAsyncKeyState(key)) == 0 && waited < 5000; waited += 10)
-            ::Sleep(10);
-        return state;
-    }
-
-    C::Handle input = INVALID_HANDLE_VALUE;
-    bool extendedPending = false;
-};
-
-struct KeyCase {
-    const char* name;  // X key name
-    int virtualKey;
-    std::vector<int> units;  // what the character read delivers
-};
-
-void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
-
-class PolledKey : public RealKeys, public ::testing::WithParamInterface<KeyCase> {};
-
-TEST_P(PolledKey, KeyStateReportsThePressOnce) {
-    const KeyCase& k = GetParam();
-    C::GetAsyncKeyState(k.virtualKey);  // forget any earlier press
-    ASSERT_EQ(C::GetAsyncKeyState(k.virtualKey), 0);
-    Ask(std::string("key ") + k.name);
-    EXPECT_NE(AwaitKeyState(k.virtualKey), 0) << k.name << " was not reported";
-    // Released and reported: nothing more until the next press.
-    int16_t state = C::GetAsyncKeyState(k.virtualKey);
-    for (int waited = 0; state != 0 && waited < 5000; waited += 10) {
-        ::Sleep(10);
-        state = C::GetAsyncKeyState(k.virtualKey);
-    }
-    EXPECT_EQ(state, 0);
-    EXPECT_TRUE(C::FlushConsoleInputBuffer(input));
-}
-
-TEST_P(PolledKey, CharacterReadDeliversItsUnitsAndTheKeyStateStillReportsIt) {
-    const KeyCase& k = GetParam();
-    C::GetAsyncKeyState(k.virtualKey);
-    Ask(std::string("key ") + k.name);
-    std::vector<int> units;
-    for (size_t i = 0; i < k.units.size(); ++i) units.push_back(ReadCharacter());
-    EXPECT_EQ(units, k.units);
-    // The run loop's next poll still sees the key the character read consumed: this is how the
-    // Enter that ends text entry also closes the edit.
-    EXPECT_NE(C::GetAsyncKeyState(k.virtualKey), 0) << k.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(NineKeys, PolledKey,
-                         ::testing::Values(KeyCase{"Tab", 9, {9}}, KeyCase{"Return", 13, {13}},
-                                           KeyCase{"space", 32, {32}}, KeyCase{"BackSpace", 8, {8}},
-                                           KeyCase{"Escape", 27, {27}},
-                                           KeyCase{"Up", 38, {0xE0, 72}},
-                                           KeyCase{"Down", 40, {0xE0, 80}},
-                                           KeyCase{"Left", 37, {0xE0, 75}},
-                                           KeyCase{"Right", 39, {0xE0, 77}}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(RealKeys, TypedCzechTextArrivesAsUtf16Units) {
-    Ask("type Aěščřžýáíéůú");
-    std::u16string got;
-    const std::u16string expected = u"Aěščřžýáíéůú";
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const int unit = ReadCharacter();
-        if (unit < 0) break;
-        got.push_back(static_cast<char16_t>(unit));
-    }
-    EXPECT_EQ(Utf8(got), Utf8(expected));
-}
-
-TEST_F(RealKeys, FlushDiscardsCharactersTypedBefore) {
-    Ask("type xyz");
-    // Wait until the presses and releases have all arrived (the count stops growing).
-    DWORD events = 0, before = 0;
-    for (int waited = 0, still = 0; waited < 5000 && still < 200; waited += 10) {
-        ::Sleep(10);
-        GetNumberOfConsoleInputEvents(input, &events);
-        still = events >= 3 && events == before ? still + 10 : 0;
-        before = events;
-    }
-    ASSERT_GE(events, 3u) << "the typed characters did not arrive";
-    EXPECT_TRUE(C::FlushConsoleInputBuffer(input));
-    GetNumberOfConsoleInputEvents(input, &events);
-    EXPECT_EQ(events, 0u);
-    Ask("key Return");
-    EXPECT_EQ(ReadCharacter(), 13);
 }
 
 }  // namespace

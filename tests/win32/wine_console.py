@@ -3,6 +3,8 @@
 
     wine_console.py backend LAUNCHER TESTS [ARGS...]
                                              the backend tests, pressing the keys they ask for
+                                             ("key NAME...", "burst NAME|text:HEX...",
+                                             "type TEXT" in CONTROL\keys.request)
     wine_console.py demo LAUNCHER DEMO       the demonstration program, end to end
 
 The program runs under zavlin-console-launcher, which shares the console with it, dumps the
@@ -17,6 +19,7 @@ Every wait is bounded; a failure prints the last screen seen.
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -24,6 +27,16 @@ import time
 
 SKIP = 77
 COLUMNS, ROWS = 120, 30
+# Between the presses of a burst: quicker than one tick of a window's loop (150 ms).
+BURST_DELAY_MS = 20
+# Characters the tests type that a US keyboard lacks, bound to the keypad's key codes for the
+# session (bind_extra_keys), so that xdotool finds each on the keyboard instead of binding a
+# scratch key code for every character: under load wine may read such a binding only after it
+# has been changed again, and the character is lost.
+EXTRA_KEYSYMS = [("ecaron", "Ecaron"), ("scaron", "Scaron"), ("ccaron", "Ccaron"),
+                 ("rcaron", "Rcaron"), ("zcaron", "Zcaron"), ("yacute", "Yacute"),
+                 ("aacute", "Aacute"), ("iacute", "Iacute"), ("eacute", "Eacute"),
+                 ("uring", "Uring"), ("uacute", "Uacute"), ("agrave", "Agrave")]
 
 
 class Failure(Exception):
@@ -63,6 +76,7 @@ class Screen:
         self.window = tuple(window)
         self.cursor = (int(cursor[0]), int(cursor[1]))
         self.cursor_visible = cursor[2] == "1"
+        self.foreground = lines[2] == "foreground 1"
         height = window[3] - window[1] + 1
         start = lines.index("text") + 1
         self.rows = lines[start:start + height]
@@ -141,6 +155,13 @@ class Session:
     def focus(self):
         run(["xdotool", "windowfocus", "--sync", self.window], timeout=20)
 
+    def activate(self):
+        """Makes the console's window the desktop's foreground window again after another
+        window had it: the X focus alone does not, a click on the window does."""
+        self.focus()
+        run(["xdotool", "mousemove", "--window", self.window, "4", "4", "click", "1"], timeout=20)
+        self.expect(lambda s: s.foreground, "the console as the foreground window")
+
     def key(self, *names, delay_ms=100):
         self.focus()
         run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
@@ -148,6 +169,25 @@ class Session:
     def type(self, text, delay_ms=100):
         self.focus()
         run(["xdotool", "type", "--delay", str(delay_ms), text], timeout=60)
+
+    def burst(self, *tokens, delay_ms=BURST_DELAY_MS):
+        """Quick presses: X key names, and "text:HEX" for characters (UTF-8 in hex), in order."""
+        self.focus()
+        names, text = [], ""
+        for token in tokens + ("",):
+            if token.startswith("text:"):
+                if names:
+                    run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
+                    names = []
+                text += bytes.fromhex(token[5:]).decode("utf-8")
+                continue
+            if text:
+                run(["xdotool", "type", "--delay", str(delay_ms), text], timeout=60)
+                text = ""
+            if token:
+                names.append(token)
+        if names:
+            run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
 
     def dump(self, timeout=20):
         request = self.path("dump.request")
@@ -164,6 +204,21 @@ class Session:
             self.last_screen = Screen(f.read())
         return self.last_screen
 
+    def expect_steady(self, condition, what, frames=3, timeout=15):
+        """Dumps the screen until condition(screen) holds on `frames` dumps in a row."""
+        held = 0
+
+        def check():
+            nonlocal held
+            if not self.running():
+                raise Failure(f"the program ended while waiting for {what}")
+            screen = self.dump()
+            held = held + 1 if condition(screen) else 0
+            return screen if held >= frames else None
+        screen = wait_until(check, timeout, f"{what}, on {frames} screens in a row", interval=0.1)
+        log(f"seen steady: {what}")
+        return screen
+
     def expect(self, condition, what, timeout=15):
         """Dumps the screen until condition(screen) holds."""
         def check():
@@ -174,6 +229,10 @@ class Session:
         screen = wait_until(check, timeout, what, interval=0.1)
         log(f"seen: {what}")
         return screen
+
+    def open_other_window(self):
+        """Starts another program on the same wine desktop (see OtherWindow)."""
+        return OtherWindow(self.env)
 
     def wait_exit(self, timeout):
         try:
@@ -205,12 +264,78 @@ class Session:
         shutil.rmtree(self.control, ignore_errors=True)
 
 
+class OtherWindow:
+    """Another program's window on the same wine desktop: wine's notepad."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen(["wine", "notepad"], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def search():
+            if self.process.poll() is not None:
+                raise Failure("notepad ended before its window appeared")
+            found = run(["xdotool", "search", "--onlyvisible", "--name", "Notepad"], timeout=20,
+                        check=False).split()
+            return found[-1] if found else None
+
+        self.window = wait_until(search, 60, "notepad's window", interval=0.2)
+        log(f"notepad window {self.window}")
+
+    def focused(self):
+        return run(["xdotool", "getwindowfocus"], timeout=20).strip() == self.window
+
+    def key(self, *names):
+        """Presses keys with notepad's window focused, before and after."""
+        run(["xdotool", "windowfocus", "--sync", self.window], timeout=20)
+        wait_until(self.focused, 10, "notepad's window to have the keyboard focus")
+        run(["xdotool", "key", "--delay", str(BURST_DELAY_MS), *names], timeout=60)
+        if not self.focused():
+            raise Failure("notepad lost the keyboard focus while keys were pressed into it")
+        log(f"pressed into notepad: {' '.join(names)}")
+
+    def close(self):
+        # Notepad asks whether to keep what was typed: it is ended by its process id instead.
+        pid = run(["xdotool", "getwindowpid", self.window], timeout=20, check=False).strip()
+        if pid.isdigit():
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait(timeout=15)
+
+
 def configure_console():
     """wineconsole takes its size from the registry; every session gets COLUMNS x ROWS."""
     size = f"0x{ROWS:04x}{COLUMNS:04x}"
     for value in ("WindowSize", "ScreenBufferSize"):
         run(["wine", "reg", "add", "HKCU\\Console", "/v", value, "/t", "REG_DWORD", "/d", size,
              "/f"], timeout=120)
+
+
+def bind_extra_keys():
+    """Binds EXTRA_KEYSYMS to the key codes of the numeric keypad, which the tests never press.
+    (Wine passes over presses of key codes it found no scan code for: the spare key codes high up
+    the display's map have none.)"""
+    table = run(["xmodmap", "-pke"], timeout=20)
+    if all(lower in table.split() for lower, _ in EXTRA_KEYSYMS):
+        return  # bound by an earlier session on this display
+    keypad = [int(line.split()[1]) for line in table.splitlines()
+              if line.split()[3:4] and line.split()[3].startswith("KP_")]
+    if len(keypad) < len(EXTRA_KEYSYMS):
+        raise Failure(f"only {len(keypad)} keypad key codes for {len(EXTRA_KEYSYMS)} characters")
+    expressions = []
+    for code, (lower, upper) in zip(sorted(keypad), EXTRA_KEYSYMS):
+        expressions += ["-e", f"keycode {code} = {lower} {upper}"]
+    run(["xmodmap", *expressions], timeout=20)
+    # An X server that resets when its last client leaves forgets the binding at once.
+    bound = set(run(["xmodmap", "-pke"], timeout=20).split())
+    lost = [lower for lower, _ in EXTRA_KEYSYMS if lower not in bound]
+    if lost:
+        raise Failure(f"the display's keyboard map lost {', '.join(lost)}; start Xvfb -noreset")
 
 
 def serve_keys(session, deadline):
@@ -225,6 +350,8 @@ def serve_keys(session, deadline):
             log(f"{verb} {what}")
             if verb == "key":
                 session.key(*what.split())
+            elif verb == "burst":
+                session.burst(*what.split())
             elif verb == "type":
                 session.type(what)
             else:
@@ -273,7 +400,8 @@ def main(argv):
     if len(argv) < 4 or argv[1] not in ("backend", "demo") or (argv[1] == "demo" and len(argv) > 4):
         print(__doc__, file=sys.stderr)
         return 2
-    missing = [tool for tool in ("wine", "wineconsole", "xdotool") if not shutil.which(tool)]
+    missing = [tool for tool in ("wine", "wineconsole", "xdotool", "xmodmap")
+               if not shutil.which(tool)]
     if not os.environ.get("DISPLAY") or missing:
         why = f"missing {', '.join(missing)}" if missing else "DISPLAY is not set"
         if os.environ.get("ZAVLIN_WINE_CONSOLE_REQUIRED") == "1":
@@ -284,6 +412,7 @@ def main(argv):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     try:
         configure_console()
+        bind_extra_keys()
         return (backend if argv[1] == "backend" else demo)(*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)
