@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(FrameEncoder, SingleCellChange,
                          ::testing::Values(CellCase{0, 0}, CellCase{119, 0}, CellCase{0, 29},
                                            CellCase{119, 29}, CellCase{60, 15}, CellCase{118, 29},
                                            CellCase{119, 28}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.x) + "_" +
-                                    std::to_string(info.param.y);
+                         [](const auto& c) {
+                             return std::to_string(c.param.x) + "_" +
+                                    std::to_string(c.param.y);
                          });
 
 TEST(FrameEncoder, UnsafeCharactersAreShownAsReplacementsInTheirOwnColumns) {
@@ -486,7 +486,7 @@ TEST_P(OnTerminal, SendsOnlyWhatTheEntryDeclares) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameEncoder, OnTerminal, ::testing::ValuesIn(kTerminals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(FrameEncoder, ByteTargetsOnXterm256Color) {
     const TerminalProfile p = Entry("xterm-256color");

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{"double corner", u'╔'}, GlyphCase{"single corner", u'┘'},
                       GlyphCase{"full block", u'█'}, GlyphCase{"shade", u'░'},
                       GlyphCase{"replacement", 0xFFFD}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& c) {
+        std::string name = c.param.what;
         for (char& c : name)
             if (c == ' ' || c == '-') c = '_';
         return name;
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{"last low surrogate", 0xDFFF}, GlyphCase{"private use", 0xE000},
         GlyphCase{"variation selector", 0xFE0F}, GlyphCase{"fullwidth A", 0xFF21},
         GlyphCase{"byte order mark", 0xFEFF}, GlyphCase{"noncharacter", 0xFFFF}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& c) {
+        std::string name = c.param.what;
         for (char& c : name)
             if (c == ' ' || c == '-') c = '_';
         return name;

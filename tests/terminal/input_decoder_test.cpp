@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"X10 mouse report is swallowed", "\x1b[M !!x", {Char(u'x')}},
         DecodeCase{"X10 mouse report far right", "\x1b[M\xff\xff\xffx", {Char(u'x')}},
         DecodeCase{"cut mouse report is dropped after the wait", "\x1b[M !", {}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& c) {
+        std::string name = c.param.what;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(TerminalProfile, Entries,
                                            EntryCase{"tmux-256color", false, true, false, 256},
                                            EntryCase{"linux", true, false, true, 8},
                                            EntryCase{"vt100", false, false, false, 0}),
-                         [](const auto& info) {
-                             std::string name = info.param.term;
+                         [](const auto& c) {
+                             std::string name = c.param.term;
                              for (char& ch : name)
                                  if (ch == '-') ch = '_';
                              return name;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(TerminalProfile, Refused,
                          ::testing::Values(RefusedCase{"Unset", nullptr, "TERM is not set"},
                                            RefusedCase{"Empty", "", "TERM is not set"},
                                            RefusedCase{"Dumb", "dumb", "cannot place the cursor"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(TerminalProfile, UnknownTermIsAConservativeAnsiTerminal) {
     const LoadedProfile loaded = LoadProfile("no-such-terminal-anywhere");

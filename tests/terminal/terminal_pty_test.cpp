@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"BusError", "raise 7", "", 0, false, SIGBUS},
                       EndCase{"FloatingPointException", "raise 8", "", 0, false, SIGFPE},
                       EndCase{"IllegalInstruction", "raise 4", "", 0, false, SIGILL}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // A grid whose every cell differs from the last frame's, for a lot of output.
 ScreenImage Noise(int frame) {
@@ -281,7 +281,7 @@ TEST_P(SignalWhileStalled, EndsTheProgramThoughTheTerminalReadsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(TerminalPty, SignalWhileStalled,
                          ::testing::Values(SIGTERM, SIGINT, SIGQUIT),
-                         [](const auto& info) { return std::string(strsignal(info.param)); });
+                         [](const auto& c) { return std::string(strsignal(c.param)); });
 
 TEST_F(TerminalPty, StoppedAndContinuedItTakesTheTerminalAgainAndRedraws) {
     Start();
@@ -370,7 +370,7 @@ TEST_P(UnusableTerminal, IsRefusedWithOneLineBeforeAnythingIsSent) {
 INSTANTIATE_TEST_SUITE_P(TerminalPty, UnusableTerminal,
                          ::testing::Values(UnusableCase{"TermUnset", "TERM="},
                                            UnusableCase{"DumbCannotPlaceTheCursor", "TERM=dumb"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(TerminalPtyOutputs, BothOutputsClosedPipesEndWithExitCodeOneNotSigpipe) {
     const PlainRun run = RunWithClosedOutputs(kDriver, {"start", "exit 0"});
@@ -388,7 +388,7 @@ TEST_P(NoTerminal, OneLineOnStandardErrorNothingElseAndAFailingExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalPty, NoTerminal, ::testing::ValuesIn(kNoTerminalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace Zavlin::Testing

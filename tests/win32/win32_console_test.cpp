@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"WholeWindow", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         GridCase{"BlockFromInsideTheGrid", 5, 3, 20, 6, 2, 1, 8, 3, 8, 3},
         GridCase{"RegionPastTheBottomRightCorner", -3, -2, 9, 8, 0, 0, 9, 8, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct CursorCase {
     uint32_t size;

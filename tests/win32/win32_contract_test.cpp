@@ -82,8 +82,8 @@ std::vector<DriverFactory> Drivers() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, InputContract, ::testing::ValuesIn(Drivers()),
-                         [](const auto& info) {
-                             return std::string(info.param == &MakeRecordsDriver ? "ConsoleRecords"
+                         [](const auto& c) {
+                             return std::string(c.param == &MakeRecordsDriver ? "ConsoleRecords"
                                                                                  : "XKeys");
                          });
 

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::u16string{0, 0x3B}},
         CharacterCase{"AltAndKeypadDigitsGiveTheCharacterOnRelease", AltNumber(), u"\u00E0"},
         CharacterCase{"RepeatedLetter", {KeyDown(Key('X', 0x2D, u'x'), 3)}, u"xxx"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ConsoleRecords, AFlushKeepsWhatIsStillInTheConsole) {
     ASSERT_TRUE(WriteRecords(PressRecords({KeyStroke(C::kVkReturn)})));
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(NineKeys, XPolledKey,
                                            KeyCase{C::kVkDown, {0, 0x50}},
                                            KeyCase{C::kVkLeft, {0, 0x4B}},
                                            KeyCase{C::kVkRight, {0, 0x4D}}),
-                         [](const auto& info) { return KeyStroke(info.param.virtualKey).xName; });
+                         [](const auto& c) { return KeyStroke(c.param.virtualKey).xName; });
 
 TEST_F(XKeys, TypedCzechTextArrivesAsUtf16Units) {
     const std::u16string text = u"Aěščřžýáíéůú à";
