@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the builds and tests need beyond the machine's toolchain, when it is missing.
+# Installs what the builds, tests and benchmarks need beyond the machine's toolchain, when it is
+# missing (the benchmarks: libbenchmark-dev, valgrind, libncurses-dev, strace).
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
 # Usage: scripts/install-deps.sh [native|windows|all]   (default: native)
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind)
+native=(tmux python3-pyte doxygen libncurses-dev libbenchmark-dev valgrind strace)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool python3)
 
 case "$what" in
