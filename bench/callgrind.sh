@@ -26,7 +26,7 @@ while getopts "b:p:n:c:w:s:f:h" opt; do
     w) works=$OPTARG ;;
     s) sizes=$OPTARG ;;
     f) frames=$OPTARG ;;
-    *) sed -n '2,11p' "$0"; exit 2 ;;
+    *) sed -n '2,9p' "$0"; exit 2 ;;
   esac
 done
 if [ -z "$peer" ] && [ -x "$build/bench/ncurses-bench-frames" ]; then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Key-to-screen latency and idle cost of the demonstration on a pseudo-terminal, beside the
-# ncurses program of the same screen, in one run (see README.md): zavlin-latency runs each
-# program in turn, presses Right on the menu bar and Space on the check box, then leaves it
-# alone and reads its memory, and this prints markdown tables of what it measured. With the
-# defaults it takes about five minutes.
+# ncurses program of the same screen, in one run (see README.md): zavlin-latency runs the
+# programs side by side, each on a pseudo-terminal of its own, presses Right on the menu bar and
+# Space on the check box, then leaves it alone and reads its memory, and this prints markdown
+# tables of what it measured. With the defaults it takes about two minutes.
 #
 # Usage: bench/latency.sh [-b BUILD_DIR] [-n PRESSES] [-i IDLE_SECONDS] [-p PAUSE_MS]
 #                         [-s COLUMNSxROWS] [-x NAME=PROGRAM]...
@@ -25,7 +25,7 @@ while getopts "b:n:i:p:s:x:h" opt; do
     p) pause=$OPTARG ;;
     s) size=$OPTARG ;;
     x) extra+=("$OPTARG") ;;
-    *) sed -n '2,9p' "$0"; exit 2 ;;
+    *) sed -n '2,10p' "$0"; exit 2 ;;
   esac
 done
 
@@ -44,28 +44,41 @@ command -v strace >/dev/null || { trace=""; echo "strace not installed: no syste
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# name, then the program and its arguments
+# name, then the program and its arguments: measured in the background, beside the others.
+names=()
+pids=()
 run() {
   local name=$1
   shift
   local options=(--name "$name" --columns "${size%x*}" --rows "${size#*x}" --presses "$presses"
-                 --pause "$pause" --idle "$idle")
+                 --pause "$pause" --idle "$idle" --smaps "$tmp/smaps-$name"
+                 --samples "$tmp/samples-$name")
   [ -n "$trace" ] && options+=(--strace "$tmp/strace-$name")
-  options+=(--smaps "$tmp/smaps-$name")
-  echo "running $name ..." >&2
-  if ! "$driver" "${options[@]}" -- "$@" >>"$tmp/records" 2>>"$tmp/notes"; then
-    cat "$tmp/notes" >&2
-    echo "$name: the measurement failed" >&2
-    exit 1
-  fi
+  "$driver" "${options[@]}" -- "$@" >"$tmp/records-$name" 2>"$tmp/notes-$name" &
+  names+=("$name")
+  pids+=($!)
 }
 
+# All at once, so that whatever else the machine does falls on every program alike.
+echo "measuring: zavlin, ncurses-150ms, ncurses-blocking${extra[*]:+, ${extra[*]%%=*}} (about $(( presses * (pause / 2 + 6) * 2 / 1000 + 2 * idle + 20 )) s) ..." >&2
 run zavlin "$demo"
 run ncurses-150ms "$peer" 150
 run ncurses-blocking "$peer" 0
 for e in "${extra[@]}"; do
   # shellcheck disable=SC2086  # the program's arguments split as written
   run "${e%%=*}" ${e#*=}
+done
+failed=""
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    sed "s/^/${names[$i]}: /" "$tmp/notes-${names[$i]}" >&2
+    failed=yes
+  fi
+done
+[ -z "$failed" ] || { echo "a measurement failed" >&2; exit 1; }
+for name in "${names[@]}"; do
+  cat "$tmp/records-$name" >>"$tmp/records"
+  cat "$tmp/notes-$name" >>"$tmp/notes"
 done
 
 echo "Key-to-screen latency, ${size/x/×}, $presses presses each (ms; ratio: p99 over ncurses-150ms' p99):"

@@ -3,7 +3,8 @@
 // of the same screen, side by side):
 //
 //   zavlin-latency [--name NAME] [--columns 120] [--rows 30] [--presses 200] [--pause 150]
-//                  [--idle 20] [--strace FILE] [--smaps FILE] [--seed 1] -- PROGRAM [ARGUMENTS...]
+//                  [--idle 20] [--strace FILE] [--smaps FILE] [--samples FILE] [--seed 1]
+//                  -- PROGRAM [ARGUMENTS...]
 //
 // A press is timed from just before its bytes are written to the terminal's master side until
 // the read that brings the last bytes of the changed picture returns: what the program writes is
@@ -66,8 +67,16 @@ constexpr int kFocusFg = 9, kFocusBg = 11, kControlBg = 8;
 // The check box "[ ] CheckBox" at column 3 of row 3; its mark in column 4.
 constexpr int kCheckX = 3, kCheckY = 3;
 
+// The programs started here, ended when a measurement fails.
+pid_t measured = -1, tracer = -1;
+
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "zavlin-latency: %s\n", what.c_str());
+    for (pid_t pid : {tracer, measured})
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
     std::exit(1);
 }
 
@@ -99,6 +108,7 @@ class Program {
             std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
             ::_exit(127);
         }
+        measured = pid_;
         ::close(slave);
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
@@ -116,6 +126,7 @@ class Program {
             }
             Pump(10);
         }
+        measured = -1;
         ::close(master_);
     }
 
@@ -313,7 +324,7 @@ std::map<std::string, long> ReadStraceSummary(const std::string& file, long& tot
 void Strace(Program& program, const std::string& name, double seconds, const std::string& file) {
     int errors[2];
     if (::pipe(errors) != 0) Fail("pipe failed");
-    const pid_t tracer = ::fork();
+    tracer = ::fork();
     if (tracer < 0) Fail("fork failed");
     if (tracer == 0) {
         ::dup2(errors[1], 2);
@@ -347,6 +358,7 @@ void Strace(Program& program, const std::string& name, double seconds, const std
     ::kill(tracer, SIGINT);
     int status = 0;
     ::waitpid(tracer, &status, 0);
+    tracer = -1;
     ::close(errors[0]);
     long total = 0;
     for (const auto& [call, count] : ReadStraceSummary(file, total))
@@ -381,7 +393,7 @@ void Memory(pid_t pid, const std::string& name, const std::string& smapsFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string name = "program", straceFile, smapsFile;
+    std::string name = "program", straceFile, smapsFile, samplesFile;
     int columns = 120, rows = 30, presses = 200, pauseMs = 150;
     double idle = 20;
     unsigned seed = 1;
@@ -406,6 +418,8 @@ int main(int argc, char** argv) {
             idle = std::atof(value().c_str());
         else if (a == "--strace")
             straceFile = value();
+        else if (a == "--samples")
+            samplesFile = value();
         else if (a == "--smaps")
             smapsFile = value();
         else if (a == "--seed")
@@ -440,6 +454,13 @@ int main(int argc, char** argv) {
         program, presses, pauseMs, random, [] { return std::string(" "); },
         [](const VtScreen& s, int i) { return Checked(s, i % 2 == 0); }, "the toggled mark");
     Report(name, "Space", space);
+    if (!samplesFile.empty()) {
+        // Every press's time, in the order of the presses.
+        std::ofstream out(samplesFile);
+        for (double ms : right) out << "Right " << ms << "\n";
+        for (double ms : space) out << "Space " << ms << "\n";
+        if (!out) Fail("cannot write " + samplesFile);
+    }
 
     if (idle > 0) {
         program.Settle(500);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What a process's virtual size and resident memory are made of, from a copy of its
-/proc/PID/smaps (zavlin-latency --smaps writes one): a markdown table of size and resident kB by
-kind of mapping.
+/proc/PID/smaps (zavlin-latency --smaps writes one): a markdown table of size, resident and
+private written (Private_Dirty: the process's own memory) kB by kind of mapping.
 
   bench/smaps_summary.py SMAPS_FILE [NAME]
 
@@ -24,10 +24,11 @@ def read(path):
             m = HEADER.match(line)
             if m:
                 maps.append({"start": int(m[1], 16), "end": int(m[2], 16), "perms": m[3],
-                             "inode": int(m[4]), "name": m[5].strip(), "Rss": 0})
+                             "inode": int(m[4]), "name": m[5].strip(), "Rss": 0,
+                             "Private_Dirty": 0})
             elif maps and ":" in line:
                 key, _, value = line.partition(":")
-                if key in ("Rss", "Size"):
+                if key in ("Rss", "Size", "Private_Dirty"):
                     maps[-1][key] = int(value.split()[0])
     return maps
 
@@ -72,22 +73,20 @@ def main():
     maps = read(sys.argv[1])
     name = sys.argv[2] if len(sys.argv) == 3 else sys.argv[1]
     totals = {}
-    counts = {}
     for m, k in zip(maps, kinds(maps)):
-        size, rss = totals.get(k, (0, 0))
-        totals[k] = (size + (m["end"] - m["start"]) // 1024, rss + m["Rss"])
-        counts[k] = counts.get(k, 0) + 1
+        size, rss, dirty = totals.get(k, (0, 0, 0))
+        totals[k] = (size + (m["end"] - m["start"]) // 1024, rss + m["Rss"],
+                     dirty + m["Private_Dirty"])
     stacks = [m for m, k in zip(maps, kinds(maps)) if k == "thread stacks" and m["perms"] != "---p"]
-    print(f"| {name}: mappings | size kB | resident kB |")
-    print("|---|---|---|")
-    for k, (size, rss) in sorted(totals.items(), key=lambda t: -t[1][0]):
+    print(f"| {name}: mappings | size kB | resident kB | of which private, written kB |")
+    print("|---|---|---|---|")
+    for k, (size, rss, dirty) in sorted(totals.items(), key=lambda t: -t[1][0]):
         note = ""
         if k == "thread stacks":
             note = " (" + ", ".join(f"{(m['end'] - m['start']) // 1024} kB" for m in stacks) + ")"
-        print(f"| {k}{note} | {kb(size)} | {kb(rss)} |")
-    size = sum(s for s, _ in totals.values())
-    rss = sum(r for _, r in totals.values())
-    print(f"| total | {kb(size)} | {kb(rss)} |")
+        print(f"| {k}{note} | {kb(size)} | {kb(rss)} | {kb(dirty)} |")
+    size, rss, dirty = (sum(t[i] for t in totals.values()) for i in range(3))
+    print(f"| total | {kb(size)} | {kb(rss)} | {kb(dirty)} |")
 
 
 if __name__ == "__main__":
