@@ -1,6 +1,7 @@
 // Time per frame and per cell of the two benchmark scenes at four console sizes: the paint
 // alone, the steady repaint of an unchanged picture, and the full frame. See README.md.
 #include <benchmark/benchmark.h>
+#include <zavlin/platform/console.h>
 
 #include "bench_console.h"
 #include "demo.h"
@@ -37,9 +38,9 @@ void OpenAndCloseAMenu(benchmark::State& state) {
     app->OnVisibilityChanged(demo->mainWindow);
     demo->mainBar->SetFocused(true);
     for (auto _ : state) {
-        demo->mainWindow->HandleKey(13);  // opens "Soubor"
+        demo->mainWindow->HandleKey(Console::kVkReturn);  // opens "Soubor"
         app->Repaint();
-        demo->mainWindow->HandleKey(27);  // closes it
+        demo->mainWindow->HandleKey(Console::kVkEscape);  // closes it
         app->Repaint();
     }
     demo->mainWindow->SetVisible(false);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the builds and tests need beyond the machine's toolchain, when it is missing.
+# Installs what the builds, tests and benchmarks need beyond the machine's toolchain, when it is
+# missing (the benchmarks: libbenchmark-dev, valgrind, libncurses-dev, strace).
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
 # Usage: scripts/install-deps.sh [native|windows|stress|all]   (default: native)
 # stress: the load generator of scripts/stress-e2e.sh and scripts/test-windows-under-load.sh,
@@ -8,7 +9,7 @@ set -euo pipefail
 
 what=${1:-native}
 native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev
-        libbenchmark-dev valgrind clang-tidy)
+        libbenchmark-dev valgrind strace clang-tidy)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)
 stress=(stress)

@@ -83,12 +83,6 @@ bool SgrParameters(const std::string& s, std::string& params) {
                        [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
-std::string Times(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
 // A single-byte character set other than UTF-8, through iconv: the byte of a character, or 0.
 class ByteCharset {
   public:
@@ -135,10 +129,15 @@ struct FrameEncoder::Output {
     std::array<std::string, 16> fg, bg;  // setaf, setab (their parameters when ansiSgr)
     std::array<Rendition, 256> rendition;
     std::array<uint8_t, 256> canonical{};
+    bool everyAttributeItsOwn = false;  // canonical[a] == a: all 256 look different
     bool sgr0LeavesLineDrawing = false;
     bool wrapsAtOnce = false;  // writing the last column moves the cursor to the next row
     bool canHideCursor = false;
     std::string repeatTail;  // what follows the character in rep, for any character
+    // The parameterised strings of the cursor moves, the erase and the repeat, ready to fill in.
+    ParameterString cursorAddress, columnAddress, rowAddress;
+    ParameterString parmRightCursor, parmLeftCursor, parmUpCursor, parmDownCursor;
+    ParameterString eraseChars, repeat;
     // Text in a character set other than UTF-8.
     std::array<char, 128> lineDrawing{};  // VT100 name to the terminal's character, 0: none
     std::unique_ptr<ByteCharset> charset;
@@ -191,10 +190,22 @@ struct FrameEncoder::Output {
             while (!(rendition[first] == r)) ++first;
             canonical[a] = static_cast<uint8_t>(first);
         }
+        everyAttributeItsOwn = true;
+        for (int a = 0; a < 256; ++a)
+            everyAttributeItsOwn = everyAttributeItsOwn && canonical[a] == a;
 
         wrapsAtOnce = p.autoRightMargin && p.exitAmMode.empty() && !p.newlineGlitch;
         canHideCursor = !p.cursorInvisible.empty() && !p.cursorNormal.empty();
         if (p.repeatChar.rfind("%p1%c", 0) == 0) repeatTail = p.repeatChar.substr(5);
+        cursorAddress = ParameterString(p.cursorAddress);
+        columnAddress = ParameterString(p.columnAddress);
+        rowAddress = ParameterString(p.rowAddress);
+        parmRightCursor = ParameterString(p.parmRightCursor);
+        parmLeftCursor = ParameterString(p.parmLeftCursor);
+        parmUpCursor = ParameterString(p.parmUpCursor);
+        parmDownCursor = ParameterString(p.parmDownCursor);
+        eraseChars = ParameterString(p.eraseChars);
+        repeat = ParameterString(repeatTail);
         if (!p.utf8) {
             if (!p.enterAltCharsetMode.empty() && !p.exitAltCharsetMode.empty())
                 for (size_t i = 0; i + 1 < p.acsChars.size(); i += 2) {
@@ -205,9 +216,13 @@ struct FrameEncoder::Output {
         }
     }
 
-    // The glyph the terminal shows for a grid unit: one that stays in its column.
+    // The glyph the terminal shows for a grid unit: one that stays in its column. Printable
+    // ASCII, most of any picture, shows as itself and is answered inline.
     char32_t ShownGlyph(char16_t unit) {
         if (unit >= 0x20 && unit < 0x7F) return unit;
+        return ShownOtherGlyph(unit);
+    }
+    [[gnu::noinline]] char32_t ShownOtherGlyph(char16_t unit) {
         const char32_t narrow = ShownCodePoint(unit);
         if (p.utf8) return narrow;
         const auto [it, added] = shownCache.try_emplace(unit, U'?');
@@ -313,59 +328,97 @@ struct FrameEncoder::Output {
         out += byte;
     }
 
+    // One way of moving the cursor: `text`, then `param` filled in with `value`, then
+    // `repeated` `times` times. Its size is known before it is built, so that of the ways Move
+    // weighs only the one it takes is built.
+    struct Way {
+        size_t size = 0;
+        const std::string* text = nullptr;
+        const ParameterString* param = nullptr;
+        int value = 0;
+        const std::string* repeated = nullptr;
+        int times = 0;
+
+        void AppendTo(std::string& out) const {
+            if (text) out += *text;
+            if (param) param->AppendTo(out, value);
+            for (int i = 0; i < times; ++i) out += *repeated;
+        }
+    };
+    static Way Text(const std::string& text) { return {text.size(), &text}; }
+    static Way Filled(const ParameterString& param, int value,
+                      const std::string* before = nullptr) {
+        const size_t size = param.Size(value);
+        if (size == 0) return {};  // the terminal has no such string
+        return {size + (before ? before->size() : 0), before, &param, value};
+    }
+    static Way Repeated(const std::string& repeated, int times,
+                        const std::string* before = nullptr) {
+        if (repeated.empty()) return {};
+        return {repeated.size() * times + (before ? before->size() : 0),
+                before,
+                nullptr,
+                0,
+                &repeated,
+                times};
+    }
+
     std::string Position(int x, int y) const {
         if (x == 0 && y == 0 && !p.cursorHome.empty()) return p.cursorHome;
-        return Format(p.cursorAddress, y, x);
+        return cursorAddress(y, x);
     }
 
     // The shortest sequence that takes the cursor from `from` to (x, y).
     std::string Move(const Cursor& from, int x, int y) const {
         std::string best = Position(x, y);
         if (!from.yKnown) return best;
-        auto shortest = [](std::string& current, bool& found, std::string candidate) {
-            if (candidate.empty()) return;
-            if (!found || candidate.size() < current.size()) current = std::move(candidate);
+        // The first of the shortest ways that exist; `found` with nothing when none is needed.
+        auto shortest = [](Way& current, bool& found, const Way& candidate) {
+            if (candidate.size == 0) return;
+            if (!found || candidate.size < current.size) current = candidate;
             found = true;
         };
-        std::string vertical;
+        Way vertical;
         bool verticalFound = y == from.y;
         const int dy = y - from.y;
         if (dy > 0) {
-            shortest(vertical, verticalFound, Format(p.parmDownCursor, dy));
-            if (dy <= 4) shortest(vertical, verticalFound, Times(p.cursorDown, dy));
+            shortest(vertical, verticalFound, Filled(parmDownCursor, dy));
+            if (dy <= 4) shortest(vertical, verticalFound, Repeated(p.cursorDown, dy));
         } else if (dy < 0) {
-            shortest(vertical, verticalFound, Format(p.parmUpCursor, -dy));
-            if (dy >= -4) shortest(vertical, verticalFound, Times(p.cursorUp, -dy));
+            shortest(vertical, verticalFound, Filled(parmUpCursor, -dy));
+            if (dy >= -4) shortest(vertical, verticalFound, Repeated(p.cursorUp, -dy));
         }
-        if (dy != 0) shortest(vertical, verticalFound, Format(p.rowAddress, y));
+        if (dy != 0) shortest(vertical, verticalFound, Filled(rowAddress, y));
         if (!verticalFound) return best;
 
-        std::string horizontal;
+        Way horizontal;
         bool horizontalFound = from.xKnown && from.x == x;
         if (!horizontalFound) {
-            shortest(horizontal, horizontalFound, Format(p.columnAddress, x));
+            shortest(horizontal, horizontalFound, Filled(columnAddress, x));
             if (!p.carriageReturn.empty()) {
+                const std::string* cr = &p.carriageReturn;
                 if (x == 0)
-                    shortest(horizontal, horizontalFound, p.carriageReturn);
+                    shortest(horizontal, horizontalFound, Text(p.carriageReturn));
                 else
-                    shortest(horizontal, horizontalFound,
-                             p.carriageReturn + Format(p.parmRightCursor, x));
+                    shortest(horizontal, horizontalFound, Filled(parmRightCursor, x, cr));
                 if (x > 0 && x <= 4)
-                    shortest(horizontal, horizontalFound,
-                             p.carriageReturn + Times(p.cursorRight, x));
+                    shortest(horizontal, horizontalFound, Repeated(p.cursorRight, x, cr));
             }
             if (from.xKnown) {
                 const int dx = x - from.x;
-                if (dx > 0) shortest(horizontal, horizontalFound, Format(p.parmRightCursor, dx));
+                if (dx > 0) shortest(horizontal, horizontalFound, Filled(parmRightCursor, dx));
                 if (dx > 0 && dx <= 4)
-                    shortest(horizontal, horizontalFound, Times(p.cursorRight, dx));
-                if (dx < 0) shortest(horizontal, horizontalFound, Format(p.parmLeftCursor, -dx));
+                    shortest(horizontal, horizontalFound, Repeated(p.cursorRight, dx));
+                if (dx < 0) shortest(horizontal, horizontalFound, Filled(parmLeftCursor, -dx));
                 if (dx < 0 && dx >= -4)
-                    shortest(horizontal, horizontalFound, Times(p.cursorLeft, -dx));
+                    shortest(horizontal, horizontalFound, Repeated(p.cursorLeft, -dx));
             }
         }
-        if (horizontalFound && vertical.size() + horizontal.size() < best.size())
-            best = vertical + horizontal;
+        if (horizontalFound && vertical.size + horizontal.size < best.size()) {
+            best.clear();
+            vertical.AppendTo(best);
+            horizontal.AppendTo(best);
+        }
         return best;
     }
 };
@@ -525,7 +578,7 @@ void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& he
             Head h = head;
             std::string s;
             o.Pen(h, cell.attr, s);
-            s += Format(o.p.eraseChars, count);
+            o.eraseChars.AppendTo(s, count);
             consider(h, std::move(s));
         }
         if (o.CanRepeat()) {
@@ -533,7 +586,7 @@ void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& he
             std::string s;
             o.Pen(h, cell.attr, s);
             o.Put(h, cell.glyph, s);
-            s += Format(o.repeatTail, 0, count);
+            o.repeat.AppendTo(s, 0, count);
             row.Advance(h, count);
             consider(h, std::move(s));
         }
@@ -584,6 +637,12 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
     // colours is skipped after that one look; shown glyphs show as themselves, so whatever this
     // misses (a cell shown as a replacement) the full comparison below finds.
     auto showsAlready = [&](const Console::CharInfo* row, const Shown* have) {
+        if (o.everyAttributeItsOwn) {
+            for (int x = 0; x < visibleWidth; ++x)
+                if (have[x].glyph != row[x].Char || have[x].attr != (row[x].Attributes & 0xFF))
+                    return false;
+            return true;
+        }
         for (int x = 0; x < visibleWidth; ++x)
             if (have[x].glyph != row[x].Char ||
                 have[x].attr != o.canonical[row[x].Attributes & 0xFF])

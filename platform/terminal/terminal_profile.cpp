@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 // Last: the terminfo header defines a macro for every capability name.
 #include <term.h>
@@ -18,15 +20,18 @@ bool Contains(const std::string& haystack, const std::string& needle) {
     return !needle.empty() && haystack.find(needle) != std::string::npos;
 }
 
+// What may stand between "$<" and ">" in padding.
+bool IsPaddingCharacter(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '*' || c == '/';
+}
+
 // Leaves out the padding of a terminfo string ("$<5>", "$<2*/>"): nothing here sends delays.
 std::string WithoutPadding(const char* s) {
     std::string out;
     for (const char* p = s; *p; ++p) {
         if (p[0] == '$' && p[1] == '<') {
             const char* end = p + 2;
-            while (*end && (std::isdigit(static_cast<unsigned char>(*end)) || *end == '.' ||
-                            *end == '*' || *end == '/'))
-                ++end;
+            while (*end && IsPaddingCharacter(*end)) ++end;
             if (*end == '>') {
                 p = end;
                 continue;
@@ -64,6 +69,174 @@ std::string Format(const std::string& capability, int p1, int p2) {
     const char* s = tparm(capability.c_str(), static_cast<long>(p1), static_cast<long>(p2), 0L, 0L,
                           0L, 0L, 0L, 0L, 0L);
     return s ? WithoutPadding(s) : std::string();
+}
+
+namespace {
+// The deepest stack a string may use and the most bytes it may give (each decimal at most 11 of
+// them) to be filled in here; larger ones, and constants past kMaxConstant, go through Format.
+constexpr size_t kMaxDepth = 8;
+constexpr size_t kMaxLength = 96;
+constexpr size_t kDecimalBytes = 11;
+constexpr long long kMaxConstant = 99999;
+}  // namespace
+
+ParameterString::ParameterString(const std::string& capability) : text_(capability) {
+    if (text_.empty()) return;
+    // What each entry of tparm's stack holds: parameter `parameter` (kNone: none) plus offset.
+    constexpr int kNone = -1;
+    struct Term {
+        int parameter;
+        long long offset;
+    };
+    Term stack[kMaxDepth];
+    size_t depth = 0;
+    long long increment = 0;  // %i adds one to the first two parameters
+    std::string literals;
+    std::vector<Field> fields;
+    auto push = [&](Term t) {
+        if (depth == kMaxDepth || t.offset > kMaxConstant || t.offset < -kMaxConstant) return false;
+        stack[depth++] = t;
+        return true;
+    };
+    for (size_t i = 0; i < text_.size(); ++i) {
+        if (text_[i] != '%') {
+            literals += text_[i];
+            continue;
+        }
+        if (++i == text_.size()) return;
+        const char op = text_[i];
+        switch (op) {
+            case '%':
+                literals += '%';
+                break;
+            case 'i':
+                ++increment;
+                break;
+            case 'p': {
+                if (i + 1 == text_.size() || text_[i + 1] < '1' || text_[i + 1] > '9') return;
+                const int n = text_[++i] - '1';
+                // Only two parameters are ever passed; the others are 0.
+                if (!push(n < 2 ? Term{n, increment} : Term{kNone, 0})) return;
+                break;
+            }
+            case '{': {
+                long long value = 0;
+                size_t digits = 0;
+                while (i + 1 < text_.size() && digits < 6 &&
+                       std::isdigit(static_cast<unsigned char>(text_[i + 1]))) {
+                    value = value * 10 + (text_[++i] - '0');
+                    ++digits;
+                }
+                if (digits == 0 || i + 1 == text_.size() || text_[++i] != '}') return;
+                if (!push({kNone, value})) return;
+                break;
+            }
+            case '+':
+            case '-': {
+                if (depth < 2) return;
+                const Term b = stack[--depth];
+                const Term a = stack[--depth];
+                // A parameter plus or minus a constant, or constants; nothing else.
+                if (op == '+' && a.parameter != kNone && b.parameter != kNone) return;
+                if (op == '-' && b.parameter != kNone) return;
+                const long long offset = op == '+' ? a.offset + b.offset : a.offset - b.offset;
+                if (!push({a.parameter != kNone ? a.parameter : b.parameter, offset})) return;
+                break;
+            }
+            case 'd': {
+                if (depth == 0) return;
+                const Term t = stack[--depth];
+                if (t.parameter == kNone) {
+                    literals += std::to_string(t.offset);
+                } else {
+                    if (literals.size() > kMaxLength) return;
+                    fields.push_back({static_cast<uint16_t>(literals.size()),
+                                      static_cast<uint8_t>(t.parameter),
+                                      static_cast<int>(t.offset)});
+                }
+                break;
+            }
+            default:
+                return;  // anything else (conditions, characters, formats): Format fills it in
+        }
+    }
+    // Format leaves padding out of what it filled in. A decimal is never part of "$<", so
+    // padding that lies inside one piece of text is left out here; padding that a decimal
+    // could be part of (a piece of text ending inside "$<...") is left to Format.
+    std::string text;
+    size_t from = 0;
+    for (size_t k = 0; k <= fields.size(); ++k) {
+        const size_t to = k < fields.size() ? fields[k].textEnd : literals.size();
+        const std::string_view piece(literals.data() + from, to - from);
+        for (size_t j = 0; j < piece.size(); ++j) {
+            if (piece[j] == '$' && j + 1 < piece.size() && piece[j + 1] == '<') {
+                size_t end = j + 2;
+                while (end < piece.size() && IsPaddingCharacter(piece[end])) ++end;
+                if (end == piece.size()) return;
+                if (piece[end] == '>') {
+                    j = end;
+                    continue;
+                }
+            }
+            text += piece[j];
+        }
+        if (k < fields.size()) fields[k].textEnd = static_cast<uint16_t>(text.size());
+        from = to;
+    }
+    literals = std::move(text);
+    if (literals.size() + fields.size() * kDecimalBytes > kMaxLength) return;
+    literals_ = std::move(literals);
+    fields_ = std::move(fields);
+    compiled_ = true;
+}
+
+namespace {
+// tparm's arithmetic is on int: a parameter plus its offset, wrapped to 32 bits as it would wrap.
+int32_t FieldValue(long long parameter, int offset) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(parameter + offset)));
+}
+}  // namespace
+
+size_t ParameterString::Size(int p1, int p2) const {
+    if (!compiled_) return Format(text_, p1, p2).size();
+    const long long params[2] = {p1, p2};
+    size_t size = literals_.size();
+    for (const Field& f : fields_) {
+        const int32_t value = FieldValue(params[f.parameter], f.offset);
+        uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : value;
+        size += value < 0 ? 2 : 1;
+        while (magnitude >= 10) {
+            magnitude /= 10;
+            ++size;
+        }
+    }
+    return size;
+}
+
+void ParameterString::AppendTo(std::string& out, int p1, int p2) const {
+    if (!compiled_) {
+        out += Format(text_, p1, p2);
+        return;
+    }
+    // Built on the stack and appended once: a cursor move is a handful of bytes.
+    char buffer[kMaxLength];
+    char* end = buffer;
+    const long long params[2] = {p1, p2};
+    size_t from = 0;
+    for (const Field& f : fields_) {
+        end = std::copy(literals_.data() + from, literals_.data() + f.textEnd, end);
+        from = f.textEnd;
+        end = std::to_chars(end, buffer + sizeof buffer, FieldValue(params[f.parameter], f.offset))
+                  .ptr;
+    }
+    end = std::copy(literals_.data() + from, literals_.data() + literals_.size(), end);
+    out.append(buffer, end);
+}
+
+std::string ParameterString::operator()(int p1, int p2) const {
+    std::string out;
+    AppendTo(out, p1, p2);
+    return out;
 }
 
 TerminalProfile AnsiProfile() {

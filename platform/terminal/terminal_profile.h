@@ -4,7 +4,9 @@
 // terminfo library is only asked once, by LoadProfile.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Zavlin::Terminal {
 
@@ -47,6 +49,38 @@ struct TerminalProfile {
 
 // A terminfo string with its parameters filled in and its padding left out.
 std::string Format(const std::string& capability, int p1 = 0, int p2 = 0);
+
+// A terminfo string with parameters, read once so that filling it in is cheap: the frame encoder
+// fills in its cursor moves, erases and repeats many times a frame. A string that only prints
+// its parameters as decimals, each plus or minus constants (%i, %p, %{}, %+, %-, %d, %%), which
+// is what cursor moves are made of, is turned into text and numbers to print; any other string,
+// and one with padding, goes through Format. Either way the result is Format's.
+class ParameterString {
+  public:
+    ParameterString() = default;
+    explicit ParameterString(const std::string& capability);
+
+    bool empty() const { return text_.empty(); }
+    // Format(capability, p1, p2), appended to `out`.
+    void AppendTo(std::string& out, int p1 = 0, int p2 = 0) const;
+    std::string operator()(int p1 = 0, int p2 = 0) const;
+    // The size of Format(capability, p1, p2), without building it when it is filled in here.
+    size_t Size(int p1 = 0, int p2 = 0) const;
+    // Whether it is filled in here rather than by Format.
+    bool Compiled() const { return compiled_; }
+
+  private:
+    // The text of literals_ up to textEnd, then the decimal of parameter `parameter` plus offset.
+    struct Field {
+        uint16_t textEnd;
+        uint8_t parameter;
+        int offset;
+    };
+    std::string text_;
+    std::string literals_;  // the fields' texts and then the text after the last field
+    std::vector<Field> fields_;
+    bool compiled_ = false;
+};
 
 // The sequences of an ANSI terminal such as xterm: what the encoder uses when it is not told
 // about a terminal.

@@ -130,5 +130,65 @@ TEST(TerminalProfile, ScreenSequencesTakeAndGiveBackOnlyWhatIsDeclared) {
     EXPECT_NE(LeaveScreenSequence(xterm).find(xterm.cursorNormal), std::string::npos);
 }
 
+// A parameterised string filled in without the terminfo library gives what the library gives,
+// and the strings of cursor moves are the ones filled in that way.
+struct ParameterCase {
+    const char* name;
+    const char* capability;
+    bool compiled;
+};
+
+void PrintTo(const ParameterCase& c, std::ostream* os) { *os << c.name; }
+
+class ParameterStrings : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P(ParameterStrings, FillInAsTheTerminfoLibraryDoes) {
+    const ParameterCase& c = GetParam();
+    const ParameterString filled{std::string(c.capability)};
+    EXPECT_EQ(filled.Compiled(), c.compiled);
+    for (int a : {0, 1, 8, 9, 10, 99, 100, 249, 32767, -3})
+        for (int b : {0, 1, 9, 10, 79, 100, 499}) {
+            const std::string want = Format(c.capability, a, b);
+            EXPECT_EQ(filled(a, b), want) << a << ", " << b;
+            EXPECT_EQ(filled.Size(a, b), want.size()) << a << ", " << b;
+            std::string appended = "x";
+            filled.AppendTo(appended, a, b);
+            EXPECT_EQ(appended, "x" + want);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalProfile, ParameterStrings,
+    ::testing::Values(
+        ParameterCase{"CursorAddress", "\x1b[%i%p1%d;%p2%dH", true},
+        ParameterCase{"ColumnAddress", "\x1b[%i%p1%dG", true},
+        ParameterCase{"Move", "\x1b[%p1%dC", true},
+        ParameterCase{"RepeatCount", "\x1b[%p2%{1}%-%db", true},
+        ParameterCase{"SwappedWithConstants", "\x1b=%p2%{32}%+%d;%{7}%p1%+%d%%", true},
+        ParameterCase{"ConstantsOnly", "\x1b[%{3}%{4}%-%dq", true},
+        ParameterCase{"NoParameters", "\x1b[H", true},
+        ParameterCase{"Character", "\x1b=%p1%' '%+%c%p2%' '%+%c", false},
+        ParameterCase{"Condition", "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m", false},
+        ParameterCase{"TwoParametersAdded", "\x1b[%p1%p2%+%dX", false},
+        ParameterCase{"Padding", "\x1b[%i%p1%d;%p2%dH$<5>", true},
+        ParameterCase{"PaddingInTheMiddle", "\x1b[%p1%dM$<2*/>x$<1.5>", true},
+        ParameterCase{"NotPadding", "$x$<a>%p1%d$$<3x", true},
+        ParameterCase{"PaddingOfADecimal", "\x1b[%p1%dH$<%p2%d>", false},
+        ParameterCase{"Width", "\x1b[%p1%3dC", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalProfile, CursorMovesOfRealEntriesAreFilledInWithoutTheLibrary) {
+    for (const char* term : {"xterm-256color", "screen", "linux", "vt100"}) {
+        const TerminalProfile p = LoadProfile(term).profile;
+        for (const std::string* capability :
+             {&p.cursorAddress, &p.columnAddress, &p.rowAddress, &p.parmRightCursor,
+              &p.parmDownCursor, &p.eraseChars}) {
+            if (capability->empty()) continue;
+            EXPECT_TRUE(ParameterString(*capability).Compiled()) << term << ": " << *capability;
+            EXPECT_EQ(ParameterString(*capability)(12, 34), Format(*capability, 12, 34)) << term;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Zavlin::Terminal
