@@ -266,6 +266,11 @@ std::vector<uint64_t> QueryTimes(int virtualKey) {
     return times;
 }
 
+void ForgetKeyQueries() {
+    std::lock_guard lock(mutex);
+    std::vector<KeyQuery>().swap(state.queries);
+}
+
 }  // namespace Zavlin::VirtualConsole
 
 // The console operations, on the state above.

@@ -105,5 +105,7 @@ size_t CharactersLeft();
 std::vector<KeyQuery> KeyQueries();
 /// Times of the queries of one key, or of all keys when virtualKey is 0.
 std::vector<uint64_t> QueryTimes(int virtualKey = 0);
+/// Forgets the key-state queries recorded so far, so that a long run's memory stays flat.
+void ForgetKeyQueries();
 
 }  // namespace Zavlin::VirtualConsole
