@@ -1,5 +1,5 @@
 // The demonstration on the in-memory console through a given number of ticks of random input:
-// key presses and typed characters, about one every other tick, scripted batch by batch as the
+// key presses and typed characters, about one a tick, scripted batch by batch as the
 // virtual clock passes. When the demonstration is quit ("Konec", "Ano") it is shown again.
 // At every batch the toolkit's rules are checked (tests/support/demo_invariants.h); after a
 // warm-up, in the middle and at the end the memory is sampled, and the run fails when it grew
@@ -11,7 +11,7 @@
 // Typed letters and Backspace come in a mix that keeps the edit boxes' text short: what a user
 // types is kept, and would grow the memory without being a leak.
 //
-// Usage: demo_soak TICKS [SEED]
+// Usage: zavlin-demo-soak TICKS [SEED]
 #include <zavlin/components/application.h>
 #include <zavlin/platform/virtual_console.h>
 
@@ -71,7 +71,7 @@ struct Soak {
 
     uint64_t Pick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(random); }
 
-    // One batch of input: a press or a typed unit at about every other tick, and an Enter at
+    // One batch of input: a press or a typed unit about every tick, and an Enter at
     // its end, which ends any edit that may still be reading (the next batch is there already).
     void ScriptBatch() {
         static const int kKeys[] = {C::kVkTab,  C::kVkReturn, C::kVkReturn, C::kVkSpace,
