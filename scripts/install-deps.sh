@@ -2,7 +2,9 @@
 # Installs what the builds, tests and benchmarks need beyond the machine's toolchain, when it is
 # missing (the benchmarks: libbenchmark-dev, valgrind, libncurses-dev, strace).
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
-# Usage: scripts/install-deps.sh [native|windows|stress|all]   (default: native)
+# Usage: scripts/install-deps.sh [native|windows|fuzz|stress|all]   (default: native)
+# fuzz: clang with its run-time libraries (libFuzzer, the sanitizers) and GoogleTest, which the
+# test support the fuzzers share with the tests uses.
 # stress: the load generator of scripts/stress-e2e.sh and scripts/test-windows-under-load.sh,
 # which CI does not run.
 set -euo pipefail
@@ -12,14 +14,16 @@ native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen l
         libbenchmark-dev valgrind strace clang-tidy)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)
+fuzz=(clang libclang-rt-dev libgtest-dev)
 stress=(stress)
 
 case "$what" in
   native) wanted=("${native[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
+  fuzz) wanted=("${fuzz[@]}") ;;
   stress) wanted=("${stress[@]}") ;;
-  all) wanted=("${native[@]}" "${windows[@]}" "${stress[@]}") ;;
-  *) echo "usage: $0 [native|windows|stress|all]" >&2; exit 2 ;;
+  all) wanted=("${native[@]}" "${windows[@]}" "${fuzz[@]}" "${stress[@]}") ;;
+  *) echo "usage: $0 [native|windows|fuzz|stress|all]" >&2; exit 2 ;;
 esac
 
 missing=()

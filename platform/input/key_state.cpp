@@ -47,7 +47,6 @@ std::optional<uint64_t> KeyState::EarliestPress(bool& mark, size_t& slot) const 
 }
 
 bool KeyState::Query(int virtualKey) {
-    wokeUnanswered_ = false;
     bool mark = false;
     size_t slot = 0;
     const auto earliest = EarliestPress(mark, slot);
@@ -64,6 +63,9 @@ bool KeyState::Query(int virtualKey) {
         if (it->key != virtualKey) return false;
         it->pending = false;
     }
+    // Only a report answers an early return: a loop that queries other keys (or is answered
+    // by a held key of the in-memory console) sleeps its next Sleep whole instead of spinning.
+    wokeUnanswered_ = false;
     lastReported_ = *earliest;
     // What came before the reported press is never read (see the header).
     while (!events_.empty() && events_.front().seq < lastReported_) events_.pop_front();

@@ -47,7 +47,8 @@ class KeyState {
     // An unreported press (or mark) of a polled key waits.
     bool PressWaiting() const;
     // Whether a Sleep should return now: a press waits, and the previous early return was
-    // followed by a key-state query. Records the early return when it answers true.
+    // followed by a key-state query that reported a press. Records the early return when it
+    // answers true.
     bool WakeNow();
     // A press arriving during a Sleep may end it: no early return is waiting for its query.
     bool WakeAllowed() const { return !wokeUnanswered_; }

@@ -52,7 +52,11 @@ struct State {
     bool active = false;
     int inputFlushes = 0;
     int buffers = 0;
+    uint64_t wakesWithoutTime = 0;  // early returns in a row at one moment
 };
+
+// More early returns than this at one moment, with no time passing, is a loop that spins.
+constexpr uint64_t kMaxWakesWithoutTime = 100'000;
 
 std::mutex mutex;
 State state;
@@ -262,6 +266,11 @@ std::vector<uint64_t> QueryTimes(int virtualKey) {
     return times;
 }
 
+void ForgetKeyQueries() {
+    std::lock_guard lock(mutex);
+    std::vector<KeyQuery>().swap(state.queries);
+}
+
 }  // namespace Zavlin::VirtualConsole
 
 // The console operations, on the state above.
@@ -336,7 +345,14 @@ void Sleep(uint32_t milliseconds) {
     {
         std::lock_guard lock(mutex);
         VirtualConsole::Deliver();
-        if (state.keys.WakeNow()) return;  // a press waits: no time passes
+        if (state.keys.WakeNow()) {  // a press waits: no time passes
+            if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
+                VirtualConsole::Fail("a window loop spins: its Sleep returned early " +
+                                     std::to_string(VirtualConsole::kMaxWakesWithoutTime) +
+                                     " times at one moment");
+            return;
+        }
+        state.wakesWithoutTime = 0;
         const uint64_t target = state.now + milliseconds;
         const auto press = state.keys.Full() ? std::nullopt : VirtualConsole::NextPress(target);
         state.now = press && state.keys.WakeAllowed() ? *press : target;

@@ -113,6 +113,19 @@ TEST_F(RunLoopTest, AHeldKeyIsHandledOncePerTickAndAgainByTheWindowItOpens) {
     EXPECT_EQ(Probe(b).keys, (std::vector<short>{kEnter})) << "B's first tick still saw it held";
 }
 
+TEST_F(RunLoopTest, AKeyHeldWhileAnotherWaitsIsHandledOncePerTickUntilReleased) {
+    // Space comes before Escape in the poll order: each poll ends at the held Space and the
+    // Escape press waits. The loop goes on ticking (it used to wake at once from every Sleep
+    // for the waiting press, in a loop at one virtual moment that never ended).
+    Window* w = MakeWindow(0, 0, u'A');
+    On(w, kEscape, [w] { w->Close(); });
+    VC::HoldKey(kSpace, 100, Tick(4));
+    VC::PressKey(kEscape, Tick(2));
+    w->Show();
+    EXPECT_EQ(Probe(w).keys, (std::vector<short>{kSpace, kSpace, kSpace, kEscape}));
+    EXPECT_EQ(VC::Now(), Tick(4)) << "Escape at the first tick after the release";
+}
+
 TEST_F(RunLoopTest, NestedWindowBlocksTheOneBelowUntilClosed) {
     Window* a = MakeWindow(0, 0, u'A');
     Window* b = MakeWindow(3, 1, u'B');

@@ -211,5 +211,20 @@ TEST(KeyState, ASleepReturnsEarlyForAWaitingPressAndSpinsNotWithoutAQuery) {
     EXPECT_FALSE(keys.WakeNow());
 }
 
+TEST(KeyState, AQueryOfAnotherKeyDoesNotAnswerAnEarlyReturn) {
+    // A loop that asks only for Escape while a Tab waits would otherwise wake at once from
+    // every Sleep and spin.
+    KeyState keys;
+    keys.Add(Press(C::kVkTab));
+    EXPECT_TRUE(keys.WakeNow());
+    EXPECT_FALSE(keys.Query(C::kVkEscape));
+    EXPECT_FALSE(keys.WakeNow()) << "nothing was reported since the early return";
+    EXPECT_FALSE(keys.Query(C::kVkEscape));
+    EXPECT_FALSE(keys.WakeNow());
+    EXPECT_TRUE(keys.Query(C::kVkTab));
+    keys.Add(Press(C::kVkDown));
+    EXPECT_TRUE(keys.WakeNow()) << "the report answered it: the next press wakes at once";
+}
+
 }  // namespace
 }  // namespace Zavlin::Input

@@ -10,6 +10,7 @@
 
 #include "platform/terminal/glyph.h"
 #include "support/vt_screen.h"
+#include "terminal_cases.h"
 #include "terminal_screens.h"
 
 namespace Zavlin::Terminal {
@@ -17,10 +18,13 @@ namespace {
 
 using Console::CharInfo;
 using Testing::DrawFrame;
+using Testing::Entry;
+using Testing::kTerminals;
 using Testing::Look;
 using Testing::ScreenImage;
 using Testing::Shows;
 using Testing::StartScreen;
+using Testing::TerminalCase;
 using Testing::VtCell;
 using Testing::VtScreen;
 using Testing::VtTraits;
@@ -313,58 +317,7 @@ TEST(FrameEncoder, RandomFramesAcrossResizesShowTheClippedGrid) {
     }
 }
 
-// The encoder on the terminals people use, as their terminfo entries declare them, and on a bare
-// one that declares nothing but cursor addressing, bold and reverse video, and wraps at once.
-TerminalProfile Entry(const char* term, bool utf8 = true, const char* codeset = "UTF-8") {
-    LoadedProfile loaded = LoadProfile(term);
-    EXPECT_EQ(loaded.status, LoadedProfile::Status::Found) << term << ": " << loaded.problem;
-    loaded.profile.utf8 = utf8;
-    loaded.profile.codeset = codeset;
-    return loaded.profile;
-}
-
-TerminalProfile Bare() {
-    TerminalProfile p;
-    p.name = "bare";
-    p.autoRightMargin = true;
-    p.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-    p.enterReverseMode = "\x1b[7m";
-    p.enterBoldMode = "\x1b[1m";
-    p.exitAttributeMode = "\x1b[m";
-    return p;
-}
-
-struct TerminalCase {
-    const char* name;
-    std::function<TerminalProfile()> profile;
-    VtTraits traits;
-    Look look;
-};
-
-void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
-
-const TerminalCase kTerminals[] = {
-    {"xterm_256color", [] { return Entry("xterm-256color"); }, {}, {}},
-    {"screen", [] { return Entry("screen"); }, {false, true}, {8}},
-    {"tmux_256color", [] { return Entry("tmux-256color"); }, {false, true}, {16}},
-    {"linux", [] { return Entry("linux"); }, {true, true}, {8}},
-    {"vt100", [] { return Entry("vt100"); }, {false, true}, {0}},
-    {"conservative_ansi", [] { return ConservativeAnsiProfile(); }, {false, true}, {8}},
-    {"bare", Bare, {false, false}, {0, true, "", "", true}},
-    {"xterm_in_the_C_locale",
-     [] { return Entry("xterm-256color", false, "ANSI_X3.4-1968"); },
-     {true, true, false, ""},
-     {16, false, "qxlkmjtuvwna", ""}},
-    {"linux_in_latin_2",
-     [] { return Entry("linux", false, "ISO-8859-2"); },
-     {true, true, false, "ISO-8859-2"},
-     {8, false, "qxlkmjtuvwna0", "ISO-8859-2"}},
-    {"screen_in_latin_1",
-     [] { return Entry("screen", false, "ISO-8859-1"); },
-     {false, true, false, "ISO-8859-1"},
-     {8, false, "qxlkmjtuvwna0", "ISO-8859-1"}},
-};
-
+// The encoder on the terminals people use (terminal_cases.h).
 class OnTerminal : public ::testing::TestWithParam<TerminalCase> {
   protected:
     Terminal Make(int columns, int rows) const {

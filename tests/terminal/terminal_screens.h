@@ -99,10 +99,22 @@ inline char32_t ExpectedGlyph(char16_t unit, const Look& look) {
         char32_t drawn;
         char plain;
     };
+    // Every line of a shape is drawn with the single line of that shape: heavy, double,
+    // dashed and rounded ones alike.
     static const Drawing kDrawings[] = {
-        {u"─═", 'q', U'─', '-'}, {u"│║", 'x', U'│', '|'}, {u"┌╔", 'l', U'┌', '+'},
-        {u"┐╗", 'k', U'┐', '+'}, {u"└╚", 'm', U'└', '+'}, {u"┘╝", 'j', U'┘', '+'},
-        {u"▒░▓", 'a', U'▒', '#'}, {u"█", '0', U'█', '#'},
+        {u"─━═╌╍┄┅┈┉", 'q', U'─', '-'},
+        {u"│┃║╎╏┆┇┊┋", 'x', U'│', '|'},
+        {u"┌┍┎┏╔╒╓╭", 'l', U'┌', '+'},
+        {u"┐┑┒┓╗╕╖╮", 'k', U'┐', '+'},
+        {u"└┕┖┗╚╘╙╰", 'm', U'└', '+'},
+        {u"┘┙┚┛╝╛╜╯", 'j', U'┘', '+'},
+        {u"├┝┞┟┠┡┢┣╠╞╟", 't', U'├', '+'},
+        {u"┤┥┦┧┨┩┪┫╣╡╢", 'u', U'┤', '+'},
+        {u"┬┭┮┯┰┱┲┳╦╤╥", 'w', U'┬', '+'},
+        {u"┴┵┶┷┸┹┺┻╩╧╨", 'v', U'┴', '+'},
+        {u"┼┽┾┿╀╁╂╃╄╅╆╇╈╉╊╋╬╪╫", 'n', U'┼', '+'},
+        {u"▒░▓", 'a', U'▒', '#'},
+        {u"█", '0', U'█', '#'},
     };
     for (const Drawing& d : kDrawings)
         if (d.units.find(unit) != std::u16string_view::npos)

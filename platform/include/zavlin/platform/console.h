@@ -161,8 +161,9 @@ constexpr int ArrowScanCode(int virtualKey) {
 ///    reported (the Enter that opened an edit) and keeps everything typed after it.
 ///  - Sleep returns early as soon as an unreported press of a polled key is waiting, so a key is
 ///    handled when it arrives, not at the next tick. A Sleep that follows an early return with no
-///    key-state query in between sleeps its full time (a loop that does not poll does not spin),
-///    and with no input a Sleep lasts its full time.
+///    key-state query in between that reported a press sleeps its full time (a loop that does not
+///    poll, or polls other keys only, does not spin), and with no input a Sleep lasts its full
+///    time.
 ///  - Input is taken from the console by Sleep and GetWch; a key-state query answers from what
 ///    they took and makes no call to the system, so an idle loop costs one wait per tick.
 ///  - Only this program's console counts: keys typed into other windows are never seen.

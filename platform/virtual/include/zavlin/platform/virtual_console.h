@@ -10,7 +10,8 @@
 /// the clock passes each event's time, so the console keeps the contract of platform/console.h
 /// the way a real one does, deterministically:
 ///  - Sleep(ms) at time t with an unreported press already waiting returns at once and the clock
-///    stays at t (unless the previous Sleep did just that and no key-state query came between);
+///    stays at t (unless the previous Sleep did just that and no key-state query reported a
+///    press since: a query answered by a held key reports none);
 ///  - otherwise the clock moves to the first scripted press of a polled key in (t, t + ms], and
 ///    Sleep returns there, or to t + ms when there is none. A scripted press thus wakes a
 ///    sleeping loop at the press's own time, and the loop handles it at once.
@@ -104,5 +105,7 @@ size_t CharactersLeft();
 std::vector<KeyQuery> KeyQueries();
 /// Times of the queries of one key, or of all keys when virtualKey is 0.
 std::vector<uint64_t> QueryTimes(int virtualKey = 0);
+/// Forgets the key-state queries recorded so far, so that a long run's memory stays flat.
+void ForgetKeyQueries();
 
 }  // namespace Zavlin::VirtualConsole

@@ -1,0 +1,116 @@
+// The demonstration on the in-memory console, driven by arbitrary key presses, held keys and
+// typed characters, on consoles of several sizes. After every tick the toolkit's rules are
+// checked (tests/support/demo_invariants.h): one active window, the top one; one focused control
+// per shown window; consistent menus; pictures the size of the grid, written inside it. A broken
+// rule ends the run as a crash. Each input is one whole run of the program: built, shown until
+// everything is closed, torn down.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <zavlin/components/application.h>
+#include <zavlin/platform/virtual_console.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "demo.h"
+#include "support/demo_invariants.h"
+
+namespace {
+
+namespace VC = Zavlin::VirtualConsole;
+using Zavlin::Application;
+
+constexpr int kKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
+// Console windows: the usual ones, the smallest that holds the second window, and too small.
+constexpr Zavlin::Console::SmallRect kConsoles[] = {
+    {0, 0, 79, 24}, {0, 0, 119, 29}, {0, 0, 69, 16}, {0, 0, 39, 9}, {0, 0, 9, 2}};
+// Units worth typing: letters, Czech letters, the keys that end or edit text, U+00E0 (no prefix)
+// and the arrows' scan codes as letters, surrogates whole and halved, controls, non-characters.
+// Never a lone 0: a console gives the prefix of an extended key only with the key's code.
+constexpr char16_t kUnits[] = {u'a', u'Z', u' ', u'ř',   u'Ž',   13,     8,      9,      27,
+                               0xE0, 0x48, 0x4B, 0x4D,   0x50,   0xD83D, 0xDE00, 0xDC00, 0x7F,
+                               1,    u'~', u'é', 0xFFFD, 0xFFFF, u'1',   u'.'};
+constexpr size_t kMaxEvents = 600;
+constexpr uint64_t kTick = VC::kTickMs;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    const auto console = kConsoles[in.ConsumeIntegralInRange<size_t>(0, std::size(kConsoles) - 1)];
+    const int columns = console.Right + 1;
+    const int rows = console.Bottom + 1;
+    VC::Reset(console);
+
+    // The script: presses, holds and typed units at times that never go back.
+    uint64_t t = kTick;
+    for (size_t n = 0; n < kMaxEvents && in.remaining_bytes() > 0; ++n) {
+        const uint8_t op = in.ConsumeIntegral<uint8_t>();
+        const uint8_t arg = op >> 4;
+        switch (op & 0x0F) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                VC::PressKey(kKeys[op & 0x0F], t);
+                t += arg * 19;
+                break;
+            case 9:
+                VC::HoldKey(kKeys[arg % 9], t, t + kTick * (1 + arg / 9));
+                break;
+            case 10:
+                VC::TypeText(
+                    std::u16string(
+                        1, kUnits[in.ConsumeIntegralInRange<size_t>(0, std::size(kUnits) - 1)]),
+                    t);
+                break;
+            case 11: {
+                const char16_t unit = in.ConsumeIntegral<char16_t>();
+                VC::TypeText(std::u16string(1, unit != 0 ? unit : u'0'), t);
+                break;
+            }
+            case 12:
+                VC::TypeText(u"\r", t);
+                break;
+            case 13:
+                VC::TypeText(u"ahoj", t);
+                break;
+            default:
+                t += kTick * (arg + 1);
+                break;
+        }
+    }
+    // The end: everything is closed, and an edit still reading then gets one Enter afterwards (a
+    // read with nothing left waits for it by moving the clock on). One only: the loop handles
+    // the Enter that ended the edit, which closes it, and another would open it again.
+    const uint64_t end = t + kTick;
+    VC::TypeText(u"\r", end + kTick);
+
+    auto* app = new Application();
+    Zavlin::Demo::DemoObjects* demo = Zavlin::Demo::BuildDemo(app);
+    for (uint64_t at = kTick; at <= end + 3 * kTick; at += kTick)
+        VC::RunAt(at, [app, demo, columns, rows] {
+            const std::string broken = Zavlin::Testing::CheckDemo(*app, *demo, columns, rows);
+            if (broken.empty()) return;
+            std::fprintf(stderr, "\ndemo fuzzer: %s (virtual time %llu ms)\n", broken.c_str(),
+                         static_cast<unsigned long long>(VC::Now()));
+            std::abort();
+        });
+    VC::RunAt(end, [app] { app->CloseAllWindows(); });
+
+    demo->mainWindow->Show();
+
+    if (!app->GetShownWindows().empty()) {
+        std::fprintf(stderr, "\ndemo fuzzer: a window is still shown after the main one closed\n");
+        std::abort();
+    }
+    Zavlin::Demo::DestroyDemo(demo);
+    delete app;
+    return 0;
+}
