@@ -59,9 +59,10 @@ constexpr char16_t kUnits[] = {
     std::abort();
 }
 
-void CheckCursor(const Terminal::FrameEncoder& encoder, const VtScreen& vt, bool visible, int x,
-                 int y, bool canHide, const std::string& sent) {
-    const bool shown = visible && x >= 0 && y >= 0 && x < encoder.Columns() && y < encoder.Rows();
+// The model has the terminal's size: the encoder is told every resize the model makes.
+void CheckCursor(const VtScreen& vt, bool visible, int x, int y, bool canHide,
+                 const std::string& sent) {
+    const bool shown = visible && x >= 0 && y >= 0 && x < vt.Columns() && y < vt.Rows();
     if (canHide && vt.CursorVisible() != shown)
         Broken(shown ? "the cursor is hidden" : "the cursor is shown", sent);
     if (shown && (vt.CursorX() != x || vt.CursorY() != y))
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 vt.Feed(out);
                 if (const auto shows = Testing::Shows(vt, grid, c.terminal->look); !shows)
                     Broken(std::string(c.terminal->name) + ": " + shows.message(), out);
-                CheckCursor(encoder, vt, cursorVisible, cursorX, cursorY, canHide, out);
+                CheckCursor(vt, cursorVisible, cursorX, cursorY, canHide, out);
                 break;
             case 6:  // the terminal resized
                 terminalColumns = in.ConsumeIntegralInRange(1, 110);
@@ -171,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 encoder.SetCursorPosition(cursorX, cursorY, out);
                 vt.Feed(out);
                 if (!vt.Errors().empty()) Broken(vt.Errors().front(), out);
-                CheckCursor(encoder, vt, cursorVisible, cursorX, cursorY, canHide, out);
+                CheckCursor(vt, cursorVisible, cursorX, cursorY, canHide, out);
                 break;
         }
         sent = out;
