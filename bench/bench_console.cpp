@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/write_region.h"
 
 namespace Zavlin::BenchConsole {
 namespace {
@@ -123,24 +124,11 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
                          SmallRect* writeRegion) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (!buffer || !writeRegion || bufferCoord.X < 0 || bufferCoord.Y < 0) return false;
-    const SmallRect want = *writeRegion;
-    const int left = std::max<int>(want.Left, 0);
-    const int top = std::max<int>(want.Top, 0);
-    const int right =
-        std::min<int>({want.Right, s.size.X - 1, want.Left + bufferSize.X - bufferCoord.X - 1});
-    const int bottom =
-        std::min<int>({want.Bottom, s.size.Y - 1, want.Top + bufferSize.Y - bufferCoord.Y - 1});
-    if (right < left || bottom < top) return false;
-    for (int y = top; y <= bottom; ++y) {
-        const CharInfo* from = buffer +
-                               static_cast<size_t>(bufferCoord.Y + y - want.Top) * bufferSize.X +
-                               (bufferCoord.X + left - want.Left);
-        std::copy(from, from + (right - left + 1),
-                  s.picture.begin() + static_cast<size_t>(y) * s.size.X + left);
-    }
-    *writeRegion = {static_cast<int16_t>(left), static_cast<int16_t>(top),
-                    static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+    if (!buffer || !writeRegion) return false;
+    const auto written = Terminal::CopyRegion(s.picture.data(), s.size, buffer, bufferSize,
+                                              bufferCoord, *writeRegion);
+    if (!written) return false;
+    *writeRegion = *written;
     s.encoder.EncodeFrame(s.picture.data(), s.size.X, s.size.Y, s.out);
     BenchConsole::Send(s);
     return true;

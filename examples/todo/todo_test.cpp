@@ -1,13 +1,12 @@
 // The to-do list on the in-memory console, driven as a user drives it: keys scripted on the
 // virtual clock, one per tick of the window's loop, and the screen read between them.
+#include "todo.h"
+
 #include <gtest/gtest.h>
+#include <zavlin/platform/virtual_console.h>
 
 #include <functional>
 #include <string>
-
-#include <zavlin/platform/virtual_console.h>
-
-#include "todo.h"
 
 namespace {
 
@@ -31,12 +30,7 @@ class Keys {
     Keys& Type(const std::u16string& text) {
         const std::u16string typed = text + u"\r";
         VC::TypeText(typed);
-        std::u16string polled;
-        for (char16_t unit : typed)
-            if (std::u16string(u"\r \t\b\x1b").find(unit) != std::u16string::npos &&
-                polled.find(unit) == std::u16string::npos)
-                polled.push_back(unit);
-        tick += polled.size();
+        tick += VC::MarksLeftBy(typed);
         return *this;
     }
     // Runs `look` on the toolkit's thread once the keys so far are handled, before the next one.

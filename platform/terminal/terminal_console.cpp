@@ -17,6 +17,7 @@
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/terminal_profile.h"
+#include "platform/terminal/write_region.h"
 
 namespace Zavlin::Console {
 namespace {
@@ -220,27 +221,10 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     if (!buffer || !writeRegion) return false;
-    // The rectangle of the screen buffer written: the region, clipped to the buffer and to the
-    // part of the source grid that lies past bufferCoord.
-    const SmallRect want = *writeRegion;
-    if (bufferCoord.X < 0 || bufferCoord.Y < 0) return false;
-    const int left = std::max<int>(want.Left, 0);
-    const int top = std::max<int>(want.Top, 0);
-    const int right = std::min<int>(
-        {want.Right, backend.size.X - 1, want.Left + bufferSize.X - bufferCoord.X - 1});
-    const int bottom = std::min<int>(
-        {want.Bottom, backend.size.Y - 1, want.Top + bufferSize.Y - bufferCoord.Y - 1});
-    if (right < left || bottom < top) return false;
-    for (int y = top; y <= bottom; ++y) {
-        const CharInfo* from = buffer +
-                               static_cast<size_t>(bufferCoord.Y + y - want.Top) * bufferSize.X +
-                               (bufferCoord.X + left - want.Left);
-        std::copy(from, from + (right - left + 1),
-                  backend.picture.data() + static_cast<size_t>(y) * backend.size.X + left);
-    }
-    const SmallRect r{static_cast<int16_t>(left), static_cast<int16_t>(top),
-                      static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
-    *writeRegion = r;
+    const auto written = Terminal::CopyRegion(backend.picture.data(), backend.size, buffer,
+                                              bufferSize, bufferCoord, *writeRegion);
+    if (!written) return false;
+    *writeRegion = *written;
     FollowResize(false);
     std::string out;
     backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);

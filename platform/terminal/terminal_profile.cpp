@@ -239,43 +239,6 @@ std::string ParameterString::operator()(int p1, int p2) const {
     return out;
 }
 
-TerminalProfile AnsiProfile() {
-    TerminalProfile p;
-    p.name = "ansi";
-    p.autoRightMargin = true;
-    p.newlineGlitch = true;
-    p.backColorErase = true;
-    p.colors = 16;
-    p.enterCaMode = "\x1b[?1049h";
-    p.exitCaMode = "\x1b[?1049l";
-    p.enterAmMode = "\x1b[?7h";
-    p.exitAmMode = "\x1b[?7l";
-    p.cursorInvisible = "\x1b[?25l";
-    p.cursorNormal = "\x1b[?25h";
-    p.clearScreen = "\x1b[H\x1b[2J";
-    p.clrEol = "\x1b[K";
-    p.carriageReturn = "\r";
-    p.cursorHome = "\x1b[H";
-    p.cursorDown = "\n";
-    p.cursorUp = "\x1b[A";
-    p.cursorLeft = "\b";
-    p.cursorRight = "\x1b[C";
-    p.exitAttributeMode = "\x1b[0m";
-    p.enterBoldMode = "\x1b[1m";
-    p.enterReverseMode = "\x1b[7m";
-    p.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-    p.columnAddress = "\x1b[%i%p1%dG";
-    p.rowAddress = "\x1b[%i%p1%dd";
-    p.parmRightCursor = "\x1b[%p1%dC";
-    p.parmLeftCursor = "\x1b[%p1%dD";
-    p.parmUpCursor = "\x1b[%p1%dA";
-    p.parmDownCursor = "\x1b[%p1%dB";
-    p.eraseChars = "\x1b[%p1%dX";
-    p.setAForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
-    p.setABackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
-    return p;
-}
-
 TerminalProfile ConservativeAnsiProfile() {
     TerminalProfile p;
     p.name = "ansi (conservative)";
@@ -301,6 +264,26 @@ TerminalProfile ConservativeAnsiProfile() {
     p.parmDownCursor = "\x1b[%p1%dB";
     p.setAForeground = "\x1b[3%p1%dm";
     p.setABackground = "\x1b[4%p1%dm";
+    return p;
+}
+
+// The conservative profile and what an xterm adds to it.
+TerminalProfile AnsiProfile() {
+    TerminalProfile p = ConservativeAnsiProfile();
+    p.name = "ansi";
+    p.newlineGlitch = true;
+    p.backColorErase = true;
+    p.colors = 16;
+    p.enterCaMode = "\x1b[?1049h";
+    p.exitCaMode = "\x1b[?1049l";
+    p.cursorInvisible = "\x1b[?25l";
+    p.cursorNormal = "\x1b[?25h";
+    p.clearScreen = "\x1b[H\x1b[2J";
+    p.columnAddress = "\x1b[%i%p1%dG";
+    p.rowAddress = "\x1b[%i%p1%dd";
+    p.eraseChars = "\x1b[%p1%dX";
+    p.setAForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
+    p.setABackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
     return p;
 }
 

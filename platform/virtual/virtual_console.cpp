@@ -146,6 +146,13 @@ void TypeText(const std::u16string& units, uint64_t atMs) {
     for (char16_t u : units) Schedule(atMs, TypedEvent(u));
 }
 
+int MarksLeftBy(std::u16string_view units) {
+    int marks = 0;
+    for (short key : Console::kMarkedKeys)
+        if (units.find(static_cast<char16_t>(key)) != std::u16string_view::npos) ++marks;
+    return marks;
+}
+
 void RunAt(uint64_t atMs, std::function<void()> action) {
     std::lock_guard lock(mutex);
     auto at = std::upper_bound(state.actions.begin(), state.actions.end(), atMs,

@@ -48,6 +48,26 @@ TEST_F(VirtualConsoleTest, ReadingAPolledKeyMarksItOnceHowEverOftenTyped) {
     EXPECT_EQ(C::GetAsyncKeyState('A'), 0);
 }
 
+// MarksLeftBy tells a script how many polls report the marks of what an edit box read.
+TEST_F(VirtualConsoleTest, MarksLeftByIsTheNumberOfPollsThatReportAfterTheRead) {
+    for (const std::u16string text : {u"abc", u"  a\r", u"\t\t\b\x1b\r x", u"\r\r\r"}) {
+        VC::Reset();
+        VC::TypeText(text);
+        for (size_t i = 0; i < text.size(); ++i) C::GetWch();
+        int reported = 0;
+        for (bool found = true; found;) {
+            found = false;
+            for (short key : C::kPolledKeys)
+                if (C::GetAsyncKeyState(key) != 0) {
+                    found = true;
+                    ++reported;
+                    break;
+                }
+        }
+        EXPECT_EQ(VC::MarksLeftBy(text), reported) << "typed: " << text.size() << " units";
+    }
+}
+
 TEST_F(VirtualConsoleTest, FlushDropsWhatWasTypedUpToTheReportedPressOnly) {
     VC::TypeText(u"old", 0);
     VC::PressKey(kEnter, Tick(1));

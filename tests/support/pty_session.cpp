@@ -356,15 +356,19 @@ int PtySession::WaitForExitWithoutReading() {
 }
 
 bool PtySession::WaitUntilBlockedWriting() {
-    // The program's system call, as the kernel shows it: a write to its standard output.
-    const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+    // The system call of each of the program's threads, as the kernel shows it: one of them is a
+    // write to its standard output.
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
     const std::string writing = std::to_string(SYS_write) + " 0x1 ";
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (Clock::now() < deadline) {
-        std::ifstream in(path);
-        std::string line;
-        std::getline(in, line);
-        if (line.rfind(writing, 0) == 0) return true;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            std::ifstream in(task.path() / "syscall");
+            std::string line;
+            std::getline(in, line);
+            if (line.rfind(writing, 0) == 0) return true;
+        }
         ::poll(nullptr, 0, kProbeIntervalMs);  // nothing announces it: looked at again
     }
     return false;

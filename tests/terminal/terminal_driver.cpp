@@ -27,7 +27,13 @@
 //
 // With --handle SIG the driver has a handler of its own for SIG before the backend starts; it
 // writes "handled SIG" to standard error and returns.
+//
+// With --loop-thread the commands run on a second thread that blocks the signals a user sends
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM), while the first thread waits for it: the shape of a program
+// whose window loop draws while its main thread waits in Show, so that such a signal is handled
+// by a thread other than the one writing to the terminal.
 #include <poll.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zavlin/platform/console.h>
@@ -39,6 +45,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/terminal/glyph.h"
@@ -239,10 +246,13 @@ extern "C" const char* __tsan_default_options() { return kOwnCrashSignals; }
 
 int main(int argc, char** argv) {
     int fd = 3;
+    bool loopThread = false;
     std::vector<std::string> script;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fd") == 0 && i + 1 < argc)
             fd = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--loop-thread") == 0)
+            loopThread = true;
         else if (std::strcmp(argv[i], "--handle") == 0 && i + 1 < argc)
             std::signal(std::atoi(argv[++i]), OwnHandler);
         else
@@ -253,11 +263,25 @@ int main(int argc, char** argv) {
         return 0;
     }
     control = fd;
-    std::string line;
-    while (ReadLine(fd, line)) {
-        const std::string answer = Run(line);
-        Sync();
-        Reply(fd, answer);
+    const auto serve = [fd] {
+        std::string line;
+        while (ReadLine(fd, line)) {
+            const std::string answer = Run(line);
+            Sync();
+            Reply(fd, answer);
+        }
+    };
+    if (!loopThread) {
+        serve();
+        return 0;
     }
+    std::thread loop([&serve] {
+        sigset_t userSignals;
+        sigemptyset(&userSignals);
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&userSignals, signal);
+        pthread_sigmask(SIG_BLOCK, &userSignals, nullptr);
+        serve();
+    });
+    loop.join();
     return 0;
 }

@@ -267,8 +267,11 @@ ScreenImage Noise(int frame) {
 
 class SignalWhileStalled : public TerminalPty, public ::testing::WithParamInterface<int> {};
 
+// The driver draws on a thread of its own and the signal goes to the other one, as in a program
+// whose window loop is writing when the user's signal comes: the terminal's buffer is full, so
+// a write from the handler would wait for ever.
 TEST_P(SignalWhileStalled, EndsTheProgramThoughTheTerminalReadsNothing) {
-    Start();
+    Start(120, 30, {}, {"--loop-thread"});
     for (int frame = 0; frame < 10; ++frame) session->Send(FrameCommand(Noise(frame)));
     ASSERT_TRUE(session->WaitUntilBlockedWriting()) << "the terminal never filled up";
     ASSERT_EQ(::kill(session->Pid(), GetParam()), 0);

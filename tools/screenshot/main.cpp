@@ -46,12 +46,7 @@ class Run {
     Run& Type(const std::u16string& text) {
         const std::u16string typed = text + u"\r";
         VC::TypeText(typed);
-        std::u16string polled;
-        for (char16_t unit : typed)
-            if (std::u16string(u"\r \t\b\x1b").find(unit) != std::u16string::npos &&
-                polled.find(unit) == std::u16string::npos)
-                polled.push_back(unit);
-        tick += polled.size();
+        tick += VC::MarksLeftBy(typed);
         return *this;
     }
     // The screen as it is once the keys so far are handled.

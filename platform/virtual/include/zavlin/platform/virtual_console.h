@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Scripting and reading back the in-memory console.
@@ -62,6 +63,11 @@ void TypeText(const std::u16string& units);
 /// drops them when a reported press comes after them, and a read waits for them by advancing the
 /// clock).
 void TypeText(const std::u16string& units, uint64_t atMs);
+/// The marks that typing `units` leaves in the key queue once an edit box has read them: one for
+/// each key of kMarkedKeys among them (Enter, Tab, Space, Backspace, Escape), however often it
+/// was typed. Each is reported by one poll of the window's loop, one tick each, so a script that
+/// types into an edit box scripts its next press this many ticks later.
+int MarksLeftBy(std::u16string_view units);
 /// Runs `action` on the thread that sleeps across atMs, right after the clock has passed it, as
 /// if something outside the toolkit acted at that moment (resumes a window, dirties the screen).
 void RunAt(uint64_t atMs, std::function<void()> action);
