@@ -27,7 +27,8 @@ struct VtTraits {
     bool backColorErase = true;
     bool marginGlitch = true;  // a write into the last column wraps only with the next one
     bool utf8 = true;
-    std::string codeset;  // when not UTF-8: the single-byte set of bytes 0xA0-0xFF (iconv name)
+    // When not UTF-8: the single-byte set of bytes 0xA0-0xFF (iconv name).
+    std::string codeset = {};
 };
 
 class VtScreen {
@@ -82,7 +83,15 @@ class VtScreen {
     bool alternate_ = false;
     std::vector<std::string> errors_;
     // Parser state.
-    enum class State { Ground, Escape, Designate, Csi, Osc, OscEscape, Utf8 } state_ = State::Ground;
+    enum class State {
+        Ground,
+        Escape,
+        Designate,
+        Csi,
+        Osc,
+        OscEscape,
+        Utf8
+    } state_ = State::Ground;
     char designating_ = 0;
     std::string sequence_;
     char32_t codePoint_ = 0;

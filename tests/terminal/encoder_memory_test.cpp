@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "terminal_screens.h"
 #include "platform/terminal/frame_encoder.h"
+#include "terminal_screens.h"
 
 namespace {
 std::atomic<size_t> largest{0};
@@ -31,7 +31,7 @@ TEST(FrameEncoderMemory, AHugeTerminalCostsNoMoreThanTheGrid) {
     Testing::ScreenImage g = Testing::StartScreen();  // 120 x 30
     FrameEncoder encoder(120, 30);
     std::string out;
-    for (const auto [columns, rows] : {std::pair{10000, 10000}, {32767, 32767}, {120, 30}}) {
+    for (const auto& [columns, rows] : {std::pair{10000, 10000}, {32767, 32767}, {120, 30}}) {
         encoder.SetTerminalSize(columns, rows);
         out.clear();
         largest = 0;

@@ -172,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(FrameEncoder, SingleCellChange,
                                            CellCase{119, 29}, CellCase{60, 15}, CellCase{118, 29},
                                            CellCase{119, 28}),
                          [](const auto& c) {
-                             return std::to_string(c.param.x) + "_" +
-                                    std::to_string(c.param.y);
+                             return std::to_string(c.param.x) + "_" + std::to_string(c.param.y);
                          });
 
 TEST(FrameEncoder, UnsafeCharactersAreShownAsReplacementsInTheirOwnColumns) {
@@ -344,7 +343,8 @@ TEST_P(OnTerminal, StartScreenAndItsUpdatesShowExactly) {
 }
 
 TEST_P(OnTerminal, SingleCellChangesInEveryCornerNeverScroll) {
-    for (const auto [x, y] : {std::pair{0, 0}, {119, 0}, {0, 29}, {119, 29}, {118, 29}, {60, 15}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {119, 0}, {0, 29}, {119, 29}, {118, 29}, {60, 15}}) {
         Terminal t = Make(120, 30);
         ScreenImage g = StartScreen();
         t.Draw(g);

@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{"replacement", 0xFFFD}),
     [](const auto& c) {
         std::string name = c.param.what;
-        for (char& c : name)
-            if (c == ' ' || c == '-') c = '_';
+        for (char& ch : name)
+            if (ch == ' ' || ch == '-') ch = '_';
         return name;
     });
 
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{"byte order mark", 0xFEFF}, GlyphCase{"noncharacter", 0xFFFF}),
     [](const auto& c) {
         std::string name = c.param.what;
-        for (char& c : name)
-            if (c == ' ' || c == '-') c = '_';
+        for (char& ch : name)
+            if (ch == ' ' || ch == '-') ch = '_';
         return name;
     });
 

@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"cut mouse report is dropped after the wait", "\x1b[M !", {}}),
     [](const auto& c) {
         std::string name = c.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
 

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"NotPadding", "$x$<a>%p1%d$$<3x", true},
         ParameterCase{"PaddingOfADecimal", "\x1b[%p1%dH$<%p2%d>", false},
         ParameterCase{"Width", "\x1b[%p1%3dC", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(TerminalProfile, CursorMovesOfRealEntriesAreFilledInWithoutTheLibrary) {
     for (const char* term : {"xterm-256color", "screen", "linux", "vt100"}) {

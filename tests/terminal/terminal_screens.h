@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <zavlin/platform/console.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include <zavlin/platform/console.h>
 #include "platform/terminal/glyph.h"
 #include "support/screen_image.h"
 #include "support/vt_screen.h"
@@ -63,14 +63,14 @@ struct Look {
     // Without UTF-8: the VT100 line-drawing characters the terminal has (its acsc names; the
     // others are drawn with + - | #), and the locale's single-byte set (empty: ASCII).
     std::string lineDrawing = "qxlkmjtuvwna0";
-    std::string codeset;
+    std::string codeset = {};
     // The bottom-right cell is left alone (autowrap that cannot be turned off).
     bool skipsBottomRight = false;
 };
 
 // How bright a console colour looks (0-255), as a person would rank them.
 inline int LuminanceOf(int nibble) {
-    static const int kLuminance[16] = {0, 19, 100, 119, 51, 70, 151, 170,
+    static const int kLuminance[16] = {0,  19,  100, 119, 51,  70,  151, 170,
                                        85, 104, 185, 204, 136, 155, 236, 255};
     return kLuminance[nibble & 15];
 }
@@ -118,8 +118,7 @@ inline char32_t ExpectedGlyph(char16_t unit, const Look& look) {
     };
     for (const Drawing& d : kDrawings)
         if (d.units.find(unit) != std::u16string_view::npos)
-            return look.lineDrawing.find(d.name) != std::string::npos ? d.drawn
-                                                                      : char32_t(d.plain);
+            return look.lineDrawing.find(d.name) != std::string::npos ? d.drawn : char32_t(d.plain);
     if (narrow == unit && InCodeset(look.codeset, unit)) return unit;
     return U'?';
 }
@@ -151,7 +150,7 @@ inline bool LooksAlike(VtCell a, VtCell b) {
 // Every cell of the terminal that the screen covers shows the screen's cell, and the terminal
 // saw nothing it should not have.
 inline ::testing::AssertionResult Shows(const VtScreen& vt, const ScreenImage& g,
-                                       const Look& look = {}) {
+                                        const Look& look = {}) {
     if (!vt.Errors().empty()) return ::testing::AssertionFailure() << vt.Errors().front();
     for (int y = 0; y < std::min(g.Rows(), vt.Rows()); ++y)
         for (int x = 0; x < std::min(g.Columns(), vt.Columns()); ++x)
