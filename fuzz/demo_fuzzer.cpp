@@ -21,7 +21,9 @@ namespace {
 namespace VC = Zavlin::VirtualConsole;
 using Zavlin::Application;
 
-constexpr int kKeys[] = {9, 13, 32, 8, 27, 38, 40, 37, 39};
+namespace C = Zavlin::Console;
+constexpr int kKeys[] = {C::kVkTab, C::kVkReturn, C::kVkSpace, C::kVkBack, C::kVkEscape,
+                         C::kVkUp,  C::kVkDown,   C::kVkLeft,  C::kVkRight};
 // Console windows: the usual ones, the smallest that holds the second window, and too small.
 constexpr Zavlin::Console::SmallRect kConsoles[] = {
     {0, 0, 79, 24}, {0, 0, 119, 29}, {0, 0, 69, 16}, {0, 0, 39, 9}, {0, 0, 9, 2}};

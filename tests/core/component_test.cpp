@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <zavlin/components/event.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/label.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
@@ -211,7 +210,7 @@ TEST_F(EventTest, NullHandlersAreIgnored) {
 
     Controls::Button button(u"OK");
     button.onClick.AddHandler(nullptr);
-    button.HandleKey(13);  // Enter raises onClick
+    button.HandleKey(kEnter);  // Enter raises onClick
     EXPECT_EQ(button.onClick.HandlerCount(), 0u);
 }
 

@@ -8,13 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "support/console_fixture.h"
-#include "support/probe_control.h"
+#include "support/probe_windows.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -29,40 +27,7 @@ class PassedOver : public ProbeControl {
     bool IsTabStop() const override { return false; }
 };
 
-class LifetimeTest : public ConsoleTest {
-  protected:
-    // A framed 3 x 6 window at (x, y) with one probe at (1, 1). Owned by the test unless
-    // `released` (for a window the scenario deletes itself).
-    Window* MakeWindow(uint32_t x, uint32_t y, char16_t glyph, bool released = false) {
-        auto window = std::make_unique<Window>(app.get());
-        probes.push_back(std::make_unique<ProbeControl>(glyph));
-        Window* w = window.get();
-        w->SetPosition(x, y);
-        w->SetSize(3, 6);
-        w->SetBorderStyle(1);
-        w->SetColor(0x17);
-        probes.back()->SetPosition(1, 1);
-        w->AddControl(probes.back().get());
-        app->AddWindow(w);
-        probeOf[w] = probes.back().get();
-        if (released)
-            window.release();
-        else
-            windows.push_back(std::move(window));
-        return w;
-    }
-    ProbeControl& Probe(Window* w) { return *probeOf[w]; }
-    void On(Window* w, short key, std::function<void()> action) {
-        Probe(w).onKey = [key, action, previous = Probe(w).onKey](short k) {
-            if (previous) previous(k);
-            if (k == key) action();
-        };
-    }
-
-    std::vector<std::unique_ptr<ProbeControl>> probes;
-    std::vector<std::unique_ptr<Window>> windows;
-    std::map<Window*, ProbeControl*> probeOf;
-};
+using LifetimeTest = ProbeWindowsTest;
 
 // ---- shown again before the loop has ended ----
 

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 #include <zavlin/components/window.h>
 
-#include <map>
-#include <memory>
 #include <vector>
 
-#include "support/console_fixture.h"
-#include "support/probe_control.h"
+#include "support/probe_windows.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -16,31 +13,8 @@ namespace {
 using VC::Tick;
 using Windows = std::list<Window*>;
 
-class RunLoopTest : public ConsoleTest {
+class RunLoopTest : public ProbeWindowsTest {
   protected:
-    // A window at (x, y), 3 x 6, framed, with one probe control at (1, 1) painting `glyph`.
-    Window* MakeWindow(uint32_t x, uint32_t y, char16_t glyph) {
-        windows.push_back(std::make_unique<Window>(app.get()));
-        probes.push_back(std::make_unique<ProbeControl>(glyph));
-        Window* w = windows.back().get();
-        w->SetPosition(x, y);
-        w->SetSize(3, 6);
-        w->SetBorderStyle(1);
-        w->SetColor(0x17);
-        probes.back()->SetPosition(1, 1);
-        w->AddControl(probes.back().get());
-        app->AddWindow(w);
-        probeOf[w] = probes.back().get();
-        return w;
-    }
-    ProbeControl& Probe(Window* w) { return *probeOf[w]; }
-    // Runs `action` when the window's probe receives `key`.
-    void On(Window* w, short key, std::function<void()> action) {
-        Probe(w).onKey = [key, action, previous = Probe(w).onKey](short k) {
-            if (previous) previous(k);
-            if (k == key) action();
-        };
-    }
     // The keys queried at one virtual time, in order.
     std::vector<int> QueriedAt(uint64_t t) {
         std::vector<int> keys;
@@ -48,13 +22,11 @@ class RunLoopTest : public ConsoleTest {
             if (q.timeMs == t) keys.push_back(q.key);
         return keys;
     }
-
-    std::vector<std::unique_ptr<ProbeControl>> probes;
-    std::vector<std::unique_ptr<Window>> windows;
-    std::map<Window*, ProbeControl*> probeOf;
 };
 
-const std::vector<int> kAllNineKeys = {9, 13, 32, 8, 27, 38, 40, 37, 39};
+// The order of the queries, written out: Tab and the keys that end or edit text, then the arrows.
+const std::vector<int> kAllNineKeys = {kTab, kEnter, kSpace, kBackspace, kEscape,
+                                       kUp,  kDown,  kLeft,  kRight};
 
 TEST_F(RunLoopTest, FirstQueryComesOneTickAfterShowPainted) {
     Window* w = MakeWindow(2, 2, u'A');
@@ -66,7 +38,7 @@ TEST_F(RunLoopTest, FirstQueryComesOneTickAfterShowPainted) {
     EXPECT_EQ(writesAtFirstTick, 1) << "Show paints before the loop starts";
     EXPECT_EQ(VC::QueryTimes().front(), Tick(1));
     EXPECT_EQ(QueriedAt(Tick(1)), kAllNineKeys) << "no key: all nine are queried";
-    EXPECT_EQ(QueriedAt(Tick(2)), (std::vector<int>{9, 13})) << "Enter wins, the rest wait";
+    EXPECT_EQ(QueriedAt(Tick(2)), (std::vector<int>{kTab, kEnter})) << "Enter wins, the rest wait";
     EXPECT_EQ(VC::Now(), Tick(2)) << "after Close the loop ends without another sleep";
     EXPECT_FALSE(w->IsVisible());
     EXPECT_EQ(app->GetHiddenWindows().front(), w);
@@ -164,8 +136,9 @@ TEST_F(RunLoopTest, NestedWindowBlocksTheOneBelowUntilClosed) {
     EXPECT_EQ(VC::WriteCount(), writesBeforeBCloses + 2);
     // While B was shown only one loop polled: one query series per tick.
     EXPECT_EQ(QueriedAt(Tick(2)), kAllNineKeys);
-    EXPECT_EQ(QueriedAt(Tick(3)), (std::vector<int>{9, 13}));
-    EXPECT_EQ(QueriedAt(Tick(4)), (std::vector<int>{9, 13, 32, 8, 27})) << "A resumed its ticks";
+    EXPECT_EQ(QueriedAt(Tick(3)), (std::vector<int>{kTab, kEnter}));
+    EXPECT_EQ(QueriedAt(Tick(4)), (std::vector<int>{kTab, kEnter, kSpace, kBackspace, kEscape}))
+        << "A resumed its ticks";
 }
 
 TEST_F(RunLoopTest, CloseAllWindowsUnwindsEveryLoopToTheFirstShow) {
@@ -220,7 +193,7 @@ TEST_F(RunLoopTest, ASuspendedWindowNeitherPollsNorRepaints) {
     w->Show();
     EXPECT_EQ(writesWhileSuspended, 1) << "only the paint of Show";
     for (int t = 1; t <= 4; ++t) EXPECT_TRUE(QueriedAt(Tick(t)).empty()) << "tick " << t;
-    EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{9, 13})) << "the press waited";
+    EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{kTab, kEnter})) << "the press waited";
     EXPECT_EQ(VC::Now(), Tick(5));
 }
 
@@ -236,7 +209,7 @@ TEST_F(RunLoopTest, AnInactiveWindowPollsOnlyWhenTheScreenIsDirty) {
     EXPECT_TRUE(QueriedAt(Tick(2)).empty());
     EXPECT_EQ(QueriedAt(Tick(3)), kAllNineKeys) << "dirty: it polls, then repaints";
     EXPECT_TRUE(QueriedAt(Tick(4)).empty()) << "the repaint cleaned the screen";
-    EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{9, 13, 32, 8, 27}));
+    EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{kTab, kEnter, kSpace, kBackspace, kEscape}));
     EXPECT_EQ(VC::WriteCount(), 3);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zavlin/components/window.h>
 
+#include <iterator>
 #include <vector>
 
 #include "support/console_fixture.h"
@@ -10,6 +11,9 @@ namespace Zavlin::Testing {
 namespace {
 
 using WindowTest = ConsoleTest;
+
+// Every key the loop polls, Tab left out.
+constexpr short kKeysButTab[] = {kEnter, kSpace, kBackspace, kEscape, kLeft, kUp, kRight, kDown};
 
 struct BoundsCase {
     const char* name;
@@ -132,7 +136,7 @@ TEST_F(WindowTest, FocusStepRotatesTheListAndHandsOverTheFlag) {
     w.AddControl(&c3);
     ASSERT_EQ(w.GetControls(), (std::list<Control*>{&c1, &c2, &c3}));
     c1.SetFocused(true);
-    w.HandleKey(9);
+    w.HandleKey(kTab);
     EXPECT_EQ(w.GetControls(), (std::list<Control*>{&c2, &c3, &c1}));
     EXPECT_FALSE(c1.IsFocused());
     EXPECT_TRUE(c2.IsFocused());
@@ -144,16 +148,16 @@ TEST_F(WindowTest, OtherKeysReachOnlyTheFrontControl) {
     ProbeControl c1, c2;
     w.AddControl(&c1);
     w.AddControl(&c2);
-    for (short key : std::initializer_list<short>{13, 32, 8, 27, 37, 38, 39, 40}) w.HandleKey(key);
-    EXPECT_EQ(c1.keys, (std::vector<short>{13, 32, 8, 27, 37, 38, 39, 40}));
+    for (short key : kKeysButTab) w.HandleKey(key);
+    EXPECT_EQ(c1.keys, (std::vector<short>(std::begin(kKeysButTab), std::end(kKeysButTab))));
     EXPECT_TRUE(c2.keys.empty());
     EXPECT_EQ(w.GetControls().front(), &c1);
 }
 
 TEST_F(WindowTest, KeysInAWindowWithoutControlsDoNothing) {
     Window w(app.get());
-    for (short key : std::initializer_list<short>{9, 13, 32, 8, 27, 37, 38, 39, 40})
-        w.HandleKey(key);
+    w.HandleKey(kTab);
+    for (short key : kKeysButTab) w.HandleKey(key);
     EXPECT_TRUE(w.GetControls().empty());
 }
 
