@@ -3,6 +3,7 @@
 // the flow tests can build, drive and tear down the very same windows.
 #pragma once
 
+#include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
@@ -11,7 +12,6 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
-#include <zavlin/components/application.h>
 
 namespace Zavlin::Demo {
 

@@ -1,13 +1,13 @@
 // A window that asks for a name and greets it in a message box.
 #pragma once
 
-#include <string>
-
 #include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/controls/label.h>
+
+#include <string>
 
 class HelloWindow {
   public:

@@ -1,13 +1,12 @@
 // The hello window on the in-memory console: the keys a user presses, scripted on the virtual
 // clock, and what the screen shows between them. The window runs as in the real program, on
 // its own loop thread; Run returns when the script's last key has closed it.
+#include "hello.h"
+
 #include <gtest/gtest.h>
-
-#include <string>
-
 #include <zavlin/platform/virtual_console.h>
 
-#include "hello.h"
+#include <string>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "todo.h"
 
-#include <string>
-
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/screen/colors.h>
+
+#include <string>
 
 using namespace Zavlin;
 using namespace Zavlin::Colors;

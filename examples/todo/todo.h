@@ -3,10 +3,6 @@
 // what is done.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
@@ -16,6 +12,10 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 class TodoApp {
   public:

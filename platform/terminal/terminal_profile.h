@@ -20,27 +20,27 @@ struct TerminalProfile {
     int colors = 0;                // colors: 0 when it has none
 
     // Sequences without parameters.
-    std::string enterCaMode, exitCaMode;         // smcup rmcup: the alternate screen
-    std::string enterAmMode, exitAmMode;         // smam rmam: autowrap on, off
-    std::string cursorInvisible, cursorNormal;   // civis cnorm
-    std::string clearScreen;                     // clear (homes the cursor too)
-    std::string clrEol;                          // el
-    std::string carriageReturn, cursorHome;      // cr home
-    std::string cursorDown, cursorUp;            // cud1 cuu1
-    std::string cursorLeft, cursorRight;         // cub1 cuf1
-    std::string exitAttributeMode;               // sgr0
-    std::string enterBoldMode, enterReverseMode; // bold rev
+    std::string enterCaMode, exitCaMode;          // smcup rmcup: the alternate screen
+    std::string enterAmMode, exitAmMode;          // smam rmam: autowrap on, off
+    std::string cursorInvisible, cursorNormal;    // civis cnorm
+    std::string clearScreen;                      // clear (homes the cursor too)
+    std::string clrEol;                           // el
+    std::string carriageReturn, cursorHome;       // cr home
+    std::string cursorDown, cursorUp;             // cud1 cuu1
+    std::string cursorLeft, cursorRight;          // cub1 cuf1
+    std::string exitAttributeMode;                // sgr0
+    std::string enterBoldMode, enterReverseMode;  // bold rev
     std::string enterAltCharsetMode, exitAltCharsetMode, enaAcs;  // smacs rmacs enacs
-    std::string acsChars;                        // acsc: pairs of line-drawing name, character
+    std::string acsChars;  // acsc: pairs of line-drawing name, character
 
     // Sequences with parameters, filled in by Format.
-    std::string cursorAddress;                   // cup (row, column)
-    std::string columnAddress, rowAddress;       // hpa vpa
-    std::string parmRightCursor, parmLeftCursor; // cuf cub
-    std::string parmUpCursor, parmDownCursor;    // cuu cud
-    std::string eraseChars;                      // ech
-    std::string repeatChar;                      // rep (character, count)
-    std::string setAForeground, setABackground;  // setaf setab
+    std::string cursorAddress;                    // cup (row, column)
+    std::string columnAddress, rowAddress;        // hpa vpa
+    std::string parmRightCursor, parmLeftCursor;  // cuf cub
+    std::string parmUpCursor, parmDownCursor;     // cuu cud
+    std::string eraseChars;                       // ech
+    std::string repeatChar;                       // rep (character, count)
+    std::string setAForeground, setABackground;   // setaf setab
 
     // Text: UTF-8, or the single-byte character set named by `codeset` (an iconv name).
     bool utf8 = true;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zavlin/components/control.h>
+#include <zavlin/platform/virtual_console.h>
+#include <zavlin/screen/screen_buffer.h>
 
 #include <functional>
 #include <memory>
 
-#include <zavlin/components/control.h>
-#include <zavlin/platform/virtual_console.h>
-#include <zavlin/screen/screen_buffer.h>
 #include "support/console_fixture.h"
 #include "support/screen_image.h"
 

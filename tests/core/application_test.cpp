@@ -1,8 +1,7 @@
-#include <zavlin/components/application.h>
-
 #include <gtest/gtest.h>
-
+#include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
+
 #include "support/console_fixture.h"
 #include "support/probe_control.h"
 

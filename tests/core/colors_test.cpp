@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
+#include <zavlin/screen/colors.h>
 
 #include <cstdint>
-
-#include <zavlin/screen/colors.h>
 
 #include "support/probe_control.h"
 

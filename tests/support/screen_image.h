@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zavlin/platform/console.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <zavlin/platform/console.h>
 
 namespace Zavlin::Testing {
 

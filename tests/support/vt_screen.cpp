@@ -74,13 +74,15 @@ int AnsiFromWindows(int nibble) {
 }
 
 VtScreen::VtScreen(int columns, int rows, VtTraits traits)
-    : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows),
+    : columns_(columns),
+      rows_(rows),
+      cells_(static_cast<size_t>(columns) * rows),
       traits_(std::move(traits)) {}
 
 void VtScreen::Erase(int from, int to) {
     // Without background colour erase the cells take the terminal's own colours.
-    const VtCell blank = traits_.backColorErase ? VtCell{U' ', fg_, bg_, false, reverse_}
-                                                : VtCell{};
+    const VtCell blank =
+        traits_.backColorErase ? VtCell{U' ', fg_, bg_, false, reverse_} : VtCell{};
     std::fill(cells_.begin() + from, cells_.begin() + to, blank);
 }
 

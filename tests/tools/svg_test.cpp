@@ -1,10 +1,10 @@
 // The SVG pictures of the console: colours, runs, line drawing and the characters a picture
 // cannot hold.
+#include "svg.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "svg.h"
 
 namespace Zavlin::Tools {
 namespace {

@@ -81,11 +81,9 @@ std::vector<DriverFactory> Drivers() {
     return {&MakeRecordsDriver, &MakeXKeysDriver};
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32, InputContract, ::testing::ValuesIn(Drivers()),
-                         [](const auto& c) {
-                             return std::string(c.param == &MakeRecordsDriver ? "ConsoleRecords"
-                                                                                 : "XKeys");
-                         });
+INSTANTIATE_TEST_SUITE_P(Win32, InputContract, ::testing::ValuesIn(Drivers()), [](const auto& c) {
+    return std::string(c.param == &MakeRecordsDriver ? "ConsoleRecords" : "XKeys");
+});
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -3,10 +3,10 @@
 // that frames join whatever font shows the text.
 #pragma once
 
+#include <zavlin/platform/console.h>
+
 #include <string>
 #include <vector>
-
-#include <zavlin/platform/console.h>
 
 namespace Zavlin::Tools {
 

@@ -3,10 +3,10 @@
 /// stop when it does not fit. Enter raises onClick.
 #pragma once
 
-#include <string>
-
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+
+#include <string>
 
 namespace Zavlin::Controls {
 

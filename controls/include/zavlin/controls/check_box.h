@@ -3,10 +3,10 @@
 /// onChange.
 #pragma once
 
-#include <string>
-
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+
+#include <string>
 
 namespace Zavlin::Controls {
 

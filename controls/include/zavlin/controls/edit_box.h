@@ -5,10 +5,10 @@
 /// closes the edit and raises onChange when the text was changed.
 #pragma once
 
-#include <string>
-
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+
+#include <string>
 
 namespace Zavlin::Controls {
 

@@ -3,9 +3,9 @@
 /// Tab passes over it.
 #pragma once
 
-#include <string>
-
 #include <zavlin/components/control.h>
+
+#include <string>
 
 namespace Zavlin::Controls {
 
