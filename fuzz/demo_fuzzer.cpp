@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "demo.h"
@@ -21,9 +22,8 @@ namespace {
 namespace VC = Zavlin::VirtualConsole;
 using Zavlin::Application;
 
-namespace C = Zavlin::Console;
-constexpr int kKeys[] = {C::kVkTab, C::kVkReturn, C::kVkSpace, C::kVkBack, C::kVkEscape,
-                         C::kVkUp,  C::kVkDown,   C::kVkLeft,  C::kVkRight};
+// The keys pressed and held: the ones the loop polls.
+constexpr auto& kKeys = Zavlin::Console::kPolledKeys;
 // Console windows: the usual ones, the smallest that holds the second window, and too small.
 constexpr Zavlin::Console::SmallRect kConsoles[] = {
     {0, 0, 79, 24}, {0, 0, 119, 29}, {0, 0, 69, 16}, {0, 0, 39, 9}, {0, 0, 9, 2}};
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 t += arg * 19;
                 break;
             case 9:
-                VC::HoldKey(kKeys[arg % 9], t, t + kTick * (1 + arg / 9));
+                VC::HoldKey(kKeys[arg % std::size(kKeys)], t, t + kTick * (1 + arg / 9));
                 break;
             case 10:
                 VC::TypeText(
