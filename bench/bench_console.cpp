@@ -140,5 +140,7 @@ Handle GetStdHandle(uint32_t) { return nullptr; }
 bool FlushConsoleInputBuffer(Handle) { return true; }
 // Nothing is ever typed: an edit would end at once.
 int GetWch() { return 13; }
+bool KbHit() { return true; }
+bool ReadInputEvent(InputEvent*) { return false; }
 
 }  // namespace Zavlin::Console

@@ -16,23 +16,67 @@ std::optional<size_t> MarkSlot(int virtualKey) {
 }  // namespace
 
 void KeyState::Add(const KeyEvent& event) {
-    Event e{};
-    e.seq = ++lastSeq_;
-    e.key = Console::IsPolledKey(event.key) ? event.key : 0;
-    e.count = static_cast<uint8_t>(std::clamp(event.unitCount, 0, 2));
-    for (int i = 0; i < e.count; ++i) e.units[i] = event.units[i];
-    e.read = 0;
-    e.pending = e.key != 0;
-    if (e.count == 0 && !e.pending) return;  // nothing to report and nothing to read
-    events_.push_back(e);
+    Console::InputEvent e;
+    e.kind = Console::InputKind::Key;
+    e.virtualKey = static_cast<int16_t>(event.key);
+    const int count = std::clamp(event.unitCount, 0, 2);
+    if (count > 0 && event.units[0] != Console::kExtendedPrefix)
+        e.text.assign(event.units, event.units + count);
+    if (e.virtualKey == 0 && count == 1) e.virtualKey = Console::KeyOfCharacter(event.units[0]);
+    Entry entry;
+    entry.count = static_cast<uint8_t>(count);
+    for (int i = 0; i < count; ++i) entry.units[i] = event.units[i];
+    entry.key = Console::IsPolledKey(event.key) ? event.key : 0;
+    entry.pending = entry.key != 0;
+    entry.isEvent = !entry.pending;
+    if (entry.count == 0 && !entry.pending) return;  // nothing to report and nothing to read
+    entry.seq = ++lastSeq_;
+    entry.event = std::move(e);
+    events_.push_back(std::move(entry));
 }
 
-std::optional<uint64_t> KeyState::EarliestPress(bool& mark, size_t& slot) const {
+void KeyState::Add(const Console::InputEvent& event) {
+    Entry entry;
+    if (event.kind == Console::InputKind::Key) {
+        if (event.text.size() == 1 || event.text.size() == 2) {
+            entry.count = static_cast<uint8_t>(event.text.size());
+            for (size_t i = 0; i < event.text.size(); ++i) entry.units[i] = event.text[i];
+        } else if (event.text.empty() && !(event.modifiers & (Console::kModAlt | Console::kModCtrl))) {
+            if (const int scan = Console::ExtendedScanCode(event.virtualKey)) {
+                entry.units[0] = static_cast<char16_t>(Console::kExtendedPrefix);
+                entry.units[1] = static_cast<char16_t>(scan);
+                entry.count = 2;
+            }
+        }
+    }
+    if (Console::IsPolledPress(event)) {
+        entry.key = event.virtualKey;
+        entry.pending = true;
+    }
+    entry.isEvent = !entry.pending;
+    entry.seq = ++lastSeq_;
+    entry.event = event;
+    events_.push_back(std::move(entry));
+}
+
+bool KeyState::Waiting(const Entry& e) const {
+    if (e.pending) return true;
+    return eventsView_ && e.isEvent && !e.taken && e.read == 0;
+}
+
+bool KeyState::Done(const Entry& e) const {
+    if (e.pending || e.read < e.count) return false;
+    return !eventsView_ || !e.isEvent || e.taken || e.count > 0;
+}
+
+std::optional<uint64_t> KeyState::Earliest(bool& mark, size_t& slot) const {
     std::optional<uint64_t> earliest;
     mark = false;
-    for (const Event& e : events_) {
-        if (e.pending) {
-            earliest = e.seq;
+    slot = events_.size();
+    for (size_t i = 0; i < events_.size(); ++i) {
+        if (Waiting(events_[i])) {
+            earliest = events_[i].seq;
+            slot = i;
             break;
         }
     }
@@ -49,19 +93,19 @@ std::optional<uint64_t> KeyState::EarliestPress(bool& mark, size_t& slot) const 
 bool KeyState::Query(int virtualKey) {
     bool mark = false;
     size_t slot = 0;
-    const auto earliest = EarliestPress(mark, slot);
+    const auto earliest = Earliest(mark, slot);
     if (!earliest) {
-        if (Full()) events_.clear();  // characters only, which no read will see (see the header)
+        // Characters only, which no read will see (see the header).
+        if (Full() && !eventsView_) events_.clear();
         return false;
     }
     if (mark) {
         if (Console::kMarkedKeys[slot] != virtualKey) return false;
         marks_[slot] = 0;
     } else {
-        auto it = std::find_if(events_.begin(), events_.end(),
-                               [&](const Event& e) { return e.seq == *earliest; });
-        if (it->key != virtualKey) return false;
-        it->pending = false;
+        Entry& e = events_[slot];
+        if (!e.pending || e.key != virtualKey) return false;
+        e.pending = false;
     }
     // Only a report answers an early return: a loop that queries other keys (or is answered
     // by a held key of the in-memory console) sleeps its next Sleep whole instead of spinning.
@@ -74,7 +118,13 @@ bool KeyState::Query(int virtualKey) {
 }
 
 std::optional<char16_t> KeyState::TakeUnit() {
-    for (Event& e : events_) {
+    for (Entry& e : events_) {
+        if (Done(e)) continue;
+        if (e.read == 0 && e.count == 0) {
+            // An event that types nothing: in the events view a read stops at it.
+            if (eventsView_ && Waiting(e)) break;
+            continue;
+        }
         if (e.read == 0 && e.pending) {
             // The read consumes the press; the keys that end or edit text keep a mark of it.
             e.pending = false;
@@ -82,12 +132,38 @@ std::optional<char16_t> KeyState::TakeUnit() {
         }
         if (e.read < e.count) {
             const char16_t unit = e.units[e.read++];
+            if (eventsView_) wokeUnanswered_ = false;
             Compact();
             return unit;
         }
     }
     Compact();
     return std::nullopt;
+}
+
+bool KeyState::UnitWaiting() const {
+    for (const Entry& e : events_) {
+        if (Done(e)) continue;
+        if (e.read < e.count) return true;
+        if (eventsView_ && Waiting(e)) return false;
+    }
+    return false;
+}
+
+std::optional<Console::InputEvent> KeyState::TakeEvent() {
+    eventsView_ = true;
+    bool mark = false;
+    size_t slot = 0;
+    const auto earliest = Earliest(mark, slot);
+    if (!earliest || mark) return std::nullopt;
+    Entry& e = events_[slot];
+    if (e.pending) return std::nullopt;  // a press for the poll
+    e.taken = true;
+    e.read = e.count;  // its units are the event's: no read sees them afterwards
+    wokeUnanswered_ = false;
+    Console::InputEvent out = std::move(e.event);
+    Compact();
+    return out;
 }
 
 void KeyState::Discard() {
@@ -99,7 +175,7 @@ void KeyState::Discard() {
 bool KeyState::PressWaiting() const {
     bool mark = false;
     size_t slot = 0;
-    return EarliestPress(mark, slot).has_value();
+    return Earliest(mark, slot).has_value();
 }
 
 bool KeyState::WakeNow() {
@@ -108,17 +184,19 @@ bool KeyState::WakeNow() {
     return true;
 }
 
+bool KeyState::Wakes(const Console::InputEvent& event) const {
+    return Console::IsPolledPress(event) || eventsView_;
+}
+
 size_t KeyState::UnreadUnits() const {
     size_t n = 0;
-    for (const Event& e : events_)
-        if (e.seq > lastReported_) n += e.count - e.read;
+    for (const Entry& e : events_)
+        if (e.seq > lastReported_ && !e.taken) n += static_cast<size_t>(e.count - e.read);
     return n;
 }
 
 void KeyState::Compact() {
-    while (!events_.empty() && events_.front().read == events_.front().count &&
-           !events_.front().pending)
-        events_.pop_front();
+    while (!events_.empty() && Done(events_.front())) events_.pop_front();
 }
 
 }  // namespace Zavlin::Input

@@ -1,18 +1,27 @@
-// The keyboard as the toolkit sees it, shared by every console backend: one ordered queue of key
-// events, each a press of a key (a polled key, or none for a plain character) and the UTF-16
-// units a character read returns for it. The backend adds what its console delivers; the console
-// calls of platform/console.h are answered from here, with the guarantees written there:
+// The keyboard, the mouse and the console's size as the toolkit sees them, shared by every console
+// backend: one ordered queue of input events. Each entry is an event (a key with its modifiers and
+// the text it types, a mouse event, a resize, a paste) and, for keys, the UTF-16 units a
+// character read returns for it. The backend adds what its console delivers; the console calls of
+// platform/console.h are answered from here, with the guarantees written there:
 //  - a key-state query reports the earliest unreported press, and only to a query of its key;
-//  - a character read takes the units in order and consumes the press they belong to; for the
+//  - a character read takes the units in order and consumes the entry they belong to; for the
 //    keys of Console::kMarkedKeys it leaves a mark in the press's place, one per key (a newer
 //    mark replaces an older one);
-//  - a flush drops every event up to and including the last press a query reported;
+//  - a flush drops every entry up to and including the last press a query reported;
 //  - the queue is bounded: the backend takes no more input while Full().
-// Characters typed before a press that a query reported are never read: the toolkit reads
-// characters only in an edit, which begins with the flush that drops them. So the query that
-// reports a press drops them at once, and a queue that is full of characters with no press among
-// them lets the next query drop them, so that the keys behind them can come in.
+// Two views of the same entries:
+//  - Until the first TakeEvent, only presses of polled keys take part in the order (the poll and
+//    the character reads of a program that never asks for events). Characters typed before a
+//    press that a query reported are never read: the toolkit reads characters only in an edit,
+//    which begins with the flush that drops them. So the query that reports a press drops them
+//    at once, and a queue that is full of characters with no press among them lets the next
+//    query drop them, so that the keys behind them can come in. Other events are passed over.
+//  - From the first TakeEvent on, every entry is waiting until a query reports it (a polled
+//    press), TakeEvent takes it (any other event) or a read consumes it, and nothing is reported
+//    or taken while an earlier entry waits.
 #pragma once
+
+#include <zavlin/platform/console.h>
 
 #include <array>
 #include <cstddef>
@@ -32,7 +41,11 @@ class KeyState {
   public:
     static constexpr size_t kCapacity = 4096;
 
+    // A press of a polled key (or none) and the units it types, as a key event.
     void Add(const KeyEvent& event);
+    // Any input event. A key event's units for a character read are its text, or for a key that
+    // types nothing the extended prefix and its scan code; other events have none.
+    void Add(const Console::InputEvent& event);
     // The backend takes no more input from its console while this holds.
     bool Full() const { return events_.size() >= kCapacity; }
 
@@ -41,40 +54,58 @@ class KeyState {
     bool Query(int virtualKey);
     // GetWch without the wait: the next typed unit, if any.
     std::optional<char16_t> TakeUnit();
+    // KbHit: TakeUnit would give a unit.
+    bool UnitWaiting() const;
+    // ReadInputEvent: the earliest waiting event when no reported press comes first. The first
+    // call switches the queue to the view in which every event takes part in the order.
+    std::optional<Console::InputEvent> TakeEvent();
     // FlushConsoleInputBuffer.
     void Discard();
 
-    // An unreported press (or mark) of a polled key waits.
+    // An unreported press (or mark) of a polled key waits, or, in the events view, any event.
     bool PressWaiting() const;
     // Whether a Sleep should return now: a press waits, and the previous early return was
-    // followed by a key-state query that reported a press. Records the early return when it
-    // answers true.
+    // followed by a key-state query that reported a press (or a take or a read, in the events
+    // view). Records the early return when it answers true.
     bool WakeNow();
     // A press arriving during a Sleep may end it: no early return is waiting for its query.
     bool WakeAllowed() const { return !wokeUnanswered_; }
+    // Whether the queue is in the view in which every event takes part in the order.
+    bool EventsView() const { return eventsView_; }
+    // Whether this event, added now, would end a Sleep.
+    bool Wakes(const Console::InputEvent& event) const;
 
     // Typed units not yet read, leaving out the character of the press a query reported last.
     size_t UnreadUnits() const;
     size_t Size() const { return events_.size(); }
 
   private:
-    struct Event {
-        uint64_t seq;
-        int key;
-        char16_t units[2];
-        uint8_t count;
-        uint8_t read;
-        bool pending;  // the press is neither reported nor consumed by a read
+    struct Entry {
+        uint64_t seq = 0;
+        int key = 0;  // a polled press's virtual-key code, 0 for any other entry
+        char16_t units[2] = {};
+        uint8_t count = 0;
+        uint8_t read = 0;
+        bool pending = false;  // a polled press that is neither reported nor consumed by a read
+        bool taken = false;    // an event that TakeEvent took or a read consumed
+        bool isEvent = false;  // an entry that is no polled press: TakeEvent's
+        Console::InputEvent event;
     };
+    // Whether the entry still waits to be reported or taken.
+    bool Waiting(const Entry& e) const;
+    // Whether nothing about the entry is left to report, take or read.
+    bool Done(const Entry& e) const;
     void Compact();
-    // The sequence number of the earliest unreported press, and whether it is a mark.
-    std::optional<uint64_t> EarliestPress(bool& mark, size_t& slot) const;
+    // The sequence number of the earliest unreported press or waiting event, whether it is a
+    // mark, and where it is.
+    std::optional<uint64_t> Earliest(bool& mark, size_t& slot) const;
 
-    std::deque<Event> events_;
+    std::deque<Entry> events_;
     std::array<uint64_t, 5> marks_{};  // per marked key, the place of its mark; 0: none
     uint64_t lastSeq_ = 0;
     uint64_t lastReported_ = 0;
     bool wokeUnanswered_ = false;
+    bool eventsView_ = false;
 };
 
 }  // namespace Zavlin::Input

@@ -281,6 +281,23 @@ bool FlushConsoleInputBuffer(Handle) {
     return true;
 }
 
+bool KbHit() {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    ExpireIfDue();
+    return backend.keys.UnitWaiting();
+}
+
+bool ReadInputEvent(InputEvent* event) {
+    std::lock_guard lock(backend.mutex);
+    EnsureStarted();
+    ExpireIfDue();
+    auto taken = backend.keys.TakeEvent();
+    if (!taken) return false;
+    if (event) *event = std::move(*taken);
+    return true;
+}
+
 int GetWch() {
     std::unique_lock lock(backend.mutex);
     EnsureStarted();

@@ -19,6 +19,7 @@ namespace {
 struct Scripted {
     uint64_t atMs;
     Input::KeyEvent event;
+    std::optional<Console::InputEvent> input;  // any other event, in place of `event`
 };
 
 struct Hold {
@@ -78,10 +79,11 @@ char outputToken;
 
 void NoteEvent(uint64_t atMs) { state.lastEventMs = std::max(state.lastEventMs, atMs); }
 
-void Schedule(uint64_t atMs, const Input::KeyEvent& event) {
+void Schedule(uint64_t atMs, const Input::KeyEvent& event,
+              std::optional<Console::InputEvent> input = std::nullopt) {
     auto at = std::upper_bound(state.script.begin(), state.script.end(), atMs,
                                [](uint64_t t, const Scripted& s) { return t < s.atMs; });
-    state.script.insert(at, {atMs, event});
+    state.script.insert(at, {atMs, event, std::move(input)});
     NoteEvent(atMs);
 }
 
@@ -94,7 +96,15 @@ Input::KeyEvent TypedEvent(char16_t unit) {
 // What is due by now enters the key queue, while it has room.
 void Deliver() {
     while (!state.script.empty() && state.script.front().atMs <= state.now && !state.keys.Full()) {
-        state.keys.Add(state.script.front().event);
+        const Scripted& next = state.script.front();
+        if (next.input) {
+            if (next.input->kind == Console::InputKind::Resize)
+                state.window = {0, 0, static_cast<int16_t>(next.input->position.X - 1),
+                                static_cast<int16_t>(next.input->position.Y - 1)};
+            state.keys.Add(*next.input);
+        } else {
+            state.keys.Add(next.event);
+        }
         state.script.pop_front();
     }
 }
@@ -103,7 +113,11 @@ void Deliver() {
 std::optional<uint64_t> NextPress(uint64_t limit) {
     for (const auto& s : state.script) {
         if (s.atMs > limit) break;
-        if (s.atMs > state.now && Console::IsPolledKey(s.event.key)) return s.atMs;
+        if (s.atMs <= state.now) continue;
+        // In the events view every event wakes a loop; before it, presses of polled keys only.
+        const bool wakes = s.input ? state.keys.Wakes(*s.input)
+                                   : Console::IsPolledKey(s.event.key) || state.keys.EventsView();
+        if (wakes) return s.atMs;
     }
     return std::nullopt;
 }
@@ -128,6 +142,74 @@ void PressKey(int virtualKey, uint64_t atMs) {
         event.unitCount = 1;
     }
     Schedule(atMs, event);
+}
+
+void SendEvent(const Console::InputEvent& event, uint64_t atMs) {
+    std::lock_guard lock(mutex);
+    Input::KeyEvent none;
+    Schedule(atMs, none, event);
+}
+
+void PressKey(int virtualKey, uint8_t modifiers, uint64_t atMs) {
+    Console::InputEvent event;
+    event.virtualKey = static_cast<int16_t>(virtualKey);
+    event.modifiers = modifiers;
+    const bool ctrlOrAlt = modifiers & (Console::kModCtrl | Console::kModAlt);
+    if (virtualKey >= 'A' && virtualKey <= 'Z' && !ctrlOrAlt) {
+        const bool shift = modifiers & Console::kModShift;
+        event.text = std::u16string(1, static_cast<char16_t>(shift ? virtualKey : virtualKey + 32));
+    } else if ((virtualKey >= '0' && virtualKey <= '9') && !ctrlOrAlt) {
+        event.text = std::u16string(1, static_cast<char16_t>(virtualKey));
+    } else if (virtualKey >= 'A' && virtualKey <= 'Z' && (modifiers & Console::kModCtrl) &&
+               !(modifiers & Console::kModAlt)) {
+        event.text = std::u16string(1, static_cast<char16_t>(virtualKey - 'A' + 1));
+    } else if (Console::IsMarkedKey(virtualKey) && !ctrlOrAlt &&
+               !(virtualKey == Console::kVkTab && (modifiers & Console::kModShift))) {
+        event.text = std::u16string(1, static_cast<char16_t>(virtualKey));
+    }
+    SendEvent(event, atMs);
+}
+
+void Click(int x, int y, uint64_t atMs, Console::MouseButton button, uint8_t modifiers) {
+    Console::InputEvent event;
+    event.kind = Console::InputKind::Mouse;
+    event.button = button;
+    event.modifiers = modifiers;
+    event.position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    event.action = Console::MouseAction::Press;
+    SendEvent(event, atMs);
+    event.action = Console::MouseAction::Release;
+    SendEvent(event, atMs);
+}
+
+void Wheel(int x, int y, int notches, uint64_t atMs) {
+    Console::InputEvent event;
+    event.kind = Console::InputKind::Mouse;
+    event.position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    event.action = notches < 0 ? Console::MouseAction::WheelUp : Console::MouseAction::WheelDown;
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) SendEvent(event, atMs);
+}
+
+void Resize(int columns, int rows, uint64_t atMs) {
+    Console::InputEvent event;
+    event.kind = Console::InputKind::Resize;
+    event.position = {static_cast<int16_t>(columns), static_cast<int16_t>(rows)};
+    SendEvent(event, atMs);
+}
+
+void Paste(const std::u16string& text, uint64_t atMs) {
+    Console::InputEvent event;
+    event.kind = Console::InputKind::Paste;
+    for (size_t at = 0; at < text.size() || (at == 0 && text.empty());) {
+        size_t n = std::min(Console::kPasteChunk, text.size() - at);
+        // Never cut a surrogate pair in two.
+        if (n > 1 && at + n < text.size() && text[at + n - 1] >= 0xD800 && text[at + n - 1] <= 0xDBFF)
+            --n;
+        event.text = text.substr(at, n);
+        SendEvent(event, atMs);
+        if (n == 0) break;
+        at += n;
+    }
 }
 
 void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs) {
@@ -402,6 +484,26 @@ bool FlushConsoleInputBuffer(Handle) {
     ++state.inputFlushes;
     VirtualConsole::Deliver();
     state.keys.Discard();
+    return true;
+}
+
+bool KbHit() {
+    std::lock_guard lock(mutex);
+    VirtualConsole::Deliver();
+    if (state.keys.UnitWaiting()) return true;
+    // Untimed characters are typed when a read finds nothing else waiting.
+    if (state.untimed.empty() || state.keys.PressWaiting()) return false;
+    state.keys.Add(VirtualConsole::TypedEvent(state.untimed.front()));
+    state.untimed.pop_front();
+    return state.keys.UnitWaiting();
+}
+
+bool ReadInputEvent(InputEvent* event) {
+    std::lock_guard lock(mutex);
+    VirtualConsole::Deliver();
+    auto taken = state.keys.TakeEvent();
+    if (!taken) return false;
+    if (event) *event = std::move(*taken);
     return true;
 }
 

@@ -284,4 +284,21 @@ int GetWch() {
     }
 }
 
+bool KbHit() {
+    std::unique_lock lock(backend.mutex);
+    EnsureOpened();
+    if (HaveInput()) TakeInput();
+    return backend.keys.UnitWaiting();
+}
+
+bool ReadInputEvent(InputEvent* event) {
+    std::unique_lock lock(backend.mutex);
+    EnsureOpened();
+    if (HaveInput()) TakeInput();
+    auto taken = backend.keys.TakeEvent();
+    if (!taken) return false;
+    if (event) *event = std::move(*taken);
+    return true;
+}
+
 }  // namespace Zavlin::Console

@@ -4,7 +4,9 @@
 /// Names and argument order follow the Windows console calls so that the toolkit reads one to one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 /// The console calls, defined by the backend linked into the program.
 namespace Zavlin::Console {
@@ -144,6 +146,111 @@ constexpr int ArrowScanCode(int virtualKey) {
     }
 }
 
+/// @name More keys
+/// Virtual-key codes of the keys beyond the polled nine. They reach the toolkit only as input
+/// events (ReadInputEvent), never through a key-state poll.
+///@{
+inline constexpr short kVkPrior = 0x21;   ///< Page Up
+inline constexpr short kVkNext = 0x22;    ///< Page Down
+inline constexpr short kVkEnd = 0x23;     ///< End
+inline constexpr short kVkHome = 0x24;    ///< Home
+inline constexpr short kVkInsert = 0x2D;  ///< Insert
+inline constexpr short kVkDelete = 0x2E;  ///< Delete
+inline constexpr short kVkF1 = 0x70;      ///< F1; F2 to F12 follow it (kVkF1 + n - 1)
+inline constexpr short kVkF10 = 0x79;     ///< F10
+inline constexpr short kVkF12 = 0x7B;     ///< F12
+///@}
+/// The virtual-key code of a letter or a digit: its upper-case ASCII code ('A' to 'Z', '0' to
+/// '9'); 0 for any other character.
+constexpr short KeyOfCharacter(char32_t c) {
+    if (c >= U'a' && c <= U'z') return static_cast<short>(c - U'a' + U'A');
+    if ((c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) return static_cast<short>(c);
+    return 0;
+}
+/// More scan codes, as GetWch gives them after kExtendedPrefix.
+inline constexpr int kScanHome = 0x47;    ///< Home
+inline constexpr int kScanPrior = 0x49;   ///< Page Up
+inline constexpr int kScanEnd = 0x4F;     ///< End
+inline constexpr int kScanNext = 0x51;    ///< Page Down
+inline constexpr int kScanInsert = 0x52;  ///< Insert
+inline constexpr int kScanDelete = 0x53;  ///< Delete
+/// The scan code a character read gives after kExtendedPrefix for a key that types no
+/// character (an arrow, Home, End, Page Up/Down, Insert, Delete, F1 to F12), 0 for any other.
+constexpr int ExtendedScanCode(int virtualKey) {
+    if (const int arrow = ArrowScanCode(virtualKey)) return arrow;
+    switch (virtualKey) {
+        case kVkHome:
+            return kScanHome;
+        case kVkEnd:
+            return kScanEnd;
+        case kVkPrior:
+            return kScanPrior;
+        case kVkNext:
+            return kScanNext;
+        case kVkInsert:
+            return kScanInsert;
+        case kVkDelete:
+            return kScanDelete;
+        default:
+            break;
+    }
+    if (virtualKey >= kVkF1 && virtualKey < kVkF1 + 10) return 0x3B + (virtualKey - kVkF1);
+    if (virtualKey == kVkF1 + 10) return 0x85;  // F11
+    if (virtualKey == kVkF12) return 0x86;
+    return 0;
+}
+
+/// @name Input events
+/// Everything a console delivers, in one ordered queue: keys with their modifiers and the text
+/// they type, the mouse, a new size of the console, a paste.
+///@{
+/// Modifier keys held with a key or a mouse event (a bit set).
+inline constexpr uint8_t kModShift = 1;  ///< Shift
+inline constexpr uint8_t kModCtrl = 2;   ///< Ctrl
+inline constexpr uint8_t kModAlt = 4;    ///< Alt
+
+/// What an input event is.
+enum class InputKind : uint8_t {
+    Key,     ///< a key pressed (virtualKey, modifiers, the text it types)
+    Mouse,   ///< a mouse button, a move or the wheel (button, action, position, modifiers)
+    Resize,  ///< the console has a new size (size)
+    Paste,   ///< pasted text (text; a long paste comes as several events in a row)
+};
+
+/// The mouse button of a mouse event.
+enum class MouseButton : uint8_t { None, Left, Middle, Right };
+/// What the mouse did.
+enum class MouseAction : uint8_t { Press, Release, Move, WheelUp, WheelDown };
+
+/// The most UTF-16 units one paste event carries; a longer paste is cut into events of this size
+/// (never inside a surrogate pair), so the queue's memory stays bounded.
+inline constexpr size_t kPasteChunk = 256;
+
+/// One input event. Only the fields of its kind mean anything.
+struct InputEvent {
+    InputKind kind = InputKind::Key;  ///< what it is
+    uint8_t modifiers = 0;            ///< kModShift, kModCtrl, kModAlt held with it
+    int16_t virtualKey = 0;           ///< Key: the virtual-key code, 0 for a character without one
+    MouseButton button = MouseButton::None;  ///< Mouse: the button pressed or released
+    MouseAction action = MouseAction::Move;  ///< Mouse: what happened
+    Coord position{0, 0};                    ///< Mouse: the cell; Resize: the new size
+    /// Key: the character typed (one or two units, none for a key that types nothing); Paste:
+    /// the text.
+    std::u16string text;
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+/// Whether a key event is a press that a key-state query reports: one of the polled keys, with
+/// neither Ctrl nor Alt held (Shift+Tab is no Tab). Every other event reaches the toolkit only
+/// through ReadInputEvent.
+constexpr bool IsPolledPress(const InputEvent& event) {
+    if (event.kind != InputKind::Key || !IsPolledKey(event.virtualKey)) return false;
+    if (event.modifiers & (kModCtrl | kModAlt)) return false;
+    return !(event.virtualKey == kVkTab && (event.modifiers & kModShift));
+}
+///@}
+
 /// Time and keyboard.
 ///
 /// Every backend keeps the keyboard in one ordered queue of key events (a press of a key and the
@@ -167,6 +274,22 @@ constexpr int ArrowScanCode(int virtualKey) {
 ///  - Input is taken from the console by Sleep and GetWch; a key-state query answers from what
 ///    they took and makes no call to the system, so an idle loop costs one wait per tick.
 ///  - Only this program's console counts: keys typed into other windows are never seen.
+///
+/// The same queue holds every other input event (InputEvent: keys with modifiers, the mouse, a
+/// resize, a paste), and ReadInputEvent is its third view. From the first ReadInputEvent on (the
+/// toolkit's loop makes it at once), every event takes its place in the one order:
+///  - A key-state query reports a press only when no earlier event is waiting either; the loop
+///    takes that event with ReadInputEvent after its poll found no key. Typed characters are
+///    events too, then, so a letter typed before an Enter is taken before the Enter is reported.
+///  - ReadInputEvent takes the earliest waiting event unless a press (or a mark) that a query
+///    reports comes first; it never waits.
+///  - A character read takes the units of typed characters and of keys as before and consumes
+///    their events; it stops at an event that types nothing (the mouse, a resize, a paste, a key
+///    with Alt): KbHit then says false, and ReadInputEvent takes that event. A paste never gives
+///    units to a character read, so no part of it acts as Enter, Tab or Space.
+///  - Sleep also returns early as soon as any event waits.
+/// Before the first ReadInputEvent the calls above keep exactly the rules listed first: events
+/// other than presses of polled keys and typed units are passed over.
 
 /// Sleeps `milliseconds`, or less when a press waits (see above); the in-memory console advances
 /// its virtual clock instead.
@@ -182,5 +305,11 @@ bool FlushConsoleInputBuffer(Handle input);
 /// Blocks for one typed character as a UTF-16 code unit; a character outside the BMP comes as two
 /// calls; an extended key comes as kExtendedPrefix followed by its scan code.
 int GetWch();
+/// Whether a character read would return at once: a typed unit waits, and no event that types
+/// nothing comes before it.
+bool KbHit();
+/// Takes the next input event into `event` when it is the earliest thing waiting and no press a
+/// key-state query reports comes before it; false (taking nothing) otherwise. Never waits.
+bool ReadInputEvent(InputEvent* event);
 
 }  // namespace Zavlin::Console

@@ -52,6 +52,23 @@ void Reset(Console::SmallRect window = {0, 0, 79, 24});
 /// arrow the prefix 0 and its scan code); presses at one time arrive in the order they were
 /// scripted.
 void PressKey(int virtualKey, uint64_t atMs);
+/// Scripts a key pressed with modifiers (Console::kModShift, kModCtrl, kModAlt) at `atMs`, as an
+/// input event: a letter ('A' to 'Z') or a digit types its character (a letter in upper case
+/// with Shift; Ctrl plus a letter its control character; with Alt nothing), Enter, Tab, Space,
+/// Backspace and Escape their code (Shift+Tab nothing), any other key nothing.
+void PressKey(int virtualKey, uint8_t modifiers, uint64_t atMs);
+/// Scripts any input event at virtual time `atMs`; a resize also changes the console window to
+/// the new size when it is delivered.
+void SendEvent(const Console::InputEvent& event, uint64_t atMs);
+/// Scripts a click at cell (x, y): a press and a release of `button` at `atMs`.
+void Click(int x, int y, uint64_t atMs, Console::MouseButton button = Console::MouseButton::Left,
+           uint8_t modifiers = 0);
+/// Scripts the wheel turned at cell (x, y): `notches` steps down (negative: up).
+void Wheel(int x, int y, int notches, uint64_t atMs);
+/// Scripts a resize of the console window to `columns` × `rows` at `atMs`.
+void Resize(int columns, int rows, uint64_t atMs);
+/// Scripts a paste of `text` at `atMs` (in events of at most Console::kPasteChunk units).
+void Paste(const std::u16string& text, uint64_t atMs);
 /// Scripts a key held down: it reads as down at every query in [fromMs, toMs), like a key a
 /// console reports as held; it is no press and wakes no loop.
 void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs);
