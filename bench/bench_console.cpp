@@ -142,5 +142,6 @@ bool FlushConsoleInputBuffer(Handle) { return true; }
 int GetWch() { return 13; }
 bool KbHit() { return true; }
 bool ReadInputEvent(InputEvent*) { return false; }
+void SetInterruptAsInput(bool) {}
 
 }  // namespace Zavlin::Console

@@ -47,6 +47,7 @@ struct Backend {
     uint16_t textAttribute = 7;
     std::string input;
     std::vector<Terminal::KeyEvent> events;  // decoded, not yet in the queue
+    bool interruptAsInput = false;           // Ctrl+C is an event instead of the end
 };
 
 Backend backend;
@@ -81,7 +82,15 @@ void Send(const std::string& bytes) {
 // Puts the decoded events into the key queue; Ctrl+C ends the program here.
 void TakeEvents() {
     for (const auto& event : backend.events) {
-        if (event.interrupt) Device::Interrupt();
+        if (event.interrupt) {
+            if (!backend.interruptAsInput) Device::Interrupt();
+            Console::InputEvent ctrlC;
+            ctrlC.virtualKey = 'C';
+            ctrlC.modifiers = Console::kModCtrl;
+            ctrlC.text = u"\x03";
+            backend.keys.Add(ctrlC);
+            continue;
+        }
         backend.keys.Add({event.key, {event.units[0], event.units[1]}, event.unitCount});
     }
     backend.events.clear();
@@ -279,6 +288,11 @@ bool FlushConsoleInputBuffer(Handle) {
     EnsureStarted();
     backend.keys.Discard();
     return true;
+}
+
+void SetInterruptAsInput(bool asInput) {
+    std::lock_guard lock(backend.mutex);
+    backend.interruptAsInput = asInput;
 }
 
 bool KbHit() {

@@ -507,6 +507,9 @@ bool ReadInputEvent(InputEvent* event) {
     return true;
 }
 
+// A scripted Ctrl+C is always an event: the in-memory console never ends the program.
+void SetInterruptAsInput(bool) {}
+
 int GetWch() {
     std::lock_guard lock(mutex);
     for (;;) {

@@ -291,6 +291,8 @@ bool KbHit() {
     return backend.keys.UnitWaiting();
 }
 
+void SetInterruptAsInput(bool) {}
+
 bool ReadInputEvent(InputEvent* event) {
     std::unique_lock lock(backend.mutex);
     EnsureOpened();

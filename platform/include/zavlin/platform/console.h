@@ -18,6 +18,8 @@ using Handle = void*;
 struct Coord {
     int16_t X;  ///< column, or number of columns
     int16_t Y;  ///< row, or number of rows
+
+    bool operator==(const Coord&) const = default;
 };
 
 /// A rectangle of cells, its edges included.
@@ -311,5 +313,8 @@ bool KbHit();
 /// Takes the next input event into `event` when it is the earliest thing waiting and no press a
 /// key-state query reports comes before it; false (taking nothing) otherwise. Never waits.
 bool ReadInputEvent(InputEvent* event);
+/// Ctrl+C ends the program (the default), or, while `asInput` is set, comes as a key event like
+/// any other (Ctrl plus 'C', text U+0003), for a program that asks first.
+void SetInterruptAsInput(bool asInput);
 
 }  // namespace Zavlin::Console
