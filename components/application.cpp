@@ -1,5 +1,6 @@
 #include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
+#include <zavlin/platform/console.h>
 
 #include <algorithm>
 #include <vector>
@@ -19,7 +20,9 @@ bool EraseFirst(std::list<Window*>& list, Window* window) {
 
 Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) {}
 
-Application::~Application() = default;
+Application::~Application() {
+    if (interruptAsInput) Console::SetInterruptAsInput(false);
+}
 
 void Application::AddWindow(Window* window) {
     if (!window) return;
@@ -88,6 +91,17 @@ void Application::Repaint() {
     screenBuffer->Clear();
     for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
     screenBuffer->Flush();
+}
+
+void Application::Resize(uint32_t columns, uint32_t rows) {
+    screenBuffer->Resize(columns, rows);
+}
+
+void Application::SyncInterrupt() {
+    const bool handled = onInterrupt.HandlerCount() > 0;
+    if (handled == interruptAsInput) return;
+    interruptAsInput = handled;
+    Console::SetInterruptAsInput(handled);
 }
 
 void Application::WriteCell(int x, int y, uint16_t attribute, char16_t character) {

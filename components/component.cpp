@@ -22,4 +22,6 @@ void Component::SetColor(uint16_t background, uint16_t foreground) {
 
 void Component::SetBorderStyle(BorderStyle style) { border->SetStyle(style); }
 
+bool Component::HandleEvent(const InputEvent&) { return false; }
+
 }  // namespace Zavlin

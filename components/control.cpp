@@ -39,6 +39,16 @@ void Control::GetOrigin(uint32_t& left, uint32_t& top) const {
     if (window) window->GetPosition(left, top);
 }
 
+bool Control::HandleShortcut(const InputEvent&) { return false; }
+
+bool Control::HitTest(int column, int row) const {
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const int64_t x0 = int64_t{left} + x;
+    const int64_t y0 = int64_t{top} + y;
+    return column >= x0 && column < x0 + width && row >= y0 && row < y0 + height;
+}
+
 uint32_t Control::VisibleCells(const ScreenBuffer* screen, uint64_t column, uint64_t row,
                                uint64_t count) {
     const uint64_t columns = screen->GetWidth();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace Zavlin {
 
@@ -104,6 +105,7 @@ void Window::Draw(ScreenBuffer* screen) {
 
 void Window::HandleKey(short key) {
     if (controls.empty()) return;
+    PassFocusFromHidden();
     if (key != Console::kVkTab) {
         controls.front()->HandleKey(key);
         return;
@@ -111,19 +113,122 @@ void Window::HandleKey(short key) {
     MoveFocus();
 }
 
-void Window::MoveFocus() {
+void Window::MoveFocus(Rotation direction) {
     Control* start = controls.front();
     // The control losing the focus has the first say: an open edit keeps it, a menu bar closes
     // its menus before letting it go.
     if (!start->ReleaseFocusOnTab()) return;
     for (;;) {
-        FocusStep();
+        RotateFocus(controls, direction);
         Control* front = controls.front();
-        if (front == start || front->IsTabStop()) return;
+        if (front == start || (front->IsTabStop() && front->IsVisible())) return;
     }
 }
 
+bool Window::FocusControl(Control* control) {
+    if (!control || !control->IsVisible() || !control->IsTabStop()) return false;
+    if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
+    Control* front = controls.front();
+    if (front == control) return true;
+    front->FinishEditing();
+    if (!front->ReleaseFocusOnTab()) return false;
+    while (controls.front() != control) FocusStep();
+    return true;
+}
+
+void Window::PassFocusFromHidden() {
+    if (controls.empty()) return;
+    Control* front = controls.front();
+    if (front->IsVisible() || !front->IsFocused()) return;
+    front->FinishEditing();
+    for (size_t n = controls.size(); n > 1; --n) {
+        FocusStep();
+        if (controls.front()->IsTabStop() && controls.front()->IsVisible()) return;
+    }
+    // No other control takes it: the focus goes round once and stays where it was.
+    FocusStep();
+}
+
+Control* Window::GetControlAt(int column, int row) const {
+    for (Control* control : controls)
+        if (control->IsVisible() && control->IsTabStop() && control->HitTest(column, row))
+            return control;
+    return nullptr;
+}
+
+bool Window::InBounds(int column, int row) const {
+    return column >= int64_t{bounds.left} && column < int64_t{bounds.left} + bounds.width &&
+           row >= int64_t{bounds.top} && row < int64_t{bounds.top} + bounds.height;
+}
+
+bool Window::HandleEvent(const InputEvent& event) {
+    switch (event.kind) {
+        case InputKind::Resize:
+            if (!app) return false;
+            app->Resize(event.columns, event.rows);
+            return true;
+        case InputKind::Paste:
+            return !controls.empty() && controls.front()->IsVisible() &&
+                   controls.front()->HandleEvent(event);
+        case InputKind::Mouse:
+            return HandleMouse(event);
+        case InputKind::Key:
+            break;
+    }
+    if (controls.empty()) return false;
+    if (event.Is(Console::kVkTab, kShift)) {
+        MoveFocus(Rotation::Backward);
+        return true;
+    }
+    if (event.key == 'C' && (event.modifiers & kCtrl) && !(event.modifiers & kAlt)) {
+        if (!app || app->onInterrupt.HandlerCount() == 0) return false;
+        app->onInterrupt.Raise();
+        return true;
+    }
+    Control* front = controls.front();
+    if (front->IsVisible() && front->HandleEvent(event)) return true;
+    // A copy: a shortcut's handler may change the list (it returns true at once when it ran).
+    const std::vector<Control*> candidates(controls.begin(), controls.end());
+    for (Control* control : candidates)
+        if (control->IsVisible() && control->HandleShortcut(event)) return true;
+    return false;
+}
+
+bool Window::HandleMouse(const InputEvent& event) {
+    if (controls.empty()) return false;
+    Control* front = controls.front();
+    if (front->IsVisible() && front->CapturesMouse()) return front->HandleEvent(event);
+    if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
+        if (!InBounds(event.x, event.y)) return false;
+        Control* target = GetControlAt(event.x, event.y);
+        return target && target->HandleEvent(event);
+    }
+    if (event.button != MouseButton::Left) return false;
+    if (event.action == MouseAction::Press) {
+        pressed = InBounds(event.x, event.y) ? GetControlAt(event.x, event.y) : nullptr;
+        // A press on nothing still counts, so that its release ends an edit.
+        if (!pressed && InBounds(event.x, event.y)) pressed = front;
+        return false;
+    }
+    if (event.action != MouseAction::Release) return false;
+    Control* const start = pressed;
+    pressed = nullptr;
+    if (!start || !InBounds(event.x, event.y)) return false;
+    Control* target = GetControlAt(event.x, event.y);
+    if (!target) {
+        // A click on the window's own cells: an edit in progress ends there.
+        if (start != front || !front->TakesTypedInput()) return false;
+        front->FinishEditing();
+        return true;
+    }
+    if (target != start) return false;
+    if (target != front && !FocusControl(target)) return false;
+    target->HandleEvent(event);
+    return true;
+}
+
 void Window::FocusStep() { RotateFocus(controls, Rotation::Forward); }
+
 
 void Window::Show() {
     {
@@ -169,7 +274,11 @@ void Window::RunLoop() {
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     Application* const application = app;
     while (visible) {
-        Console::Sleep(kTickMs);
+        // An open edit reads what is typed at once, as it comes; otherwise one tick, which input
+        // ends early.
+        const bool typing =
+            !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
+        if (!typing || !Console::KbHit()) Console::Sleep(kTickMs);
         if (!*windowAlive) return;
         if (!application) {
             visible = false;
@@ -178,10 +287,27 @@ void Window::RunLoop() {
         if (suspended) continue;
         ScreenBuffer* const screen = application->GetScreenBuffer();
         if (!focused && !screen->IsDirty()) continue;
-        const bool handled = PollKeyboard();
+        application->SyncInterrupt();
+        const bool handled = Step();
+        if (!*windowAlive) return;
         if (handled || screen->IsDirty()) application->Repaint();
         if (!*windowAlive) return;
     }
+}
+
+bool Window::Step() {
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    PassFocusFromHidden();
+    if (!controls.empty() && controls.front()->TakesTypedInput()) {
+        // The edit reads the typed characters (each one repaints). Then the marks the reads
+        // left (a typed Space, Tab...) and an event that stopped them (a click, a paste, a
+        // resize) come in their order.
+        controls.front()->TakeTypedInput();
+        if (!*windowAlive) return false;
+    }
+    if (PollKeyboard()) return true;
+    if (!*windowAlive) return false;
+    return DispatchEvent();
 }
 
 bool Window::PollKeyboard() {
@@ -193,6 +319,12 @@ bool Window::PollKeyboard() {
         }
     }
     return false;
+}
+
+bool Window::DispatchEvent() {
+    Console::InputEvent raw;
+    if (!Console::ReadInputEvent(&raw)) return false;
+    return HandleEvent(InputEvent::FromConsole(raw));
 }
 
 void Window::Repaint() {

@@ -3,6 +3,7 @@
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace Zavlin::Controls {
@@ -18,95 +19,251 @@ bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 EditBox::EditBox() = default;
 
-EditBox::EditBox(std::u16string value) : EditBox() { text = std::move(value); }
+EditBox::EditBox(std::u16string value) : EditBox() {
+    text = std::move(value);
+    cursor = text.size();
+}
 
 EditBox::~EditBox() = default;
 
+void EditBox::SetText(std::u16string value) {
+    text = std::move(value);
+    cursor = text.size();
+    pendingHigh = -1;
+}
+
+size_t EditBox::ShownFrom() const {
+    // The end of the text that fits, the last cell kept blank for the cursor once it is full.
+    const size_t end = text.size() < width ? 0 : text.size() - (width - 1);
+    if (!TakesTypedInput() || cursor >= text.size()) return end;
+    return viewStart;
+}
+
 int16_t EditBox::CursorColumn(uint32_t left) const {
-    const uint32_t c = text.size() < width ? static_cast<uint32_t>(text.size()) : width - 1;
+    const size_t from = ShownFrom();
+    const size_t at = cursor > from ? cursor - from : 0;
+    const uint32_t c = at < width ? static_cast<uint32_t>(at) : width - 1;
     return static_cast<int16_t>(left + x + c);
 }
 
-void EditBox::Draw(ScreenBuffer* screen) {
-    if (!screen || !visible || height == 0 || width == 0) return;
+void EditBox::Draw(ScreenBuffer* target) {
+    if (!target || !visible || height == 0 || width == 0) return;
+    screen = target;
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    if (editing && focused && !inputEnded) RunInputLoop(screen, left, top);
+    const bool typing = editing && focused && !inputEnded;
+    if (typing && !inputStarted) StartInput(target, left, top);
+    else if (typing && !refreshing) PlaceCursor();  // a repaint of the loop's own: a resize, say
 
-    // The end of the text that fits, the last cell kept blank for the cursor once it is full:
-    // cell k shows text[skipped + k], or a blank past the text's end.
-    const size_t skipped = text.size() < width ? 0 : text.size() - (width - 1);
+    // Cell k shows text[from + k], or a blank past the text's end.
+    const size_t from = ShownFrom();
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t cells = VisibleCells(screen, column, row, width);
+    const uint32_t cells = VisibleCells(target, column, row, width);
     for (uint32_t k = 0; k < cells; ++k) {
-        const size_t at = skipped + k;
-        const bool inText = at < text.size() && (skipped == 0 || k < width - 1);
-        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
-                          inText ? text[at] : u' ');
+        const size_t at = from + k;
+        target->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
+                          at < text.size() ? text[at] : u' ');
     }
 }
 
-void EditBox::RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top) {
-    const auto row = static_cast<int16_t>(top + y);
-    screen->SetTextAttribute(CurrentAttribute());
-    screen->SetCursor(CursorColumn(left), row, true);
+void EditBox::StartInput(ScreenBuffer* target, uint32_t left, uint32_t top) {
+    inputStarted = true;
+    cursor = text.size();
+    viewStart = ShownFrom();
+    pendingHigh = -1;
+    target->SetTextAttribute(CurrentAttribute());
+    target->SetCursor(CursorColumn(left), static_cast<int16_t>(top + y), true);
     Console::FlushConsoleInputBuffer(Console::GetStdHandle(Console::kStdInputHandle));
+}
 
-    int pending = -1;  // a unit read ahead that still has to be handled
-    for (;;) {
-        const int unit = pending >= 0 ? pending : Console::GetWch();
-        pending = -1;
-        if (unit == kEnter) break;
-        if (unit == kBackspace) {
-            if (text.empty()) continue;
-            // Never leave half of a surrogate pair behind.
-            const size_t n = text.size();
-            const bool pair = n >= 2 && IsLowSurrogate(text[n - 1]) && IsHighSurrogate(text[n - 2]);
-            text.resize(n - (pair ? 2 : 1));
-            Refresh(screen, left, top);
-            continue;
-        }
-        if (unit == kTab) continue;
-        // An extended key (arrow, function key): the prefix, then its code. 0xE0 is no prefix
-        // but the letter U+00E0, taken like any other.
-        if (unit == Console::kExtendedPrefix) {
-            Console::GetWch();  // the key's code: not a character
-            continue;
-        }
-        if (unit < 0x20) continue;           // Escape and the other control characters are not text
-        if (IsLowSurrogate(unit)) continue;  // the second half of a pair whose first half is gone
-        if (IsHighSurrogate(unit)) {
-            const int next = Console::GetWch();
-            if (!IsLowSurrogate(next)) {
-                pending = next;  // a broken pair: drop the lone half, keep what followed it
+bool EditBox::TakesTypedInput() const { return editing && focused && inputStarted && !inputEnded; }
+
+void EditBox::TakeTypedInput() {
+    while (TakesTypedInput() && Console::KbHit()) {
+        int unit = Console::GetWch();
+        if (pendingHigh >= 0) {
+            const int high = pendingHigh;
+            pendingHigh = -1;
+            if (IsLowSurrogate(unit)) {
+                const char16_t pair[2] = {static_cast<char16_t>(high), static_cast<char16_t>(unit)};
+                Insert({pair, 2});
                 continue;
             }
-            text.push_back(static_cast<char16_t>(unit));
-            text.push_back(static_cast<char16_t>(next));
-            Refresh(screen, left, top);
-            continue;
+            // A broken pair: the lone half is dropped, what followed it is taken as it is.
         }
-        text.push_back(static_cast<char16_t>(unit));
-        Refresh(screen, left, top);
+        if (!TakeUnit(unit)) {
+            if (screen) screen->SetCursor(0, 0, false);
+            inputEnded = true;
+            return;
+        }
     }
-    screen->SetCursor(0, 0, false);
-    inputEnded = true;
 }
 
-void EditBox::Refresh(ScreenBuffer* screen, uint32_t left, uint32_t top) {
-    // The repaint draws this box again; with `editing` clear it only paints.
-    editing = false;
+bool EditBox::TakeUnit(int unit) {
+    if (unit == kEnter) return false;
+    if (unit == kBackspace) {
+        if (cursor == 0) return true;
+        // Never leave half of a surrogate pair behind.
+        const bool pair =
+            cursor >= 2 && IsLowSurrogate(text[cursor - 1]) && IsHighSurrogate(text[cursor - 2]);
+        const size_t n = pair ? 2 : 1;
+        text.erase(cursor - n, n);
+        cursor -= n;
+        Refresh();
+        return true;
+    }
+    if (unit == kTab) return true;
+    // An extended key (an arrow, Home, End, Delete, a function key): the prefix, then its code.
+    // 0xE0 is no prefix but the letter U+00E0, taken like any other.
+    if (unit == Console::kExtendedPrefix) {
+        const int code = Console::KbHit() ? Console::GetWch() : 0;
+        size_t to = cursor;
+        switch (code) {
+            case Console::kScanLeft:
+                if (to > 0) to -= (to >= 2 && IsLowSurrogate(text[to - 1]) &&
+                                   IsHighSurrogate(text[to - 2]))
+                                      ? 2
+                                      : 1;
+                break;
+            case Console::kScanRight:
+                if (to < text.size())
+                    to += (to + 1 < text.size() && IsHighSurrogate(text[to]) &&
+                           IsLowSurrogate(text[to + 1]))
+                              ? 2
+                              : 1;
+                break;
+            case Console::kScanHome:
+                to = 0;
+                break;
+            case Console::kScanEnd:
+                to = text.size();
+                break;
+            case Console::kScanDelete:
+                if (cursor < text.size()) {
+                    const bool pair = cursor + 1 < text.size() && IsHighSurrogate(text[cursor]) &&
+                                      IsLowSurrogate(text[cursor + 1]);
+                    text.erase(cursor, pair ? 2 : 1);
+                    Refresh();
+                }
+                return true;
+            default:
+                return true;  // a key that does nothing to the text
+        }
+        if (to != cursor) {
+            cursor = to;
+            Refresh(false);
+        }
+        return true;
+    }
+    if (unit < 0x20) return true;        // Escape and the other control characters are not text
+    if (IsLowSurrogate(unit)) return true;  // the second half of a pair whose first half is gone
+    if (IsHighSurrogate(unit)) {
+        if (!Console::KbHit()) {
+            pendingHigh = unit;  // its second half comes with the next read
+            return true;
+        }
+        const int next = Console::GetWch();
+        if (!IsLowSurrogate(next)) return TakeUnit(next);  // a broken pair: drop the lone half
+        const char16_t pair[2] = {static_cast<char16_t>(unit), static_cast<char16_t>(next)};
+        Insert({pair, 2});
+        return true;
+    }
+    const char16_t one = static_cast<char16_t>(unit);
+    Insert({&one, 1});
+    return true;
+}
+
+void EditBox::Insert(std::u16string_view units) {
+    if (units.empty()) return;
+    text.insert(cursor, units);
+    cursor += units.size();
+    Refresh();
+}
+
+void EditBox::Refresh(bool changed) {
+    // The view follows the cursor: at the end of the text, the end that fits; elsewhere the
+    // least scroll that keeps it in sight.
+    if (width > 0) {
+        if (cursor >= text.size()) {
+            viewStart = text.size() < width ? 0 : text.size() - (width - 1);
+        } else if (cursor < viewStart) {
+            viewStart = cursor;
+        } else if (cursor - viewStart > width - 1) {
+            viewStart = cursor - (width - 1);
+        }
+    }
+    if (changed) modified = true;
+    refreshing = true;
     if (window) window->Repaint();
-    editing = true;
-    modified = true;
+    refreshing = false;
+    PlaceCursor();
+}
+
+void EditBox::PlaceCursor() {
+    if (!screen) return;
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
     screen->SetCursor(CursorColumn(left), static_cast<int16_t>(top + y), true);
+}
+
+bool EditBox::HandleEvent(const InputEvent& event) {
+    if (event.kind == InputKind::Paste) {
+        if (!TakesTypedInput()) return false;
+        std::u16string units;
+        units.reserve(event.text.size());
+        for (size_t i = 0; i < event.text.size(); ++i) {
+            const char16_t u = event.text[i];
+            if (u == u'\r' && i + 1 < event.text.size() && event.text[i + 1] == u'\n') continue;
+            if (u == u'\r' || u == u'\n' || u == u'\t') {
+                units.push_back(u' ');
+            } else if (u >= 0x20 && u != 0x7F) {
+                units.push_back(u);
+            }
+        }
+        Insert(units);
+        return false;  // painted already
+    }
+    if (event.kind == InputKind::Mouse && event.action == MouseAction::Release) {
+        if (!editing) {
+            HandleKey(Console::kVkReturn);
+            return true;
+        }
+        if (!TakesTypedInput()) return false;
+        // A click inside the text puts the cursor there.
+        uint32_t left = 0, top = 0;
+        GetOrigin(left, top);
+        const int64_t k = int64_t{event.x} - (int64_t{left} + x);
+        if (k < 0) return false;
+        size_t to = std::min(ShownFrom() + static_cast<size_t>(k), text.size());
+        if (to > 0 && to < text.size() && IsLowSurrogate(text[to])) --to;
+        if (to != cursor) {
+            cursor = to;
+            Refresh(false);
+        }
+        return false;
+    }
+    return false;
+}
+
+void EditBox::FinishEditing() {
+    if (!editing) return;
+    if (TakesTypedInput() && screen) screen->SetCursor(0, 0, false);
+    editing = false;
+    inputStarted = false;
+    inputEnded = false;
+    pendingHigh = -1;
+    if (modified) {
+        modified = false;
+        onChange.Raise();
+    }
 }
 
 void EditBox::HandleKey(short key) {
     if (key != Console::kVkReturn) return;
     inputEnded = false;
+    inputStarted = false;
     editing = !editing;
     if (!editing && modified) {
         modified = false;

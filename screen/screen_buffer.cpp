@@ -31,6 +31,12 @@ ScreenBuffer::ScreenBuffer(int a, int b) {
         Console::SetConsoleActiveScreenBuffer(consoleHandle);
         Console::GetConsoleScreenBufferInfo(consoleHandle, &bufferInfo);
         windowRect = bufferInfo.srWindow;
+        // Bounded, so that a console reporting a huge window costs no more than the largest
+        // grid the toolkit draws.
+        windowRect.Right = static_cast<int16_t>(
+            std::min<int>(windowRect.Right, static_cast<int>(kMaxColumns) - 1));
+        windowRect.Bottom = static_cast<int16_t>(
+            std::min<int>(windowRect.Bottom, static_cast<int>(kMaxRows) - 1));
         // Edges plus one, not Right - Left + 1: the grid always starts at the buffer's origin.
         height = static_cast<int16_t>(windowRect.Bottom + 1);
         width = static_cast<int16_t>(windowRect.Right + 1);
@@ -87,8 +93,28 @@ bool ScreenBuffer::IsDirty() const { return dirty; }
 
 void ScreenBuffer::Flush() {
     if (!dirty) return;
-    Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &windowRect);
+    // The console may narrow the rectangle it reports as written (a console window smaller than
+    // the grid); that is no new size of the grid, which only a resize changes.
+    Console::SmallRect region = windowRect;
+    Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
+}
+
+void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {
+    columns = std::min(columns, kMaxColumns);
+    rows = std::min(rows, kMaxRows);
+    if (columns == static_cast<uint32_t>(windowRect.Right + 1) &&
+        rows == static_cast<uint32_t>(windowRect.Bottom + 1) && (cells || columns == 0 || rows == 0))
+        return;
+    width = static_cast<int16_t>(columns);
+    height = static_cast<int16_t>(rows);
+    windowRect = {0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)};
+    bufferSize = {width, height};
+    cells.reset();
+    if (width > 0 && height > 0)
+        cells = std::make_unique<Console::CharInfo[]>(static_cast<size_t>(width) * height);
+    Clear();
+    dirty = true;
 }
 
 void ScreenBuffer::SetCursor(int16_t x, int16_t y, bool visible) {

@@ -491,8 +491,8 @@ bool KbHit() {
     std::lock_guard lock(mutex);
     VirtualConsole::Deliver();
     if (state.keys.UnitWaiting()) return true;
-    // Untimed characters are typed when a read finds nothing else waiting.
-    if (state.untimed.empty() || state.keys.PressWaiting()) return false;
+    // Untimed characters are typed when a read finds nothing else to take.
+    if (state.untimed.empty()) return false;
     state.keys.Add(VirtualConsole::TypedEvent(state.untimed.front()));
     state.untimed.pop_front();
     return state.keys.UnitWaiting();

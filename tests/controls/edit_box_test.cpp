@@ -124,7 +124,8 @@ TEST_P(Typing, KeepsWhatIsTextAndRepaintsAfterEveryChange) {
 
     box.HandleKey(kEnter);
     VC::TypeText(c.typed);
-    app->Repaint();  // the box's Draw reads until Enter, then the repaint flushes once more
+    app->Repaint();        // the box's Draw starts the typing; the repaint flushes
+    box.TakeTypedInput();  // what the window's loop does next: reads until Enter
     EXPECT_EQ(box.GetText(), c.result);
     EXPECT_EQ(VC::WriteCount(), c.refreshes + 1);
     EXPECT_EQ(VC::CharactersLeft(), 0u);
@@ -180,6 +181,8 @@ TEST_F(ConsoleTest, EditBoxWithoutAWindowEditsWithoutRepaints) {
     box.SetFocused(true);
     box.HandleKey(kEnter);
     VC::TypeText(u"ab\r");
+    box.Draw(screen());
+    box.TakeTypedInput();
     box.Draw(screen());
     EXPECT_EQ(box.GetText(), u"ab");
     EXPECT_EQ(VC::WriteCount(), 0);
@@ -267,15 +270,15 @@ class EditFlow : public ConsoleTest {
 
 TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRaises) {
     VC::PressKey(kEnter, Tick(1));
-    VC::TypeText(u"ab\r");  // read by the input loop that the repaint after Enter starts
+    VC::TypeText(u"ab\r");  // read by the loop once the repaint after Enter has started the typing
     auto closed = ShotAt(Tick(3));
     Run(4);
 
     EXPECT_EQ(seen, (std::vector<Seen>{
                         {0, u"", 0, 0, false},         // Show
                         {1, Blanks(20), 0, 0, false},  // the repaint after Enter, before the box
-                        {1, Blanks(20), 5, 3, true},   // refresh after "a"
-                        {2, u"a" + Blanks(19), 6, 3, true},    // refresh after "b"
+                        {2, Blanks(20), 5, 3, true},   // refresh after "a"
+                        {3, u"a" + Blanks(19), 6, 3, true},    // refresh after "b"
                         {4, u"ab" + Blanks(18), 0, 0, false},  // after the polled Enter
                     }));
     ASSERT_EQ(changes.size(), 1u);

@@ -4,6 +4,7 @@
 /// so that a window may be closed from another thread (Window::Close) while its loop repaints.
 #pragma once
 
+#include <zavlin/components/event.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <cstdint>
@@ -45,6 +46,19 @@ class Application {
     /// Writes one cell, then repaints (so the cell shows only where a window paints it again).
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
 
+    /// The screen has a new size: the grid takes it (bounded by ScreenBuffer::kMaxColumns and
+    /// kMaxRows); the next repaint fills it. Full-screen windows fill the new size, centred ones
+    /// are centred again, positioned ones stay where they are.
+    void Resize(uint32_t columns, uint32_t rows);
+
+    /// Raised on the loop thread of the top window when Ctrl+C is pressed, with a null component.
+    /// While it has a handler, Ctrl+C is an ordinary key that the handlers answer (to ask "save
+    /// first?", say); without one, Ctrl+C ends the program at once.
+    Event onInterrupt{nullptr};
+    /// Lets the console know whether Ctrl+C goes to onInterrupt's handlers; the window's loop
+    /// calls it at every step.
+    void SyncInterrupt();
+
     /// The shown windows, the top (active) one first: a copy, taken under the lists' guard.
     std::list<Window*> GetShownWindows() const;
     /// The registered windows that are not shown, the last closed first: a copy, taken under the
@@ -62,6 +76,7 @@ class Application {
     std::list<Window*> shownWindows;
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;
+    bool interruptAsInput = false;
 };
 
 }  // namespace Zavlin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <zavlin/components/border.h>
+#include <zavlin/components/input_event.h>
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +29,10 @@ class Component {
     /// Reacts to one key, a virtual-key code: 9 Tab, 13 Enter, 32 Space, 8 Backspace, 27 Escape, 37
     /// Left, 38 Up, 39 Right, 40 Down.
     virtual void HandleKey(short key) = 0;
+    /// Reacts to an input event that is not one of the nine polled keys: any other key, a key with
+    /// Ctrl or Alt, the mouse, a resize, a paste. True when the event was used. The default uses
+    /// none, so a component that knows only keys goes on working as it did.
+    virtual bool HandleEvent(const InputEvent& event);
 
     /// Sets the column and the row (for a control: inside its window, from the frame's corner).
     void SetPosition(uint32_t x, uint32_t y);

@@ -64,6 +64,23 @@ class Control : public Component {
     /// Whether Tab stops at this control when it comes to the front.
     virtual bool IsTabStop() const { return true; }
 
+    /// Whether the control reads typed characters now (an edit box being edited): the window's
+    /// loop then hands the keyboard to TakeTypedInput instead of polling keys.
+    virtual bool TakesTypedInput() const { return false; }
+    /// Reads what has been typed, without waiting for more.
+    virtual void TakeTypedInput() {}
+    /// The focus leaves the control by a click elsewhere or by a program's choice: an edit in
+    /// progress ends, its text kept.
+    virtual void FinishEditing() {}
+    /// A key that the focused control did not use, offered to every control of the window in
+    /// turn (a menu bar answers F10 and Alt plus a letter). True when the control used it.
+    virtual bool HandleShortcut(const InputEvent& event);
+    /// Whether the control takes every mouse event of its window for now (a menu bar with a menu
+    /// open: a click anywhere else closes it).
+    virtual bool CapturesMouse() const { return false; }
+    /// Whether the screen cell (x, y) lies on the control, as it was last drawn.
+    virtual bool HitTest(int x, int y) const;
+
   protected:
     /// The screen cell of the control's own (0, 0) frame of reference: the owning window's
     /// top-left corner, or the screen's when the control has no window.

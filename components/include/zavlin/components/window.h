@@ -6,6 +6,7 @@
 
 #include <zavlin/components/component.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/focus_rotation.h>
 
 #include <atomic>
 #include <cstdint>
@@ -81,6 +82,24 @@ class Window : public Component, public ControlHolder {
     void Draw(ScreenBuffer* screen) override;
     /// Tab moves the focus by the Tab rules; every other key goes to the focused control.
     void HandleKey(short key) override;
+    /// The events beyond the nine keys: Shift+Tab moves the focus backwards by the Tab rules;
+    /// Ctrl+C goes to the application's onInterrupt; any other key goes to the focused control
+    /// and, when that does not use it, to each control's HandleShortcut in turn (F10 and Alt plus
+    /// a letter reach the menu bar so). A click (a press and a release of the left button on the
+    /// same control) gives that control the focus by the Tab rules, ending an edit elsewhere, and
+    /// then hands it the release; the wheel goes to the control under the pointer; events outside
+    /// the window are passed over (it is modal), except that a control holding the mouse (a menu
+    /// bar with a menu open) gets every mouse event. A resize gives the screen its new size. A
+    /// paste goes to the focused control.
+    bool HandleEvent(const InputEvent& event) override;
+    /// Gives the focus to one of the window's controls, as if Tab had been pressed until it came
+    /// to it (an edit in progress ends first, its text kept). False, and the focus stays where it
+    /// is, for a control that is not in the window, is hidden, or is not a Tab stop (a label, a
+    /// layout), or when the focused control keeps the focus.
+    bool FocusControl(Control* control);
+    /// The visible control that is a Tab stop under the screen cell (x, y), the front-most one
+    /// when several overlap; null for none.
+    Control* GetControlAt(int x, int y) const;
     /// Repaints the whole screen through the application.
     void Repaint();
 
@@ -99,6 +118,9 @@ class Window : public Component, public ControlHolder {
     void RunLoop();
     /// Hands the first polled key that was pressed to HandleKey; false when none was.
     bool PollKeyboard();
+    /// Takes the next input event that is not a polled key, if one waits, and hands it to
+    /// HandleEvent; true when it was used.
+    bool DispatchEvent();
 
     /// The controls, the focused one first.
     const std::list<Control*>& GetControls() const { return controls; }
@@ -106,8 +128,14 @@ class Window : public Component, public ControlHolder {
     Application* GetApplication() const { return app; }
 
   private:
-    /// Tab: one or more focus steps by the window's focus rules.
-    void MoveFocus();
+    /// Tab (forward) or Shift+Tab (backward): one or more focus steps by the window's focus rules.
+    void MoveFocus(Rotation direction = Rotation::Forward);
+    /// One step of the loop: the typed text of an open edit, or the poll; then an event.
+    bool Step();
+    /// A focused control that has been hidden passes the focus on.
+    void PassFocusFromHidden();
+    bool HandleMouse(const InputEvent& event);
+    bool InBounds(int column, int row) const;
     /// Front control to the back, focus flag handed to the new front.
     void FocusStep();
 
@@ -120,6 +148,8 @@ class Window : public Component, public ControlHolder {
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     bool fullScreen = false;
     bool centered = false;
+    // The control a left press landed on: the release on it makes a click.
+    Control* pressed = nullptr;
 };
 
 }  // namespace Zavlin

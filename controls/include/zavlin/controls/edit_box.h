@@ -1,14 +1,19 @@
 /// @file
-/// A one-row text entry field showing the end of its text that fits its width. Enter opens an
-/// edit; the next Draw while the box is focused reads typed characters from the console until
-/// Enter is typed, repainting after every change. The Enter that the key poll reports afterwards
-/// closes the edit and raises onChange when the text was changed.
+/// A one-row text entry field showing the end of its text that fits its width. Enter (or a click)
+/// opens an edit; from the next Draw on, while the box has the focus, the window's loop hands it
+/// the typed characters as they come (never waiting for them), and it repaints after every
+/// change: letters go in at the cursor, Backspace deletes before it and Delete at it,
+/// Left/Right/Home/End move it, and the view scrolls so that the cursor stays visible. A typed
+/// Enter ends the typing; the Enter that the key poll reports afterwards closes the edit and
+/// raises onChange when the text was changed. A paste goes in at the cursor (line breaks as
+/// blanks), and a click elsewhere closes the edit at once, its text kept.
 #pragma once
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
 
 #include <string>
+#include <string_view>
 
 namespace Zavlin::Controls {
 
@@ -24,16 +29,28 @@ class EditBox : public Control {
 
     /// The text.
     std::u16string GetText() const { return text; }
-    /// Does not count as a change: no onChange, `modified` untouched.
-    void SetText(std::u16string value) { text = std::move(value); }
+    /// Does not count as a change: no onChange, `modified` untouched. The cursor goes to the end.
+    void SetText(std::u16string value);
+    /// Where the cursor stands in the text while an edit is open, in UTF-16 units from its start.
+    size_t GetCursor() const { return cursor; }
     /// Whether an edit is open.
     bool IsEditing() const { return editing; }
 
-    /// Runs the input loop when an edit is open and the box has the focus, then paints the end of
-    /// the text that fits.
+    /// Starts the typing when an edit is open and the box has the focus (the cursor shown, the
+    /// typed input flushed), then paints the part of the text that fits: its end, or while the
+    /// user types, the part around the cursor.
     void Draw(ScreenBuffer* screen) override;
     /// Enter opens or closes an edit; every other key is ignored.
     void HandleKey(short key) override;
+    /// A paste while the user types; a click opens an edit.
+    bool HandleEvent(const InputEvent& event) override;
+    /// While the user types: the typed characters go to TakeTypedInput.
+    bool TakesTypedInput() const override;
+    /// Reads the typed characters that wait, each handled as it comes, until a typed Enter or
+    /// until nothing more waits.
+    void TakeTypedInput() override;
+    /// Closes an open edit, keeping its text (onChange when it changed).
+    void FinishEditing() override;
     /// An open edit keeps the focus until Enter closes it (not so for classes derived from it).
     bool ReleaseFocusOnTab() override;
 
@@ -50,15 +67,30 @@ class EditBox : public Control {
     Event onChange{this};
 
   private:
-    /// The typed Enter ended the input loop and the polled Enter that closes the edit has not come
+    /// The typed Enter ended the typing and the polled Enter that closes the edit has not come
     /// yet. A repaint in between (after a Tab typed during the edit, which the window swallows and
     /// the poll reports first) must not start reading again.
     bool inputEnded = false;
 
-    /// Reads characters until Enter is typed; runs inside Draw on the repainting thread.
-    void RunInputLoop(ScreenBuffer* screen, uint32_t left, uint32_t top);
-    /// The refresh after a change: a full repaint without a nested input loop, cursor updated.
-    void Refresh(ScreenBuffer* screen, uint32_t left, uint32_t top);
+    /// The typing has begun (the cursor shown, the input flushed).
+    bool inputStarted = false;
+    size_t cursor = 0;     // in the text, in units
+    size_t viewStart = 0;  // the first unit shown while typing
+    int pendingHigh = -1;  // the first half of a surrogate pair, waiting for its second
+    bool refreshing = false;
+    ScreenBuffer* screen = nullptr;  // where the box was last drawn
+
+    void StartInput(ScreenBuffer* target, uint32_t left, uint32_t top);
+    // One typed unit; false when it was the Enter that ends the typing.
+    bool TakeUnit(int unit);
+    void Insert(std::u16string_view units);
+    // Repaints with the view following the cursor, then shows the cursor; `changed`: the text
+    // changed (onChange comes when the edit closes).
+    void Refresh(bool changed = true);
+    void PlaceCursor();
+    // The first unit shown: while typing, the view that keeps the cursor in sight; otherwise the
+    // end of the text that fits.
+    size_t ShownFrom() const;
     int16_t CursorColumn(uint32_t left) const;
 };
 

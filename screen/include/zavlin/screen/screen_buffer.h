@@ -44,6 +44,14 @@ class ScreenBuffer {
     /// Copies the whole grid to the console in one call, if anything was written since the last
     /// flush.
     void Flush();
+    /// Takes a new size (the console's window changed): a cleared grid of `columns` × `rows`
+    /// cells, at most kMaxColumns × kMaxRows, to be drawn again. Zero columns or rows leave no
+    /// cells at all; every write is then passed over.
+    void Resize(uint32_t columns, uint32_t rows);
+    /// The largest grid: a console that reports a bigger window gets this much of it.
+    static constexpr uint32_t kMaxColumns = 1000;
+    /// The largest grid: a console that reports a bigger window gets this much of it.
+    static constexpr uint32_t kMaxRows = 500;
     /// Moves the console cursor to (x, y) and shows or hides it.
     void SetCursor(int16_t x, int16_t y, bool visible);
     /// Sets the attribute of text written through the console.
