@@ -44,4 +44,10 @@ void Button::HandleKey(short key) {
     if (key == Console::kVkReturn) onClick.Raise();
 }
 
+bool Button::HandleEvent(const InputEvent& event) {
+    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    onClick.Raise();
+    return true;
+}
+
 }  // namespace Zavlin::Controls

@@ -24,6 +24,20 @@ void CheckBox::Draw(ScreenBuffer* screen) {
                           k < 4 ? mark[k] : text[k - 4]);
 }
 
+bool CheckBox::HandleEvent(const InputEvent& event) {
+    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    HandleKey(Console::kVkSpace);
+    return true;
+}
+
+bool CheckBox::HitTest(int column, int row) const {
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const int64_t x0 = int64_t{left} + x;
+    return row == int64_t{top} + y && column >= x0 &&
+           column < x0 + static_cast<int64_t>(text.size()) + 4;
+}
+
 void CheckBox::HandleKey(short key) {
     if (key != Console::kVkSpace && key != Console::kVkReturn) return;
     checked = !checked;

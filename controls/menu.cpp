@@ -5,6 +5,7 @@
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/platform/console.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -105,6 +106,54 @@ void Menu::HandleKey(short key) {
         default:
             break;
     }
+}
+
+bool Menu::HandleEvent(const InputEvent& event) {
+    if (items.empty() || event.kind != InputKind::Key) return false;
+    MenuItem* selected = selectionOrder.front();
+    if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) return sub->HandleEvent(event);
+    if (event.modifiers & (kCtrl | kAlt) || event.text.size() != 1) return false;
+    for (MenuItem* item : items) {
+        if (!item->AnswersTo(event.text[0])) continue;
+        Select(item);
+        if (item->GetSubMenu()) {
+            item->Choose();
+        } else {
+            HandleKey(Console::kVkReturn);  // as Enter on it: the menus close, then its handlers
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Menu::HitTest(int column, int row) const {
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const int64_t rows = static_cast<int64_t>(items.size()) + 2;
+    const int64_t columns = int64_t{maxTextLength} + 6;
+    return column >= int64_t{left} && column < int64_t{left} + columns &&
+           row >= int64_t{top} + 1 && row < int64_t{top} + 1 + rows;
+}
+
+bool Menu::Click(int column, int row) {
+    if (items.empty()) return HitTest(column, row);
+    if (Menu* sub = selectionOrder.front()->GetSubMenu();
+        sub && sub->IsVisible() && sub->Click(column, row))
+        return true;
+    for (MenuItem* item : items) {
+        if (!item->HitTest(column, row)) continue;
+        Select(item);
+        item->HandleEvent(InputEvent::Mouse(MouseAction::Release, column, row));
+        return true;
+    }
+    return HitTest(column, row);
+}
+
+void Menu::Select(MenuItem* item) {
+    if (items.empty() || selectionOrder.front() == item) return;
+    if (std::find(items.begin(), items.end(), item) == items.end()) return;
+    selectionOrder.front()->CloseSubMenu();
+    while (selectionOrder.front() != item) RotateFocus(selectionOrder, Rotation::Forward);
 }
 
 }  // namespace Zavlin::Controls

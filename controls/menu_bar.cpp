@@ -6,6 +6,7 @@
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <typeinfo>
 
@@ -93,6 +94,64 @@ void MenuBar::ForgetControl(Control* control) {
     const auto same = [control](MenuItem* item) { return item == control; };
     items.remove_if(same);
     selectionOrder.remove_if(same);
+}
+
+bool MenuBar::CapturesMouse() const {
+    for (const MenuItem* item : items)
+        if (const Menu* menu = item->GetSubMenu(); menu && menu->IsVisible()) return true;
+    return false;
+}
+
+bool MenuBar::HitTest(int column, int row) const {
+    uint32_t left = 0, top = 0, rows = 0, columns = 0;
+    if (window) {
+        window->GetPosition(left, top);
+        window->GetSize(rows, columns);
+    }
+    return row == int64_t{top} && column >= int64_t{left} && column < int64_t{left} + columns;
+}
+
+void MenuBar::Select(MenuItem* item) {
+    if (items.empty() || std::find(items.begin(), items.end(), item) == items.end()) return;
+    CloseMenus();
+    while (selectionOrder.front() != item) RotateFocus(selectionOrder, Rotation::Forward);
+}
+
+bool MenuBar::HandleEvent(const InputEvent& event) {
+    if (items.empty()) return false;
+    MenuItem* current = selectionOrder.front();
+    Menu* open = current->GetSubMenu();
+    if (open && !open->IsVisible()) open = nullptr;
+    if (event.kind == InputKind::Key) return open && open->HandleEvent(event);
+    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    if (open && open->Click(event.x, event.y)) return true;
+    for (MenuItem* item : items) {
+        if (!item->HitTest(event.x, event.y)) continue;
+        if (item == current && open) {
+            CloseMenus();
+        } else {
+            Select(item);
+            item->Choose();
+        }
+        return true;
+    }
+    if (!open) return false;
+    CloseMenus();
+    return true;
+}
+
+bool MenuBar::HandleShortcut(const InputEvent& event) {
+    if (event.kind != InputKind::Key || items.empty()) return false;
+    if (event.Is(Console::kVkF10)) return window && window->FocusControl(this);
+    if (event.modifiers != kAlt || event.key == 0) return false;
+    for (MenuItem* item : items) {
+        if (!item->AnswersTo(static_cast<char16_t>(event.key))) continue;
+        if (!window || !window->FocusControl(this)) return false;
+        Select(item);
+        item->Choose();
+        return true;
+    }
+    return false;
 }
 
 bool MenuBar::ReleaseFocusOnTab() {

@@ -28,6 +28,8 @@ class Button : public Control {
     void Draw(ScreenBuffer* screen) override;
     /// Enter raises onClick; every other key is ignored.
     void HandleKey(short key) override;
+    /// A click raises onClick.
+    bool HandleEvent(const InputEvent& event) override;
 
   protected:
     /// The caption.

@@ -33,6 +33,10 @@ class CheckBox : public Control {
     void Draw(ScreenBuffer* screen) override;
     /// Space or Enter flips the state and raises onChange.
     void HandleKey(short key) override;
+    /// A click toggles it, as Space does.
+    bool HandleEvent(const InputEvent& event) override;
+    /// The mark and the text, as drawn.
+    bool HitTest(int x, int y) const override;
 
   protected:
     /// The state.

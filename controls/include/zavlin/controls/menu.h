@@ -46,6 +46,17 @@ class Menu : public Layout, public ControlHolder {
     void Draw(ScreenBuffer* screen) override;
     /// Up and Down select, Escape closes, Enter activates the selected item or opens its sub-menu.
     void HandleKey(short key) override;
+    /// A letter alone (no Ctrl, no Alt) selects the first item that answers to it and opens its
+    /// sub-menu or activates it; while a sub-menu is open, events go to it.
+    bool HandleEvent(const InputEvent& event) override;
+    /// The menu's frame and items, as drawn.
+    bool HitTest(int x, int y) const override;
+    /// A click at the screen cell (x, y) on this menu or an open sub-menu below it (the deepest
+    /// first): an item is selected and opens its sub-menu (closes it when open) or is activated.
+    /// False when the cell lies on none of them.
+    bool Click(int x, int y);
+    /// Makes `item` the selected one (closing the sub-menu of the one selected before).
+    void Select(MenuItem* item);
     /// An item is being destroyed: it leaves both lists (the width stays).
     void ForgetControl(Control* control) override;
 

@@ -38,6 +38,20 @@ class MenuBar : public Control, public ControlHolder {
     /// Keys go to the open menu if there is one; otherwise Left and Right move, Enter opens or
     /// activates.
     void HandleKey(short key) override;
+    /// While a menu is open: a letter goes to it, and a click runs or opens the item under it,
+    /// opens another entry's menu, closes the open one (a click on its entry) or, anywhere else,
+    /// closes the menus. A click on an entry opens its menu or activates it.
+    bool HandleEvent(const InputEvent& event) override;
+    /// F10 gives the bar the focus; Alt plus a letter opens the entry that answers to it (see
+    /// MenuItem::SetHotKey), or activates it when it has no menu.
+    bool HandleShortcut(const InputEvent& event) override;
+    /// Whether a menu is open: the bar then takes every mouse event of its window.
+    bool CapturesMouse() const override;
+    /// The window's top row, where the bar is drawn.
+    bool HitTest(int x, int y) const override;
+    /// Makes `item` the current entry, closing the menus first.
+    void Select(MenuItem* item);
+
     /// Leaving the bar by Tab closes its menus first, so a menu opened from the keyboard is open
     /// only while its bar has the focus (not so for classes derived from it).
     bool ReleaseFocusOnTab() override;

@@ -42,6 +42,22 @@ class MenuItem : public Button, public ControlHolder {
     void Draw(ScreenBuffer* screen) override;
     /// Enter opens the sub-menu or activates the entry; while the sub-menu is open keys go to it.
     void HandleKey(short key) override;
+    /// A click opens the sub-menu (closes it when it is open) or activates the entry.
+    bool HandleEvent(const InputEvent& event) override;
+    /// The cells of the entry as drawn (one more than its width when the text is not centred).
+    bool HitTest(int x, int y) const override;
+
+    /// Marks the letter the entry answers to (Alt plus the letter on a bar, the letter alone in
+    /// an open menu); by default it answers to the first character of its text. Nothing about
+    /// the text's look changes. 0 goes back to the default.
+    void SetHotKey(char16_t letter) { hotKey = letter; }
+    /// The letter the entry answers to, 0 for an entry without text.
+    char16_t GetHotKey() const;
+    /// Whether the entry answers to `letter`, upper or lower case alike.
+    bool AnswersTo(char16_t letter) const;
+    /// Opens the sub-menu, or, for an entry without one, activates it: the bar's menus close and
+    /// onClick is raised (nothing happens without a handler).
+    void Choose();
     /// The sub-menu is being destroyed: the item has none from then on.
     void ForgetControl(Control* control) override;
 
@@ -55,6 +71,7 @@ class MenuItem : public Button, public ControlHolder {
 
   private:
     void Activate();
+    char16_t hotKey = 0;
 };
 
 }  // namespace Zavlin::Controls
