@@ -205,19 +205,20 @@ bool Window::HandleMouse(const InputEvent& event) {
     }
     if (event.button != MouseButton::Left) return false;
     if (event.action == MouseAction::Press) {
-        pressed = InBounds(event.x, event.y) ? GetControlAt(event.x, event.y) : nullptr;
-        // A press on nothing still counts, so that its release ends an edit.
-        if (!pressed && InBounds(event.x, event.y)) pressed = front;
+        pressValid = InBounds(event.x, event.y);
+        pressed = pressValid ? GetControlAt(event.x, event.y) : nullptr;
         return false;
     }
     if (event.action != MouseAction::Release) return false;
     Control* const start = pressed;
+    const bool valid = pressValid;
     pressed = nullptr;
-    if (!start || !InBounds(event.x, event.y)) return false;
+    pressValid = false;
+    if (!valid || !InBounds(event.x, event.y)) return false;
     Control* target = GetControlAt(event.x, event.y);
     if (!target) {
         // A click on the window's own cells: an edit in progress ends there.
-        if (start != front || !front->TakesTypedInput()) return false;
+        if (start || !front->TakesTypedInput()) return false;
         front->FinishEditing();
         return true;
     }

@@ -1,5 +1,6 @@
-// The demonstration on the in-memory console, driven by arbitrary key presses, held keys and
-// typed characters, on consoles of several sizes. After every tick the toolkit's rules are
+// The demonstration on the in-memory console, driven by arbitrary key presses, held keys, typed
+// characters and input events (keys with modifiers, clicks, the wheel, pastes, resizes), on
+// consoles of several sizes. After every tick the toolkit's rules are
 // checked (tests/support/demo_invariants.h): one active window, the top one; one focused control
 // per shown window; consistent menus; pictures the size of the grid, written inside it. A broken
 // rule ends the run as a crash. Each input is one whole run of the program: built, shown until
@@ -35,6 +36,70 @@ constexpr char16_t kUnits[] = {u'a', u'Z', u' ', u'ř',   u'Ž',   13,     8,   
                                1,    u'~', u'é', 0xFFFD, 0xFFFF, u'1',   u'.'};
 constexpr size_t kMaxEvents = 600;
 constexpr uint64_t kTick = VC::kTickMs;
+
+namespace C = Zavlin::Console;
+
+// One input event beyond the polled keys, chosen by `kind`.
+void ScriptEvent(FuzzedDataProvider& in, uint8_t kind, uint64_t t, int columns, int rows) {
+    // Cells a little past the console's edges too.
+    const int x = in.ConsumeIntegralInRange<int>(-1, columns + 1);
+    const int y = in.ConsumeIntegralInRange<int>(-1, rows + 1);
+    constexpr char16_t kLetters[] = {u'S', u'Z', u'M', u'K', u'N', u'O', u'Q'};
+    const char16_t letter = kLetters[in.ConsumeIntegralInRange<size_t>(0, std::size(kLetters) - 1)];
+    C::InputEvent mouse;
+    mouse.kind = C::InputKind::Mouse;
+    mouse.button = C::MouseButton::Left;
+    mouse.position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    switch (kind) {
+        case 0:
+            VC::PressKey(C::kVkTab, C::kModShift, t);
+            break;
+        case 1:
+            VC::PressKey(C::kVkF10, 0, t);
+            break;
+        case 2:
+            VC::PressKey(letter, C::kModAlt, t);
+            break;
+        case 3:
+            VC::PressKey(C::kVkHome, 0, t);
+            break;
+        case 4:
+            VC::PressKey(C::kVkEnd, 0, t);
+            break;
+        case 5:
+            VC::PressKey(C::kVkDelete, 0, t);
+            break;
+        case 6:
+            VC::PressKey(letter, 0, t);
+            break;
+        case 7:
+            VC::Click(x, y, t);
+            break;
+        case 8:
+            VC::Wheel(x, y, in.ConsumeIntegralInRange<int>(-3, 3), t);
+            break;
+        case 9:
+            VC::Paste(u"ř\r\n \t\x1b" + std::u16string(in.ConsumeIntegralInRange<size_t>(0, 300), u'x'), t);
+            break;
+        case 10:
+            VC::Resize(in.ConsumeIntegralInRange<int>(0, 130), in.ConsumeIntegralInRange<int>(0, 40), t);
+            break;
+        case 11:
+            VC::PressKey('C', C::kModCtrl, t);
+            break;
+        case 12:
+            mouse.action = C::MouseAction::Press;
+            VC::SendEvent(mouse, t);
+            break;
+        case 13:
+            mouse.action = C::MouseAction::Release;
+            VC::SendEvent(mouse, t);
+            break;
+        default:
+            VC::PressKey(C::kVkF1 + (kind - 14), 0, t);
+            break;
+    }
+}
 
 }  // namespace
 
@@ -83,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 13:
                 VC::TypeText(u"ahoj", t);
                 break;
+            case 14:
+                ScriptEvent(in, arg, t, columns, rows);
+                break;
             default:
                 t += kTick * (arg + 1);
                 break;
@@ -97,8 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* app = new Application();
     Zavlin::Demo::DemoObjects* demo = Zavlin::Demo::BuildDemo(app);
     for (uint64_t at = kTick; at <= end + 3 * kTick; at += kTick)
-        VC::RunAt(at, [app, demo, columns, rows] {
-            const std::string broken = Zavlin::Testing::CheckDemo(*app, *demo, columns, rows);
+        VC::RunAt(at, [app, demo] {
+            // A scripted resize changes the grid: the pictures must have its size.
+            const auto* screen = app->GetScreenBuffer();
+            const std::string broken = Zavlin::Testing::CheckDemo(
+                *app, *demo, screen->GetGridWidth(), screen->GetGridHeight());
             if (broken.empty()) return;
             std::fprintf(stderr, "\ndemo fuzzer: %s (virtual time %llu ms)\n", broken.c_str(),
                          static_cast<unsigned long long>(VC::Now()));

@@ -1,5 +1,6 @@
 // The demonstration on the in-memory console through a given number of ticks of random input:
-// key presses and typed characters, about one a tick, scripted batch by batch as the
+// key presses, typed characters and input events (keys with modifiers, clicks, the wheel,
+// pastes), about one a tick, scripted batch by batch as the
 // virtual clock passes. When the demonstration is quit ("Konec", "Ano") it is shown again.
 // At every batch the toolkit's rules are checked (tests/support/demo_invariants.h); after a
 // warm-up, in the middle and at the end the memory is sampled, and the run fails when it grew
@@ -64,6 +65,7 @@ struct Soak {
     uint64_t scriptedUntil = 0;  // virtual time up to which input is scripted
     uint64_t presses = 0;
     uint64_t typed = 0;
+    uint64_t events = 0;
     uint64_t shows = 0;
     long long warm = -1, middle = -1, end = -1;
     const char* measure = "";
@@ -81,8 +83,11 @@ struct Soak {
         const uint64_t from = scriptedUntil;
         scriptedUntil += kBatchTicks * kTick;
         for (uint64_t t = from + Pick(2 * kTick); t < scriptedUntil; t += 1 + Pick(2 * kTick)) {
-            const uint64_t kind = Pick(10);
-            if (kind < 5) {
+            const uint64_t kind = Pick(12);
+            if (kind >= 10) {
+                ScriptEvent(t);
+                ++events;
+            } else if (kind < 5) {
                 VC::PressKey(kKeys[Pick(std::size(kKeys))], t);
                 ++presses;
             } else if (kind < 7) {
@@ -94,6 +99,35 @@ struct Soak {
             }
         }
         VC::TypeText(u"\r", scriptedUntil);
+    }
+
+    // An input event beyond the polled keys: a key with a modifier or without a poll, a click or
+    // the wheel anywhere on the screen, a short paste.
+    void ScriptEvent(uint64_t t) {
+        static const int kEventKeys[] = {C::kVkHome, C::kVkEnd, C::kVkDelete, C::kVkF10,
+                                         C::kVkPrior, C::kVkNext, C::kVkF1};
+        const int x = static_cast<int>(Pick(kColumns));
+        const int y = static_cast<int>(Pick(kRows));
+        switch (Pick(6)) {
+            case 0:
+                VC::PressKey(C::kVkTab, C::kModShift, t);
+                break;
+            case 1:
+                VC::PressKey(kEventKeys[Pick(std::size(kEventKeys))], 0, t);
+                break;
+            case 2:
+                VC::PressKey("SZMK"[Pick(4)], C::kModAlt, t);
+                break;
+            case 3:
+                VC::Click(x, y, t);
+                break;
+            case 4:
+                VC::Wheel(x, y, 1, t);
+                break;
+            default:
+                VC::Paste(u"vložený\r\ntext", t);
+                break;
+        }
     }
 
     // At every batch: the rules, the next batch scripted, the memory sampled when it is time.
@@ -140,10 +174,11 @@ struct Soak {
         delete app;
 
         std::printf(
-            "demo_soak: %llu ticks (%llu presses, %llu characters typed, shown %llu "
-            "times) in %.1f s\n",
+            "demo_soak: %llu ticks (%llu presses, %llu characters typed, %llu other events, "
+            "shown %llu times) in %.1f s\n",
             static_cast<unsigned long long>(ticks), static_cast<unsigned long long>(presses),
-            static_cast<unsigned long long>(typed), static_cast<unsigned long long>(shows),
+            static_cast<unsigned long long>(typed), static_cast<unsigned long long>(events),
+            static_cast<unsigned long long>(shows),
             seconds);
         std::printf(
             "demo_soak: %s after the warm-up %lld KB, in the middle %lld KB, at the end "

@@ -150,6 +150,7 @@ class Window : public Component, public ControlHolder {
     bool centered = false;
     // The control a left press landed on: the release on it makes a click.
     Control* pressed = nullptr;
+    bool pressValid = false;  // a left press inside the window is waiting for its release
 };
 
 }  // namespace Zavlin
