@@ -49,6 +49,16 @@ class Run {
         tick += VC::MarksLeftBy(typed);
         return *this;
     }
+    // A click of the left button at a screen cell, at the next tick.
+    Run& Click(int x, int y) {
+        VC::Click(x, y, VC::Tick(++tick));
+        return *this;
+    }
+    // The console window resized, at the next tick.
+    Run& Resize(int columns, int rows) {
+        VC::Resize(columns, rows, VC::Tick(++tick));
+        return *this;
+    }
     // The screen as it is once the keys so far are handled.
     Run& Take(std::string name, std::string title) {
         shots.push_back({std::move(name), std::move(title), {}, false});
@@ -112,6 +122,24 @@ void DemoRuns(std::vector<Shot>& shots) {
         run.Press(kTab).Press(kEnter).Press(kEnter);  // Možnosti, Zavřít okno
         run.Press(kLeft);                             // Soubor
         quit(run);
+        demo->mainWindow->Show();
+        DestroyDemo(demo);
+    }
+    {
+        Start();
+        Zavlin::Application app;
+        DemoObjects* demo = BuildDemo(&app);
+        Run run(shots);
+        run.Click(20, 0);  // the entry Možnosti: its menu opens
+        run.Take("demo-mouse-menu", "The demonstration: a click on Možnosti opened its menu");
+        run.Click(60, 20);  // outside the menu: it closes
+        run.Resize(100, 30);
+        run.Click(4, 3);  // the check box
+        run.Take("demo-resized",
+                 "The demonstration after the console grew to 100 × 30 and a click on the check box");
+        run.Click(2, 0);  // Soubor
+        run.Click(2, 2);  // Konec
+        run.Press(kEnter);  // Ano
         demo->mainWindow->Show();
         DestroyDemo(demo);
     }
