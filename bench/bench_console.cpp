@@ -143,5 +143,7 @@ int GetWch() { return 13; }
 bool KbHit() { return true; }
 bool ReadInputEvent(InputEvent*) { return false; }
 void SetInterruptAsInput(bool) {}
+void Wake() {}
+uint64_t GetTickCount64() { return 0; }
 
 }  // namespace Zavlin::Console

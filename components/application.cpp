@@ -21,7 +21,94 @@ bool EraseFirst(std::list<Window*>& list, Window* window) {
 Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) {}
 
 Application::~Application() {
+    {
+        std::lock_guard lock(pendingMutex);
+        destroying = true;
+        posted.clear();
+        timers.clear();
+    }
     if (interruptAsInput) Console::SetInterruptAsInput(false);
+}
+
+bool Application::Post(std::function<void()> work) {
+    if (!work) return false;
+    {
+        std::lock_guard lists(mutex);
+        if (shownWindows.empty()) return false;
+        std::lock_guard lock(pendingMutex);
+        if (destroying) return false;
+        posted.push_back(std::move(work));
+    }
+    Console::Wake();
+    return true;
+}
+
+TimerId Application::SetTimer(std::chrono::milliseconds interval, std::function<void()> action,
+                              bool repeat) {
+    if (!action) return 0;
+    Timer timer;
+    timer.start = Console::GetTickCount64();
+    timer.interval = interval.count() < 1 ? 1 : static_cast<uint64_t>(interval.count());
+    timer.repeat = repeat;
+    timer.action = std::make_shared<std::function<void()>>(std::move(action));
+    TimerId id = 0;
+    {
+        std::lock_guard lock(pendingMutex);
+        if (destroying) return 0;
+        id = ++lastTimer;
+        timers.emplace(id, std::move(timer));
+    }
+    // The loop's sleep was measured without this deadline.
+    Console::Wake();
+    return id;
+}
+
+bool Application::KillTimer(TimerId id) {
+    std::lock_guard lock(pendingMutex);
+    return timers.erase(id) > 0;
+}
+
+uint32_t Application::SleepTime(uint32_t limit) {
+    std::lock_guard lock(pendingMutex);
+    if (!posted.empty()) return 0;
+    if (timers.empty()) return limit;
+    const uint64_t now = Console::GetTickCount64();
+    uint64_t wait = limit;
+    for (const auto& entry : timers) {
+        const uint64_t due = entry.second.Due();
+        wait = std::min(wait, due > now ? due - now : 0);
+    }
+    return static_cast<uint32_t>(wait);
+}
+
+bool Application::RunPending() {
+    std::vector<std::function<void()>> work;
+    std::vector<TimerId> due;
+    {
+        std::lock_guard lock(pendingMutex);
+        work.swap(posted);
+        const uint64_t now = Console::GetTickCount64();
+        for (auto& [id, timer] : timers) {
+            if (timer.Due() > now) continue;
+            due.push_back(id);
+            // The next call on the rhythm, after now: calls that fell behind are not made up.
+            timer.calls = (now - timer.start) / timer.interval;
+        }
+    }
+    for (auto& w : work) w();
+    for (const TimerId id : due) {
+        std::shared_ptr<std::function<void()>> action;
+        {
+            // A timer stopped by an earlier action of this round is not called any more.
+            std::lock_guard lock(pendingMutex);
+            const auto it = timers.find(id);
+            if (it == timers.end()) continue;
+            action = it->second.action;
+            if (!it->second.repeat) timers.erase(it);
+        }
+        (*action)();
+    }
+    return !work.empty() || !due.empty();
 }
 
 void Application::AddWindow(Window* window) {

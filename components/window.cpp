@@ -15,6 +15,16 @@ namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
+// Set on the threads that run window loops: they never wait for a loop (the one below is blocked
+// in the Show of the one above), and what they change the next step sees anyway.
+thread_local bool onLoopThread = false;
+// The tick lock of the loop running on this thread, while it runs a step: a handler's Show lets
+// it go while the window above is shown, since this loop is not painting then.
+struct HeldTick {
+    std::unique_lock<std::mutex>* lock = nullptr;
+    const std::shared_ptr<std::atomic<bool>>* alive = nullptr;
+};
+thread_local HeldTick heldTick;
 // A loop thread's deepest path is a handler that shows another window (whose loop runs on a
 // thread of its own) or an edit box's input loop: a few kilobytes of stack. 256 KB leaves
 // ample room, sanitizer builds included, instead of the system's default of megabytes.
@@ -255,17 +265,43 @@ void Window::Show() {
     // A thread of this call's own rather than one kept in the window: a loop that is still
     // running (this window closed and shown again from inside it) keeps its thread, and a window
     // deleted while shown leaves no joinable thread object behind.
+    const HeldTick held = heldTick;
+    const std::shared_ptr<std::atomic<bool>> heldAlive = held.alive ? *held.alive : nullptr;
+    if (held.lock && held.lock->owns_lock()) held.lock->unlock();
     Platform::Thread loop(kLoopStackBytes, [this] { RunLoop(); });
     loop.Join();
+    if (held.lock) {
+        // The window whose step called this may have been deleted meanwhile, its lock with it.
+        if (heldAlive && *heldAlive)
+            held.lock->lock();
+        else
+            held.lock->release();
+    }
     // The window may be gone by now: nothing here touches it any more.
 }
 
 void Window::Close() {
-    std::unique_lock<std::recursive_mutex> lock;
-    if (app) lock = std::unique_lock(app->mutex);
-    if (!visible) return;
-    visible = false;
-    if (app) app->MoveBetweenLists(this);
+    {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (app) lock = std::unique_lock(app->mutex);
+        if (!visible) return;
+        visible = false;
+        if (app) app->MoveBetweenLists(this);
+    }
+    // From outside the toolkit: the sleeping loop ends now, not at its next tick.
+    if (!onLoopThread) Console::Wake();
+}
+
+void Window::Suspend() {
+    suspended = true;
+    if (onLoopThread) return;
+    std::lock_guard wait(tickMutex);
+}
+
+void Window::Resume() {
+    suspended = false;
+    resumed = true;
+    if (!onLoopThread) Console::Wake();
 }
 
 void Window::RunLoop() {
@@ -274,24 +310,36 @@ void Window::RunLoop() {
     // the window again, and ends without it.
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     Application* const application = app;
+    onLoopThread = true;
     while (visible) {
         // An open edit reads what is typed at once, as it comes; otherwise one tick, which input
         // ends early.
         const bool typing =
             !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
-        if (!typing || !Console::KbHit()) Console::Sleep(kTickMs);
+        if (!typing || !Console::KbHit())
+            Console::Sleep(application && focused && !suspended ? application->SleepTime(kTickMs)
+                                                                : kTickMs);
         if (!*windowAlive) return;
         if (!application) {
             visible = false;
             break;
         }
+        // Held while the tick paints, so that Suspend can wait for it to end.
+        std::unique_lock<std::mutex> painting(tickMutex);
+        heldTick = {&painting, &windowAlive};
+        struct Forget {
+            ~Forget() { heldTick = {}; }
+        } forget;
         if (suspended) continue;
         ScreenBuffer* const screen = application->GetScreenBuffer();
         if (!focused && !screen->IsDirty()) continue;
         application->SyncInterrupt();
-        const bool handled = Step();
+        // Posted work and timers run on the top window's loop only.
+        const bool ran = focused && application->RunPending();
         if (!*windowAlive) return;
-        if (handled || screen->IsDirty()) application->Repaint();
+        const bool handled = visible && Step();
+        if (!*windowAlive) return;
+        if (handled || ran || resumed.exchange(false) || screen->IsDirty()) application->Repaint();
         if (!*windowAlive) return;
     }
 }

@@ -254,6 +254,7 @@ void Sleep(uint32_t milliseconds) {
     for (;;) {
         ExpireIfDue();
         if (backend.keys.WakeNow()) return;
+        if (Device::TakePoke()) return;
         const auto now = Clock::now();
         if (now >= deadline) return;
         const int timeout = WaitMs(now, deadline, true);
@@ -293,6 +294,14 @@ bool FlushConsoleInputBuffer(Handle) {
 void SetInterruptAsInput(bool asInput) {
     std::lock_guard lock(backend.mutex);
     backend.interruptAsInput = asInput;
+}
+
+void Wake() { Device::Poke(); }
+
+uint64_t GetTickCount64() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+            .count());
 }
 
 bool KbHit() {

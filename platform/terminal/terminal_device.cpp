@@ -399,6 +399,19 @@ bool TakeResize() {
 
 bool TakeRedraw() { return redraw.exchange(false); }
 
+namespace {
+std::atomic<bool> poked{false};
+}  // namespace
+
+void Poke() {
+    poked.store(true);
+    if (wakePipe[1] < 0) return;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(wakePipe[1], &byte, 1);
+}
+
+bool TakePoke() { return poked.exchange(false); }
+
 void Interrupt() {
     // Through the handler, which chains to the program's own.
     if (installed[SIGINT]) {

@@ -52,6 +52,10 @@ bool TakeResize();
 // True once after the terminal was taken back (after a suspension, or after a handler of the
 // program's own handled a signal): what it shows is unknown and must be drawn again.
 bool TakeRedraw();
+// Another thread has work for the waiting loop: the wait ends (Wait reports it signalled) and
+// TakePoke says so once.
+void Poke();
+bool TakePoke();
 
 // Ctrl+C: as SIGINT would: restore, then the program's own handler if it had one (the program
 // goes on when that returns), else the end as if killed by SIGINT.

@@ -54,6 +54,7 @@ struct State {
     int inputFlushes = 0;
     int buffers = 0;
     uint64_t wakesWithoutTime = 0;  // early returns in a row at one moment
+    bool woken = false;             // Wake was called: the next Sleep returns at once
 };
 
 // More early returns than this at one moment, with no time passing, is a loop that spins.
@@ -429,11 +430,29 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     return true;
 }
 
+void Wake() {
+    std::lock_guard lock(mutex);
+    state.woken = true;
+}
+
+uint64_t GetTickCount64() {
+    std::lock_guard lock(mutex);
+    return state.now;
+}
+
 void Sleep(uint32_t milliseconds) {
     std::vector<VirtualConsole::Action> due;
     {
         std::lock_guard lock(mutex);
         VirtualConsole::Deliver();
+        if (state.woken) {  // work for the loop: no time passes
+            state.woken = false;
+            if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
+                VirtualConsole::Fail("a window loop spins: it was woken " +
+                                     std::to_string(VirtualConsole::kMaxWakesWithoutTime) +
+                                     " times at one moment");
+            return;
+        }
         if (state.keys.WakeNow()) {  // a press waits: no time passes
             if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
                 VirtualConsole::Fail("a window loop spins: its Sleep returned early " +

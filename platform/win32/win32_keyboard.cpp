@@ -293,6 +293,11 @@ bool KbHit() {
 
 void SetInterruptAsInput(bool) {}
 
+// The loop's wait takes the console's input only; a wake comes at the next tick.
+void Wake() {}
+
+uint64_t GetTickCount64() { return ::GetTickCount64(); }
+
 bool ReadInputEvent(InputEvent* event) {
     std::unique_lock lock(backend.mutex);
     EnsureOpened();

@@ -7,14 +7,21 @@
 #include <zavlin/components/event.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Zavlin {
 
 class Window;
+
+/// Names a timer of SetTimer; 0 names none.
+using TimerId = uint64_t;
 
 /// The root object of a program: one per program, created before any window and outliving them all.
 /// It owns the ScreenBuffer and lists the windows.
@@ -59,6 +66,23 @@ class Application {
     /// calls it at every step.
     void SyncInterrupt();
 
+    /// Queues `work` for the loop of the top shown window and wakes that loop at once; the loop
+    /// runs it on its thread (where toolkit code may run) and repaints after it. Work posted from
+    /// one thread runs in the order it was posted, each exactly once. Callable from any thread.
+    /// False, and nothing is queued, with no window shown or while the application is being
+    /// destroyed; work still queued then is never run.
+    bool Post(std::function<void()> work);
+    /// Runs `action` on the loop thread of the top shown window every `interval` (its n-th call
+    /// at about n × interval after the call, on the console's clock, so that no drift adds up;
+    /// calls that fell behind are not made up), or once when `repeat` is false; a repaint follows
+    /// each call. The deadline wakes the loop. Callable from any thread. An interval below 1 ms
+    /// counts as 1 ms; an empty action gives 0 and sets nothing.
+    TimerId SetTimer(std::chrono::milliseconds interval, std::function<void()> action,
+                     bool repeat = true);
+    /// Stops a timer, also from inside its own action and from any thread; false for an id that
+    /// is not running (unknown, stopped, or a one-shot timer that has run).
+    bool KillTimer(TimerId id);
+
     /// The shown windows, the top (active) one first: a copy, taken under the lists' guard.
     std::list<Window*> GetShownWindows() const;
     /// The registered windows that are not shown, the last closed first: a copy, taken under the
@@ -67,6 +91,20 @@ class Application {
 
   private:
     friend class Window;
+    struct Timer {
+        uint64_t start = 0;     // console clock at SetTimer
+        uint64_t interval = 1;  // ms
+        uint64_t calls = 0;     // made so far; the next is due at start + (calls + 1) × interval
+        bool repeat = true;
+        std::shared_ptr<std::function<void()>> action;
+        uint64_t Due() const { return start + (calls + 1) * interval; }
+    };
+    // On the loop thread of the top window: the posted work and the timers that are due; true
+    // when anything ran.
+    bool RunPending();
+    // How long the loop may sleep, at most `limit` ms: less when a timer falls due sooner, 0 when
+    // work is queued.
+    uint32_t SleepTime(uint32_t limit);
     // OnVisibilityChanged with the guard already held.
     void MoveBetweenLists(Window* window);
 
@@ -77,6 +115,13 @@ class Application {
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;
     bool interruptAsInput = false;
+
+    // Posted work and timers, from any thread.
+    std::mutex pendingMutex;
+    std::vector<std::function<void()>> posted;
+    std::map<TimerId, Timer> timers;
+    TimerId lastTimer = 0;
+    bool destroying = false;
 };
 
 }  // namespace Zavlin

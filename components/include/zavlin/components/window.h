@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 
 namespace Zavlin {
 
@@ -32,9 +33,10 @@ struct Bounds {
 /// A top-level modal window: a frame, a background and an ordered list of controls whose front one
 /// has the focus. Show runs its loop on a thread of its own and returns when the window is closed.
 ///
-/// Threads: Suspend, Resume and Close may be called from any thread, and the loop picks the change
-/// up at its next tick. Everything else is for the thread that runs toolkit code: the one that
-/// builds the windows before the first Show, then the loop thread of the top window (its handlers).
+/// Threads: Suspend, Resume and Close may be called from any thread (a Close from outside wakes the
+/// loop, which ends at once). Everything else is for the thread that runs toolkit code: the one
+/// that builds the windows before the first Show, then the loop thread of the top window (its
+/// handlers, posted work and timer actions).
 class Window : public Component, public ControlHolder {
   public:
     /// A hidden window of `app`, placed at (0, 0) with size 0 until set.
@@ -71,10 +73,13 @@ class Window : public Component, public ControlHolder {
     void SetCentered(bool value) { centered = value; }
     /// Whether the window is centred.
     bool IsCentered() const { return centered; }
-    /// Stops the loop from polling keys and repainting until Resume.
-    void Suspend() { suspended = true; }
-    /// Lets the loop poll and repaint again.
-    void Resume() { suspended = false; }
+    /// Stops the loop from polling keys, running posted work and timers, and repainting until
+    /// Resume. From a thread outside the toolkit it returns once the loop's current tick has
+    /// ended (a tick that shows another window lasts until that window is closed), so the caller
+    /// may then change what the window shows.
+    void Suspend();
+    /// Lets the loop poll and repaint again, and repaints.
+    void Resume();
     /// Whether the loop is suspended.
     bool IsSuspended() const { return suspended; }
 
@@ -140,6 +145,8 @@ class Window : public Component, public ControlHolder {
     void FocusStep();
 
     std::atomic<bool> suspended = false;
+    std::atomic<bool> resumed = false;  // Resume asks the loop for a repaint
+    std::mutex tickMutex;               // held by the loop while a tick runs toolkit code
     Bounds bounds;
     Application* app = nullptr;
     std::list<Control*> controls;

@@ -296,6 +296,12 @@ constexpr bool IsPolledPress(const InputEvent& event) {
 /// Sleeps `milliseconds`, or less when a press waits (see above); the in-memory console advances
 /// its virtual clock instead.
 void Sleep(uint32_t milliseconds);
+/// Ends the Sleep in progress at once, or, when none is, the next one; callable from any thread
+/// (another thread has work for the loop that sleeps).
+void Wake();
+/// The console's clock in milliseconds, from an arbitrary start: the in-memory console's virtual
+/// time, a monotonic clock elsewhere. Timers are kept on it.
+uint64_t GetTickCount64();
 /// Non-zero when the next press to report is one of `virtualKey`; that press is then reported.
 /// (A test console may also report a key that it holds down at every query.)
 int16_t GetAsyncKeyState(int virtualKey);
