@@ -38,6 +38,10 @@ Window::Window(Application* application) : app(application) {
 
 Window::~Window() {
     *alive = false;
+    // Deleted by a handler of its own loop's step: the step's hold on the tick goes first, so that
+    // neither the mutex is destroyed locked nor the loop unlocks it afterwards.
+    if (heldTick.lock && heldTick.lock->mutex() == &tickMutex && heldTick.lock->owns_lock())
+        heldTick.lock->unlock();
     if (app) {
         // Closed first, so that the window below takes over as the active one.
         Close();
