@@ -109,9 +109,9 @@ for name in "${names[@]}"; do
 done
 
 # The latency records of the given kinds as a table; ratio: p99 over ncurses-150ms' p99 for the
-# same kind.
+# same kind. With a third argument, the programs measured on keys only get a row of –.
 latency_table() {
-  local heading=$1 kinds=$2
+  local heading=$1 kinds=$2 events=${3:-}
   echo "| program | $heading | p50 | p90 | p99 | max | mean | p99 ratio |"
   echo "|---|---|---|---|---|---|---|---|"
   awk -v kinds=" $kinds " '
@@ -120,6 +120,11 @@ latency_table() {
        ratio = p99[$3] > 0 ? sprintf("%.2f", $7 / p99[$3]) : "–"
        printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $2, $3, $5, $6, $7, $8, $9, ratio
      }' "$tmp/records" "$tmp/records"
+  if [ -n "$events" ]; then
+    for e in "${keysonly[@]}"; do
+      echo "| ${e%%=*} | $kinds (not measured: -k) | – | – | – | – | – | – |"
+    done
+  fi
 }
 
 echo "Key-to-screen latency, ${size/x/×}, $presses presses each (ms; ratio: p99 over ncurses-150ms' p99):"
@@ -130,14 +135,14 @@ if [ "$clicks" -gt 0 ]; then
   echo "Click-to-screen latency, ${size/x/×}: a click (SGR press and release in one write) on the check"
   echo "box, $clicks clicks each, until its mark has toggled (ms; ncurses with mouseinterval(0)):"
   echo
-  latency_table event Click
+  latency_table event Click events
 fi
 if [ "$resizes" -gt 0 ]; then
   echo
   echo "Resize-to-screen latency: the terminal resized ${size/x/×} → ${other/x/×} and back, $resizes resizes"
   echo "each, until the main window's whole frame is drawn at the new size (ms):"
   echo
-  latency_table event Resize
+  latency_table event Resize events
 fi
 echo
 echo "Idle for ${idle} s after the presses (wake-ups: times a thread of the program was scheduled;"
