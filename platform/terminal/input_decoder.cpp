@@ -1,46 +1,45 @@
 #include "platform/terminal/input_decoder.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Zavlin::Terminal {
 namespace {
 
+using Console::InputEvent;
+using Console::InputKind;
+using Console::MouseAction;
+using Console::MouseButton;
+
 constexpr char16_t kReplacementUnit = 0xFFFD;
 // A runaway sequence is given up after this many bytes, so that input cannot vanish for good.
-constexpr int kMaxSequence = 32;
+constexpr size_t kMaxSequence = 32;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
-KeyEvent Key(int key, char16_t unit) { return KeyEvent{key, {unit, 0}, 1, false}; }
-
-KeyEvent Typed(char32_t cp) {
-    if (cp < 0x10000) return Key(0, static_cast<char16_t>(cp));
-    cp -= 0x10000;
-    return KeyEvent{
-        0,
-        {static_cast<char16_t>(0xD800 + (cp >> 10)), static_cast<char16_t>(0xDC00 + (cp & 0x3FF))},
-        2,
-        false};
+InputEvent KeyEvent(int key, uint8_t modifiers = 0, std::u16string text = {}) {
+    InputEvent e;
+    e.kind = InputKind::Key;
+    e.virtualKey = static_cast<int16_t>(key);
+    e.modifiers = modifiers;
+    e.text = std::move(text);
+    return e;
 }
 
-// ESC [ A ... ESC [ D and ESC O A ... ESC O D: the arrows, as an extended key and its scan code.
-bool Arrow(uint8_t final, std::vector<KeyEvent>& out) {
-    int key = 0;
-    switch (final) {
-        case 'A':
-            key = kVkUp;
-            break;
-        case 'B':
-            key = kVkDown;
-            break;
-        case 'C':
-            key = kVkRight;
-            break;
-        case 'D':
-            key = kVkLeft;
-            break;
-        default:
-            return false;
+void AppendUtf16(std::u16string& text, char32_t cp) {
+    if (cp < 0x10000) {
+        text.push_back(static_cast<char16_t>(cp));
+        return;
     }
-    const auto scan = static_cast<char16_t>(Console::ArrowScanCode(key));
-    out.push_back(KeyEvent{key, {static_cast<char16_t>(kExtendedPrefix), scan}, 2, false});
-    return true;
+    cp -= 0x10000;
+    text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+}
+
+// A typed character: its text, and the key of a letter or a digit.
+InputEvent Typed(char32_t cp) {
+    std::u16string text;
+    AppendUtf16(text, cp);
+    return KeyEvent(Console::KeyOfCharacter(cp), 0, std::move(text));
 }
 
 int Utf8Continuations(uint8_t lead) {
@@ -50,96 +49,259 @@ int Utf8Continuations(uint8_t lead) {
     return -1;
 }
 
+constexpr char32_t kUtf8Minimum[] = {0, 0x80, 0x800, 0x10000};
+
+bool ValidCodePoint(char32_t cp, char32_t minimum) {
+    return cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+// xterm's modifier parameter: 1 plus 1 Shift, 2 Alt, 4 Ctrl, 8 Meta (taken for Alt).
+uint8_t Modifiers(int parameter) {
+    if (parameter < 2) return 0;
+    const int bits = parameter - 1;
+    uint8_t m = 0;
+    if (bits & 1) m |= Console::kModShift;
+    if (bits & (2 | 8)) m |= Console::kModAlt;
+    if (bits & 4) m |= Console::kModCtrl;
+    return m;
+}
+
+// The parameters of a CSI sequence: a private marker (< = > ?) or 0, the numbers, and whether
+// intermediate bytes came.
+struct Parameters {
+    char marker = 0;
+    int values[4] = {};
+    int count = 0;
+    bool intermediates = false;
+    bool malformed = false;
+
+    int At(int i, int otherwise = 0) const { return i < count ? values[i] : otherwise; }
+};
+
+Parameters Parse(std::string_view body) {
+    Parameters p;
+    if (!body.empty() && body[0] >= '<' && body[0] <= '?') {
+        p.marker = body[0];
+        body.remove_prefix(1);
+    }
+    if (body.empty()) return p;
+    int value = 0;
+    for (char c : body) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(value * 10 + (c - '0'), 99999);
+        } else if (c == ';' || c == ':') {
+            if (p.count < 4) p.values[p.count] = value;
+            ++p.count;
+            value = 0;
+        } else if (c >= 0x20 && c <= 0x2F) {
+            p.intermediates = true;
+        } else {
+            p.malformed = true;
+        }
+    }
+    if (p.count < 4) p.values[p.count] = value;
+    ++p.count;
+    p.count = std::min(p.count, 4);
+    return p;
+}
+
+// The key of a cursor or editing final byte: the arrows, Home, End, F1 to F4.
+int KeyOfFinal(uint8_t final) {
+    switch (final) {
+        case 'A':
+            return Console::kVkUp;
+        case 'B':
+            return Console::kVkDown;
+        case 'C':
+            return Console::kVkRight;
+        case 'D':
+            return Console::kVkLeft;
+        case 'H':
+            return Console::kVkHome;
+        case 'F':
+            return Console::kVkEnd;
+        case 'P':
+            return Console::kVkF1;
+        case 'Q':
+            return Console::kVkF1 + 1;
+        case 'R':
+            return Console::kVkF1 + 2;
+        case 'S':
+            return Console::kVkF1 + 3;
+        default:
+            return 0;
+    }
+}
+
+// The key of CSI n ~ (and of rxvt's CSI n ^ and CSI n @).
+int KeyOfNumber(int n) {
+    switch (n) {
+        case 1:
+        case 7:
+            return Console::kVkHome;
+        case 2:
+            return Console::kVkInsert;
+        case 3:
+            return Console::kVkDelete;
+        case 4:
+        case 8:
+            return Console::kVkEnd;
+        case 5:
+            return Console::kVkPrior;
+        case 6:
+            return Console::kVkNext;
+        case 23:
+            return Console::kVkF1 + 10;
+        case 24:
+            return Console::kVkF12;
+        default:
+            break;
+    }
+    if (n >= 11 && n <= 15) return Console::kVkF1 + (n - 11);
+    if (n >= 17 && n <= 21) return Console::kVkF1 + 5 + (n - 17);
+    return 0;
+}
+
+// What a key gives as an event: the nine polled keys type what they typed before.
+InputEvent Key(int key, uint8_t modifiers) {
+    if (modifiers == 0) {
+        switch (key) {
+            case Console::kVkReturn:
+                return KeyEvent(key, 0, u"\r");
+            case Console::kVkTab:
+                return KeyEvent(key, 0, u"\t");
+            case Console::kVkEscape:
+                return KeyEvent(key, 0, u"\x1b");
+            default:
+                break;
+        }
+    }
+    return KeyEvent(key, modifiers);
+}
+
 }  // namespace
 
-void InputDecoder::Feed(std::string_view bytes, std::vector<KeyEvent>& out) {
+InputDecoder::InputDecoder(std::vector<TerminalProfile::KeySequence> keys)
+    : keys_(std::move(keys)) {}
+
+bool InputDecoder::IsInterrupt(const InputEvent& event) {
+    return event.kind == InputKind::Key && event.virtualKey == 'C' &&
+           event.modifiers == Console::kModCtrl && event.text == u"\x03";
+}
+
+bool InputDecoder::Waiting() const {
+    if (state_ == State::Paste) return !paste_.empty();
+    return state_ != State::Ground;
+}
+
+void InputDecoder::Feed(std::string_view bytes, Events& out) {
     for (char c : bytes) Feed(static_cast<uint8_t>(c), out);
 }
 
-void InputDecoder::Ground(uint8_t b, std::vector<KeyEvent>& out) {
+void InputDecoder::Ground(uint8_t b, Events& out) {
     state_ = State::Ground;
     switch (b) {
         case 0x1B:
             state_ = State::Escape;
-            return;
-        case 0x03:
-            out.push_back(KeyEvent{0, {}, 0, true});
+            sequence_.assign(1, '\x1b');
             return;
         case 0x0D:
-            out.push_back(Key(kVkReturn, 13));
+            out.push_back(KeyEvent(Console::kVkReturn, 0, u"\r"));
             return;
         case 0x09:
-            out.push_back(Key(kVkTab, 9));
+            out.push_back(KeyEvent(Console::kVkTab, 0, u"\t"));
             return;
         case 0x20:
-            out.push_back(Key(kVkSpace, 32));
+            out.push_back(KeyEvent(Console::kVkSpace, 0, u" "));
             return;
         case 0x7F:
         case 0x08:
-            out.push_back(Key(kVkBack, 8));
+            out.push_back(KeyEvent(Console::kVkBack, 0, u"\b"));
             return;
         case 0x00:
-            return;  // a character read of 0 would announce an extended key
+            // Ctrl+Space. No text: a character read of 0 would announce an extended key.
+            out.push_back(KeyEvent(Console::kVkSpace, Console::kModCtrl));
+            return;
         default:
             break;
     }
+    if (b >= 0x01 && b <= 0x1A) {
+        // Ctrl with a letter: the letter's key, and the control character as its text.
+        out.push_back(KeyEvent('A' + b - 1, Console::kModCtrl, std::u16string(1, char16_t{b})));
+        return;
+    }
+    if (b < 0x20) {
+        out.push_back(KeyEvent(0, Console::kModCtrl, std::u16string(1, char16_t{b})));
+        return;
+    }
     if (b < 0x80) {
-        out.push_back(Key(0, b));
+        out.push_back(Typed(b));
         return;
     }
     const int continuations = Utf8Continuations(b);
     if (continuations < 0) {
-        out.push_back(Key(0, kReplacementUnit));
+        out.push_back(Typed(kReplacementUnit));
         return;
     }
-    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
     state_ = State::Utf8;
     needed_ = continuations;
-    minimum_ = kMinimum[continuations];
+    minimum_ = kUtf8Minimum[continuations];
     codePoint_ = b & (0x3F >> continuations);
 }
 
-void InputDecoder::Feed(uint8_t b, std::vector<KeyEvent>& out) {
+bool InputDecoder::DeclaredKey(Events& out) {
+    for (const auto& k : keys_) {
+        if (k.bytes != sequence_) continue;
+        out.push_back(Key(k.virtualKey, k.modifiers));
+        state_ = State::Ground;
+        return true;
+    }
+    return false;
+}
+
+void InputDecoder::Feed(uint8_t b, Events& out) {
     switch (state_) {
         case State::Ground:
             Ground(b, out);
             return;
         case State::Utf8:
             if ((b & 0xC0) != 0x80) {
-                out.push_back(Key(0, kReplacementUnit));
+                out.push_back(Typed(kReplacementUnit));
                 Ground(b, out);
                 return;
             }
             codePoint_ = (codePoint_ << 6) | (b & 0x3F);
             if (--needed_ > 0) return;
             state_ = State::Ground;
-            if (codePoint_ < minimum_ || codePoint_ > 0x10FFFF ||
-                (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF))
-                out.push_back(Key(0, kReplacementUnit));
-            else
-                out.push_back(Typed(codePoint_));
+            out.push_back(
+                Typed(ValidCodePoint(codePoint_, minimum_) ? codePoint_ : kReplacementUnit));
             return;
         case State::Escape:
-            length_ = 0;
-            parameters_ = false;
+            sequence_.push_back(static_cast<char>(b));
             if (b == '[') {
                 state_ = State::Csi;
+            } else if (b == 'O') {
+                state_ = State::Ss3;
+            } else if (DeclaredKey(out)) {
+                // ESC and one byte, as the entry declares it (the Linux console's Shift+Tab).
             } else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
                 // OSC, DCS, SOS, PM, APC: a string the terminal sends, never a key.
                 state_ = State::String;
                 bellEnds_ = b == ']';
-            } else if (b == 'O') {
-                state_ = State::Ss3;
             } else if (b < 0x20 || b == 0x7F) {
                 // Not a sequence: the Escape key, then whatever control followed it.
-                out.push_back(Key(kVkEscape, 27));
+                out.push_back(Key(Console::kVkEscape, 0));
                 Ground(b, out);
             } else if (b >= 0x80) {
-                // Alt with a non-ASCII character: drop the whole character.
+                // Alt with a non-ASCII character, which has no key: drop the whole character.
                 needed_ = Utf8Continuations(b);
                 state_ = needed_ > 0 ? State::AltUtf8 : State::Ground;
             } else {
-                state_ = State::Ground;  // Alt with a printable character
+                // Alt with a printable character: its key, Shift for a capital, no text.
+                state_ = State::Ground;
+                const int key = b == ' ' ? Console::kVkSpace : Console::KeyOfCharacter(b);
+                const uint8_t shift = (b >= 'A' && b <= 'Z') ? Console::kModShift : 0;
+                if (key != 0) out.push_back(KeyEvent(key, Console::kModAlt | shift));
             }
             return;
         case State::AltUtf8:
@@ -150,33 +312,39 @@ void InputDecoder::Feed(uint8_t b, std::vector<KeyEvent>& out) {
             if (--needed_ == 0) state_ = State::Ground;
             return;
         case State::Csi:
-        case State::Ss3: {
-            const bool csi = state_ == State::Csi;
-            if (csi && length_ == 0 && b == '[') {
-                state_ = State::CsiLinux;  // ESC [ [ A: a function key of the Linux console
+        case State::Ss3:
+        case State::CsiLinux: {
+            if (b < 0x20 || b > 0x7E) {
+                Ground(b, out);  // a broken sequence: drop it and take the byte afresh
                 return;
             }
-            if (b >= 0x20 && b <= 0x3F) {
-                parameters_ = true;
-                if (++length_ > kMaxSequence) state_ = State::Ground;
+            sequence_.push_back(static_cast<char>(b));
+            if (DeclaredKey(out)) return;
+            if (state_ == State::Csi && sequence_.size() == 3 && b == '[') {
+                state_ = State::CsiLinux;
                 return;
             }
-            if (b >= 0x40 && b <= 0x7E) {
+            if (state_ == State::CsiLinux) {
                 state_ = State::Ground;
-                if (csi && b == 'M' && !parameters_) {
-                    // ESC [ M Cb Cx Cy: a mouse report in the X10 encoding, three raw bytes.
-                    state_ = State::MouseX10;
-                    needed_ = 3;
-                    return;
-                }
-                if (!parameters_) Arrow(b, out);
+                if (b >= 'A' && b <= 'E') out.push_back(Key(Console::kVkF1 + (b - 'A'), 0));
                 return;
             }
-            Ground(b, out);  // a broken sequence: drop it and take the byte afresh
+            if (b <= 0x3F) {
+                if (sequence_.size() > kMaxSequence) state_ = State::Ground;
+                return;
+            }
+            if (state_ == State::Csi)
+                FinishCsi(b, out);
+            else
+                FinishSs3(b, out);
             return;
         }
         case State::MouseX10:
-            if (--needed_ == 0) state_ = State::Ground;
+            mouse_[3 - needed_] = b;
+            if (--needed_ > 0) return;
+            state_ = State::Ground;
+            // Each byte is 32 plus its value, the cells counted from 1.
+            Mouse(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32, false, out);
             return;
         case State::String:
             if (b == 0x1B) {
@@ -192,18 +360,207 @@ void InputDecoder::Feed(uint8_t b, std::vector<KeyEvent>& out) {
             }
             // Not ST: the string was cut short, and this ESC begins whatever comes next.
             state_ = State::Escape;
+            sequence_.assign(1, '\x1b');
             Feed(b, out);
             return;
-        case State::CsiLinux:
-            state_ = State::Ground;
-            if (b < 0x20 || b > 0x7E) Ground(b, out);
+        case State::Paste:
+            PasteByte(b, out);
             return;
     }
 }
 
-void InputDecoder::Expire(std::vector<KeyEvent>& out) {
-    if (state_ == State::Escape) out.push_back(Key(kVkEscape, 27));
-    if (state_ == State::Utf8) out.push_back(Key(0, kReplacementUnit));
+void InputDecoder::FinishCsi(uint8_t final, Events& out) {
+    state_ = State::Ground;
+    const Parameters p = Parse(std::string_view(sequence_).substr(2, sequence_.size() - 3));
+    if (p.malformed) return;
+    if (p.marker == '<') {
+        // SGR mouse: CSI < button ; column ; row, M for a press, m for a release.
+        if ((final == 'M' || final == 'm') && p.count == 3 && !p.intermediates)
+            Mouse(p.At(0), p.At(1), p.At(2), final == 'm', out);
+        return;
+    }
+    if (p.marker != 0 || p.intermediates) return;  // replies and reports
+    if (final == 'M' && p.count == 0) {
+        // ESC [ M Cb Cx Cy: a mouse report in the X10 form, three raw bytes.
+        state_ = State::MouseX10;
+        needed_ = 3;
+        return;
+    }
+    const uint8_t modifiers = Modifiers(p.At(1));
+    if (final == '~' || final == '^' || final == '@') {
+        if (final == '~' && p.At(0) == 200 && p.count == 1) {
+            state_ = State::Paste;
+            paste_.clear();
+            endMatched_ = 0;
+            pasteNeeded_ = 0;
+            return;
+        }
+        // rxvt: ^ for Ctrl, @ for Ctrl and Shift.
+        const uint8_t rxvt = final == '^'   ? Console::kModCtrl
+                             : final == '@' ? Console::kModCtrl | Console::kModShift
+                                            : 0;
+        if (const int key = KeyOfNumber(p.At(0))) out.push_back(Key(key, modifiers | rxvt));
+        return;
+    }
+    if (final == 'Z') {
+        out.push_back(Key(Console::kVkTab, modifiers | Console::kModShift));
+        return;
+    }
+    if (final >= 'a' && final <= 'd' && p.count == 0) {
+        // rxvt's Shift with an arrow.
+        out.push_back(Key(KeyOfFinal(static_cast<uint8_t>(final - 'a' + 'A')), Console::kModShift));
+        return;
+    }
+    const int key = KeyOfFinal(final);
+    if (key == 0) return;
+    if (key >= Console::kVkF1) {
+        // CSI 1 ; m P to S. Without the 1 ; m these are reports (R is the cursor's position).
+        if (p.count != 2 || p.At(0) != 1) return;
+    } else if (p.count > 2) {
+        return;
+    }
+    out.push_back(Key(key, modifiers));
+}
+
+void InputDecoder::FinishSs3(uint8_t final, Events& out) {
+    state_ = State::Ground;
+    const Parameters p = Parse(std::string_view(sequence_).substr(2, sequence_.size() - 3));
+    if (p.malformed || p.marker != 0 || p.intermediates || p.count > 1) return;
+    // An old xterm puts the modifier in front of the final: ESC O 2 Q is Shift+F2.
+    const uint8_t modifiers = Modifiers(p.At(0));
+    if (const int key = KeyOfFinal(final)) {
+        out.push_back(Key(key, modifiers));
+    } else if (final >= 'a' && final <= 'd') {
+        // rxvt's Ctrl with an arrow.
+        out.push_back(Key(KeyOfFinal(static_cast<uint8_t>(final - 'a' + 'A')), Console::kModCtrl));
+    } else if (final == 'M') {
+        out.push_back(Key(Console::kVkReturn, modifiers));  // the keypad's Enter
+    } else if (final >= 'j' && final <= 'y' && modifiers == 0) {
+        // The keypad in application mode types its character: * + , - . / and the digits.
+        out.push_back(Typed(U"*+,-./0123456789"[final - 'j']));
+    }
+}
+
+void InputDecoder::Mouse(int code, int column, int row, bool release, Events& out) {
+    if (code < 0) return;
+    InputEvent e;
+    e.kind = InputKind::Mouse;
+    if (code & 4) e.modifiers |= Console::kModShift;
+    if (code & 8) e.modifiers |= Console::kModAlt;
+    if (code & 16) e.modifiers |= Console::kModCtrl;
+    const auto clamp = [](int cell) {
+        return static_cast<int16_t>(std::clamp(cell - 1, 0, 0x7FFF));
+    };
+    e.position = {clamp(column), clamp(row)};
+    static constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle,
+                                               MouseButton::Right, MouseButton::None};
+    const int low = code & 3;
+    if (code >= 128) return;  // buttons 8 to 11
+    if (code & 64) {
+        // The wheel: 64 up, 65 down; 66 and 67, sideways, are left out. It has no release.
+        if (low > 1 || release) return;
+        e.action = low == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+    } else if (code & 32) {
+        e.action = MouseAction::Move;
+        e.button = kButtons[low];
+    } else if (release || low == 3) {
+        // The X10 form says only that a button went up: the one that went down last.
+        e.action = MouseAction::Release;
+        e.button = release ? kButtons[low] : lastButton_;
+        if (e.button == MouseButton::None) return;
+        lastButton_ = MouseButton::None;
+    } else {
+        e.action = MouseAction::Press;
+        e.button = kButtons[low];
+        lastButton_ = e.button;
+    }
+    out.push_back(std::move(e));
+}
+
+void InputDecoder::PasteUnit(char32_t cp, Events& out) {
+    const size_t units = cp < 0x10000 ? 1 : 2;
+    if (paste_.size() + units > Console::kPasteChunk) EndPaste(out);
+    AppendUtf16(paste_, cp);
+}
+
+void InputDecoder::EndPaste(Events& out) {
+    if (paste_.empty()) return;
+    InputEvent e;
+    e.kind = InputKind::Paste;
+    e.text = std::move(paste_);
+    paste_.clear();
+    out.push_back(std::move(e));
+}
+
+void InputDecoder::PasteByte(uint8_t b, Events& out) {
+    if (b == static_cast<uint8_t>(kPasteEnd[endMatched_])) {
+        if (++endMatched_ < kPasteEnd.size()) return;
+        if (pasteNeeded_ > 0) PasteUnit(kReplacementUnit, out);
+        EndPaste(out);
+        state_ = State::Ground;
+        endMatched_ = 0;
+        pasteNeeded_ = 0;
+        return;
+    }
+    if (endMatched_ > 0) {
+        // What looked like the end mark was text after all. Only the mark's first byte is an
+        // ESC, so none of the rest begins it again.
+        const size_t matched = std::exchange(endMatched_, 0);
+        PasteText(static_cast<uint8_t>(kPasteEnd[0]), out);
+        for (size_t i = 1; i < matched; ++i) PasteText(static_cast<uint8_t>(kPasteEnd[i]), out);
+        PasteByte(b, out);
+        return;
+    }
+    PasteText(b, out);
+}
+
+void InputDecoder::PasteText(uint8_t b, Events& out) {
+    if (pasteNeeded_ > 0) {
+        if ((b & 0xC0) == 0x80) {
+            pasteCodePoint_ = (pasteCodePoint_ << 6) | (b & 0x3F);
+            if (--pasteNeeded_ == 0)
+                PasteUnit(ValidCodePoint(pasteCodePoint_, pasteMinimum_) ? pasteCodePoint_
+                                                                         : kReplacementUnit,
+                          out);
+            return;
+        }
+        pasteNeeded_ = 0;
+        PasteUnit(kReplacementUnit, out);
+    }
+    if (b < 0x80) {
+        if (b != 0) PasteUnit(b, out);
+        return;
+    }
+    const int continuations = Utf8Continuations(b);
+    if (continuations < 0) {
+        PasteUnit(kReplacementUnit, out);
+        return;
+    }
+    pasteNeeded_ = continuations;
+    pasteMinimum_ = kUtf8Minimum[continuations];
+    pasteCodePoint_ = b & (0x3F >> continuations);
+}
+
+void InputDecoder::Expire(Events& out) {
+    switch (state_) {
+        case State::Escape:
+            out.push_back(Key(Console::kVkEscape, 0));
+            break;
+        case State::Utf8:
+            out.push_back(Typed(kReplacementUnit));
+            break;
+        case State::Ss3:
+            // ESC O and nothing after it: Alt with a capital O.
+            if (sequence_.size() == 2)
+                out.push_back(KeyEvent('O', Console::kModAlt | Console::kModShift));
+            break;
+        case State::Paste:
+            // The text so far is given; the paste goes on until its end mark.
+            EndPaste(out);
+            return;
+        default:
+            break;
+    }
     state_ = State::Ground;
 }
 

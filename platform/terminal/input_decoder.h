@@ -1,48 +1,45 @@
-// Turns the bytes a terminal sends for the keyboard into key events. One decoder serves both
-// the key state and the typed characters: every event may name one of the polled keys and
-// carries the UTF-16 units a character read returns for it. What the terminal sends that is not
-// a key (strings such as OSC, DCS and APC replies, mouse and other reports) is consumed whole
-// and gives no event.
+// Turns the bytes a terminal sends into input events: keys with their modifiers and the text they
+// type, the mouse, and pastes. The keys come from the sequences the terminal's entry declares and
+// from the forms xterm and its kin send (CSI with modifier parameters, SS3, the Linux console's
+// function keys, rxvt's shifted arrows); mouse reports come in the SGR form and the older X10 one;
+// a bracketed paste (CSI 200~ ... CSI 201~) comes as Paste events of at most
+// Console::kPasteChunk units. What the terminal sends that is neither (strings such as OSC, DCS
+// and APC replies, focus and position reports, keys it does not know) is consumed whole and gives
+// no event.
 #pragma once
 
 #include <zavlin/platform/console.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/terminal_profile.h"
+
 namespace Zavlin::Terminal {
-
-using Console::kExtendedPrefix;
-using Console::kVkBack;
-using Console::kVkDown;
-using Console::kVkEscape;
-using Console::kVkLeft;
-using Console::kVkReturn;
-using Console::kVkRight;
-using Console::kVkSpace;
-using Console::kVkTab;
-using Console::kVkUp;
-
-struct KeyEvent {
-    int key = 0;  // a polled key's virtual-key code, or 0
-    char16_t units[2] = {};
-    int unitCount = 0;       // 0 for an event that types nothing
-    bool interrupt = false;  // Ctrl+C
-
-    bool operator==(const KeyEvent&) const = default;
-};
 
 class InputDecoder {
   public:
-    void Feed(uint8_t byte, std::vector<KeyEvent>& out);
-    void Feed(std::string_view bytes, std::vector<KeyEvent>& out);
-    // A sequence has begun and is not complete: the caller waits a moment for the rest and
-    // calls Expire when nothing more came.
-    bool Waiting() const { return state_ != State::Ground; }
-    // The wait is over: a lone ESC is the Escape key, a cut UTF-8 character a replacement, and
-    // any other unfinished sequence is dropped.
-    void Expire(std::vector<KeyEvent>& out);
+    using Events = std::vector<Console::InputEvent>;
+
+    InputDecoder() = default;
+    // With the key sequences of the terminal's entry, which take precedence over the built-in
+    // forms.
+    explicit InputDecoder(std::vector<TerminalProfile::KeySequence> keys);
+
+    void Feed(uint8_t byte, Events& out);
+    void Feed(std::string_view bytes, Events& out);
+    // Something has begun and is not complete: the caller waits a moment for the rest and calls
+    // Expire when nothing more came.
+    bool Waiting() const;
+    // The wait is over: a lone ESC is the Escape key, a cut UTF-8 character a replacement, the
+    // text of a paste taken so far a Paste event (the paste goes on), and any other unfinished
+    // sequence is dropped.
+    void Expire(Events& out);
+
+    // Ctrl+C as the decoder gives it: the program ends on it unless it asked for it as input.
+    static bool IsInterrupt(const Console::InputEvent& event);
 
   private:
     enum class State {
@@ -50,23 +47,42 @@ class InputDecoder {
         Utf8,
         Escape,
         Csi,
-        CsiLinux,
+        CsiLinux,  // ESC [ [: a function key of the Linux console
         Ss3,
         AltUtf8,
         MouseX10,      // ESC [ M and three raw bytes
         String,        // OSC, DCS, SOS, PM, APC: up to ST (ESC \), or BEL for OSC
         StringEscape,  // an ESC inside a string
+        Paste,         // between CSI 200~ and CSI 201~
     };
 
-    void Ground(uint8_t byte, std::vector<KeyEvent>& out);
+    void Ground(uint8_t byte, Events& out);
+    // The sequence so far is one the terminal's entry declares: its key is given.
+    bool DeclaredKey(Events& out);
+    void FinishCsi(uint8_t final, Events& out);
+    void FinishSs3(uint8_t final, Events& out);
+    void Mouse(int code, int column, int row, bool release, Events& out);
+    void PasteByte(uint8_t byte, Events& out);
+    void PasteText(uint8_t byte, Events& out);
+    void PasteUnit(char32_t codePoint, Events& out);
+    void EndPaste(Events& out);
 
+    std::vector<TerminalProfile::KeySequence> keys_;
     State state_ = State::Ground;
-    int needed_ = 0;  // continuation bytes still to come
+    std::string sequence_;  // ESC and what followed it, while a sequence is open
+    int needed_ = 0;        // continuation bytes (or mouse bytes) still to come
     char32_t codePoint_ = 0;
     char32_t minimum_ = 0;
-    bool parameters_ = false;  // the CSI or SS3 sequence has parameter or intermediate bytes
-    int length_ = 0;
     bool bellEnds_ = false;  // the string is an OSC, which BEL may end as well as ST
+    uint8_t mouse_[3] = {};
+    Console::MouseButton lastButton_ = Console::MouseButton::None;  // for an X10 release
+    // The paste: its text not yet given, the bytes of the end mark matched so far, and a UTF-8
+    // character under way.
+    std::u16string paste_;
+    size_t endMatched_ = 0;
+    int pasteNeeded_ = 0;
+    char32_t pasteCodePoint_ = 0;
+    char32_t pasteMinimum_ = 0;
 };
 
 }  // namespace Zavlin::Terminal

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,14 +31,23 @@ constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 // The most read from the terminal at once; the key queue takes it whole even when that passes
 // its bound a little.
 constexpr size_t kReadChunk = 4096;
+// The largest screen buffer, whatever size the terminal reports (up to 32767 x 32767): the
+// picture is 4 bytes a cell, so at most 2 MB.
+constexpr int kMaxColumns = 1000;
+constexpr int kMaxRows = 500;
 
 struct Backend {
     std::mutex mutex;
     bool started = false;
     bool active = false;
     bool drawn = false;  // the picture has been written at least once
-    Coord size{80, 24};  // the screen buffer's size, fixed at start
+    Coord size{80, 24};  // the screen buffer's size: the terminal's, within the cap
     std::vector<CharInfo> picture;
+    // Every cell ever written, at the largest size the terminal has had (within the cap): the
+    // picture is its top left corner. What a smaller terminal cut off comes back when it grows
+    // again, as it would on a terminal that keeps its lines, until the program draws anew.
+    std::vector<CharInfo> canvas;
+    Coord canvasSize{80, 24};
     Terminal::FrameEncoder encoder;
     Terminal::InputDecoder decoder;
     Input::KeyState keys;
@@ -46,8 +56,8 @@ struct Backend {
     Coord cursorPosition{0, 0};
     uint16_t textAttribute = 7;
     std::string input;
-    std::vector<Terminal::KeyEvent> events;  // decoded, not yet in the queue
-    bool interruptAsInput = false;           // Ctrl+C is an event instead of the end
+    Terminal::InputDecoder::Events events;  // decoded, not yet in the queue
+    bool interruptAsInput = false;          // Ctrl+C is an event instead of the end
 };
 
 Backend backend;
@@ -55,12 +65,23 @@ char screenToken;
 char inputToken;
 char outputToken;
 
+// The screen buffer's size for a terminal of size `s`: at least one cell, at most the cap.
+Coord BufferSize(Device::Size s) {
+    return {static_cast<int16_t>(std::clamp(s.columns, 1, kMaxColumns)),
+            static_cast<int16_t>(std::clamp(s.rows, 1, kMaxRows))};
+}
+
 // The first console call finds out whether there is a terminal at all, and what it can do.
 // A terminal it cannot draw on is refused before anything is sent to it.
 void EnsureStarted() {
     if (backend.started) return;
     Device::RequireTerminal();
-    const Terminal::LoadedProfile loaded = Terminal::LoadProfile(std::getenv("TERM"));
+    Terminal::LoadedProfile loaded = Terminal::LoadProfile(std::getenv("TERM"));
+    // GNU screen (STY names its session) holds a lone Escape back while its window reports the
+    // mouse, until another key comes: there the Escape key matters more.
+    const char* term = std::getenv("TERM");
+    if (std::getenv("STY") && term && std::strncmp(term, "screen", 6) == 0)
+        loaded.profile.mouse = false;
     if (loaded.status == Terminal::LoadedProfile::Status::Unusable) Device::Refuse(loaded.problem);
     if (loaded.status == Terminal::LoadedProfile::Status::Unknown)
         Device::SetFarewell(loaded.problem);
@@ -68,9 +89,12 @@ void EnsureStarted() {
                                Terminal::LeaveScreenSequence(loaded.profile));
     Device::Start();
     const Device::Size s = Device::QuerySize();
-    backend.size = {static_cast<int16_t>(s.columns), static_cast<int16_t>(s.rows)};
-    backend.picture.assign(static_cast<size_t>(s.columns) * s.rows, CharInfo{u' ', 7});
+    backend.size = BufferSize(s);
+    backend.picture.assign(static_cast<size_t>(backend.size.X) * backend.size.Y, CharInfo{u' ', 7});
+    backend.canvas = backend.picture;
+    backend.canvasSize = backend.size;
     backend.encoder = Terminal::FrameEncoder(loaded.profile, s.columns, s.rows);
+    backend.decoder = Terminal::InputDecoder(loaded.profile.keys);
     backend.started = true;
 }
 
@@ -79,19 +103,13 @@ void Send(const std::string& bytes) {
     if (!bytes.empty() && backend.active) Device::Write(bytes);
 }
 
-// Puts the decoded events into the key queue; Ctrl+C ends the program here.
+// Puts the decoded events into the key queue; Ctrl+C ends the program here (a handler of the
+// program's own may let it go on, and then it is a key like any other).
 void TakeEvents() {
     for (const auto& event : backend.events) {
-        if (event.interrupt) {
-            if (!backend.interruptAsInput) Device::Interrupt();
-            Console::InputEvent ctrlC;
-            ctrlC.virtualKey = 'C';
-            ctrlC.modifiers = Console::kModCtrl;
-            ctrlC.text = u"\x03";
-            backend.keys.Add(ctrlC);
-            continue;
-        }
-        backend.keys.Add({event.key, {event.units[0], event.units[1]}, event.unitCount});
+        if (Terminal::InputDecoder::IsInterrupt(event) && !backend.interruptAsInput)
+            Device::Interrupt();
+        backend.keys.Add(event);
     }
     backend.events.clear();
 }
@@ -112,7 +130,35 @@ void ExpireIfDue() {
     TakeEvents();
 }
 
-// After a resize, or when the terminal was taken back after a suspension, the whole picture is
+// The top left `size` of a grid of `from` cells, the rest blank.
+std::vector<CharInfo> Corner(const std::vector<CharInfo>& grid, Coord from, Coord size) {
+    std::vector<CharInfo> out(static_cast<size_t>(size.X) * size.Y, CharInfo{u' ', 7});
+    const int columns = std::min(size.X, from.X);
+    const int rows = std::min(size.Y, from.Y);
+    for (int y = 0; y < rows; ++y)
+        std::copy_n(grid.begin() + static_cast<ptrdiff_t>(y) * from.X, columns,
+                    out.begin() + static_cast<ptrdiff_t>(y) * size.X);
+    return out;
+}
+
+// The screen buffer takes a new size, and a Resize event says so.
+void ResizeBuffer(Coord size) {
+    const Coord grown{std::max(size.X, backend.canvasSize.X),
+                      std::max(size.Y, backend.canvasSize.Y)};
+    if (!(grown == backend.canvasSize)) {
+        backend.canvas = Corner(backend.canvas, backend.canvasSize, grown);
+        backend.canvasSize = grown;
+    }
+    backend.picture = Corner(backend.canvas, backend.canvasSize, size);
+    backend.size = size;
+    InputEvent resize;
+    resize.kind = InputKind::Resize;
+    resize.position = size;
+    backend.keys.Add(resize);
+}
+
+// After a resize the screen buffer follows the terminal's size and a Resize event is queued;
+// after a resize, or when the terminal was taken back after a suspension, the whole picture is
 // drawn again, clipped to the terminal's size.
 void FollowResize(bool redraw) {
     const bool resized = Device::TakeResize();
@@ -121,6 +167,7 @@ void FollowResize(bool redraw) {
     if (resized) {
         const Device::Size s = Device::QuerySize();
         backend.encoder.SetTerminalSize(s.columns, s.rows);
+        if (const Coord size = BufferSize(s); !(size == backend.size)) ResizeBuffer(size);
     }
     if (retaken) backend.encoder.Invalidate();
     if (!redraw || !backend.drawn) return;
@@ -230,11 +277,14 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     if (!buffer || !writeRegion) return false;
+    // A new size first, so that the write lands in the picture of that size.
+    FollowResize(false);
+    Terminal::CopyRegion(backend.canvas.data(), backend.canvasSize, buffer, bufferSize, bufferCoord,
+                         *writeRegion);
     const auto written = Terminal::CopyRegion(backend.picture.data(), backend.size, buffer,
                                               bufferSize, bufferCoord, *writeRegion);
     if (!written) return false;
     *writeRegion = *written;
-    FollowResize(false);
     std::string out;
     backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
     backend.drawn = true;
@@ -264,8 +314,9 @@ void Sleep(uint32_t milliseconds) {
         const Device::Waited waited = Device::Wait(timeout, watchInput);
         lock.lock();
         if (!backend.active) return;
-        if (waited.input) ReadInput();
+        // A resize signalled with input waiting came first: the keys were typed at the new size.
         if (waited.signalled) FollowResize(true);
+        if (waited.input) ReadInput();
         // Nothing came before the deadline: the whole time has passed, no clock to read.
         if (!waited.input && !waited.signalled && toDeadline && timeout > 0) return;
     }
@@ -323,8 +374,8 @@ int GetWch() {
         lock.unlock();
         const Device::Waited waited = Device::Wait(timeout, watchInput);
         lock.lock();
-        if (waited.input) ReadInput();
         if (waited.signalled) FollowResize(true);
+        if (waited.input) ReadInput();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <zavlin/platform/console.h>
 
 #include <algorithm>
 #include <cctype>
@@ -60,6 +61,54 @@ std::string LocaleName() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
         if (const char* value = std::getenv(variable); value && *value) return value;
     return "C";
+}
+
+// Terminals whose TERM names an xterm-compatible family: they report the mouse and mark pastes
+// whatever their entry declares.
+bool XtermFamily(const char* term) {
+    for (const char* prefix : {"xterm", "screen", "tmux", "rxvt"})
+        if (std::strncmp(term, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
+}
+
+// The key capabilities of the entry set up last, with the key and modifiers each means.
+std::vector<TerminalProfile::KeySequence> KeySequences() {
+    std::vector<TerminalProfile::KeySequence> keys;
+    const auto add = [&keys](const std::string& name, int key, uint8_t modifiers) {
+        const std::string bytes = String(name.c_str());
+        if (bytes.empty()) return;
+        for (const auto& k : keys)
+            if (k.bytes == bytes) return;  // the first meaning of a sequence counts
+        keys.push_back({bytes, static_cast<int16_t>(key), modifiers});
+    };
+    struct Named {
+        const char* plain;
+        const char* shifted;
+        const char* extended;  // the name that takes 3 to 7 for other modifiers (kUP5)
+        int key;
+    };
+    static const Named kKeys[] = {
+        {"kcuu1", "kUP", "kUP", Console::kVkUp},     {"kcud1", "kDN", "kDN", Console::kVkDown},
+        {"kcub1", "kLFT", "kLFT", Console::kVkLeft}, {"kcuf1", "kRIT", "kRIT", Console::kVkRight},
+        {"khome", "kHOM", "kHOM", Console::kVkHome}, {"kend", "kEND", "kEND", Console::kVkEnd},
+        {"kpp", "kPRV", "kPRV", Console::kVkPrior},  {"knp", "kNXT", "kNXT", Console::kVkNext},
+        {"kich1", "kIC", "kIC", Console::kVkInsert}, {"kdch1", "kDC", "kDC", Console::kVkDelete},
+    };
+    for (const Named& k : kKeys) add(k.plain, k.key, 0);
+    add("kcbt", Console::kVkTab, Console::kModShift);
+    for (int n = 1; n <= 12; ++n) add("kf" + std::to_string(n), Console::kVkF1 + n - 1, 0);
+    for (const Named& k : kKeys) add(k.shifted, k.key, Console::kModShift);
+    // Shift with F1 to F12 as xterm and the Linux console number them.
+    for (int n = 1; n <= 12; ++n)
+        add("kf" + std::to_string(n + 12), Console::kVkF1 + n - 1, Console::kModShift);
+    // The xterm numbering of modifiers: 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt.
+    static const uint8_t kByNumber[] = {Console::kModAlt, Console::kModShift | Console::kModAlt,
+                                        Console::kModCtrl, Console::kModCtrl | Console::kModShift,
+                                        Console::kModCtrl | Console::kModAlt};
+    for (const Named& k : kKeys)
+        for (int m = 3; m <= 7; ++m)
+            add(std::string(k.extended) + std::to_string(m), k.key, kByNumber[m - 3]);
+    return keys;
 }
 
 }  // namespace
@@ -322,6 +371,7 @@ LoadedProfile LoadProfile(const char* term) {
         p = ConservativeAnsiProfile();
         p.utf8 = utf8;
         p.codeset = codeset;
+        p.mouse = p.bracketedPaste = XtermFamily(term);
         loaded.status = LoadedProfile::Status::Unknown;
         loaded.problem = "the terminal type \"" + std::string(term) +
                          "\" is not in the terminfo database; plain ANSI sequences were used";
@@ -377,6 +427,12 @@ LoadedProfile LoadProfile(const char* term) {
         // Parameterised strings keep their padding until Format; the others lose it now.
         p.*(e.field) = raw.find('%') == std::string::npos ? WithoutPadding(raw.c_str()) : raw;
     }
+    p.keys = KeySequences();
+    // The Linux console declares kmous for programs that ask gpm; it sends no reports itself.
+    const bool linuxConsole = std::strncmp(term, "linux", 5) == 0;
+    p.mouse =
+        (!String("kmous").empty() && !linuxConsole) || !String("XM").empty() || XtermFamily(term);
+    p.bracketedPaste = !String("BE").empty() || XtermFamily(term);
     del_curterm(cur_term);
     if (hardcopy || p.cursorAddress.empty()) {
         loaded.status = LoadedProfile::Status::Unusable;
@@ -388,11 +444,19 @@ LoadedProfile LoadProfile(const char* term) {
 std::string EnterScreenSequence(const TerminalProfile& p) {
     std::string s = p.enterCaMode + p.exitAmMode;
     if (!p.utf8 && !p.acsChars.empty()) s += p.enaAcs;
+    // Mouse buttons and drags (1000, 1002) reported in the SGR form (1006), which has no limit
+    // on the column; a terminal without 1006 reports in the older form, which is decoded too.
+    if (p.mouse) s += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+    if (p.bracketedPaste) s += "\x1b[?2004h";
     return s;
 }
 
 std::string LeaveScreenSequence(const TerminalProfile& p) {
-    std::string s = p.exitAttributeMode;
+    // Reports off first: a terminal left reporting would type them into the shell.
+    std::string s;
+    if (p.mouse) s += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+    if (p.bracketedPaste) s += "\x1b[?2004l";
+    s += p.exitAttributeMode;
     if (!Contains(p.exitAttributeMode, p.exitAltCharsetMode)) s += p.exitAltCharsetMode;
     // Without an alternate screen the picture would stay where the shell goes on.
     if (p.exitCaMode.empty()) s += p.clearScreen;

@@ -42,6 +42,18 @@ struct TerminalProfile {
     std::string repeatChar;                       // rep (character, count)
     std::string setAForeground, setABackground;   // setaf setab
 
+    // Input. The sequences the keyboard sends for keys that type no character, as the entry
+    // declares them (kcuu1, khome, kf1, kcbt, kLFT, ...), each with the key and modifiers it
+    // means; the input decoder knows the common xterm forms besides.
+    struct KeySequence {
+        std::string bytes;
+        int16_t virtualKey;
+        uint8_t modifiers;
+    };
+    std::vector<KeySequence> keys;
+    bool mouse = false;           // kmous or XM, or an xterm-compatible family: mouse reports
+    bool bracketedPaste = false;  // BE, or an xterm-compatible family: pastes marked as such
+
     // Text: UTF-8, or the single-byte character set named by `codeset` (an iconv name).
     bool utf8 = true;
     std::string codeset = "UTF-8";

@@ -170,6 +170,20 @@ void VtScreen::Csi(std::string_view params, char final) {
                 cursorVisible_ = on;
             } else if (mode == 12) {
                 // cursor blinking
+            } else if (mode == 9 || mode == 1000 || mode == 1002 || mode == 1003) {
+                // Mouse reporting: X10, normal, button-event and any-event tracking.
+                if (on)
+                    mouseModes_.insert(mode);
+                else
+                    mouseModes_.erase(mode);
+            } else if (mode == 1005 || mode == 1006 || mode == 1015) {
+                // The encodings of mouse reports: UTF-8, SGR, urxvt.
+                if (on)
+                    mouseEncodings_.insert(mode);
+                else
+                    mouseEncodings_.erase(mode);
+            } else if (mode == 2004) {
+                bracketedPaste_ = on;
             } else if (mode == 1049) {
                 if (on == alternate_) continue;
                 alternate_ = on;

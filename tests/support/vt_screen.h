@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ class VtScreen {
     bool Autowrap() const { return autowrap_; }
     bool AlternateScreen() const { return alternate_; }
     bool LineDrawingShifted() const { return shifted_; }
+    // The mouse tracking modes on (9, 1000, 1002, 1003) and the report encodings chosen (1005,
+    // 1006, 1015): a terminal left with any tracking on sends reports to whoever reads it next.
+    const std::set<int>& MouseModes() const { return mouseModes_; }
+    const std::set<int>& MouseEncodings() const { return mouseEncodings_; }
+    bool BracketedPaste() const { return bracketedPaste_; }
     const std::vector<std::string>& Errors() const { return errors_; }
     // Text of one row as UTF-8, for messages.
     std::string RowText(int y) const;
@@ -81,6 +87,9 @@ class VtScreen {
     bool autowrap_ = true;
     bool cursorVisible_ = true;
     bool alternate_ = false;
+    std::set<int> mouseModes_;
+    std::set<int> mouseEncodings_;
+    bool bracketedPaste_ = false;
     std::vector<std::string> errors_;
     // Parser state.
     enum class State {

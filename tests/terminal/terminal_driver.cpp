@@ -17,6 +17,13 @@
 //   sleep MS [note]        Sleep; answers the milliseconds it took. With "note" it first
 //                          answers a line "sleeping" (the test then knows it has begun)
 //   info                   GetConsoleScreenBufferInfo; answers "size W H"
+//   eventsview             ReadInputEvent once, as the toolkit's loop does from its first step
+//   take N                 steps of the toolkit's loop (Sleep 150, the poll, ReadInputEvent when
+//                          the poll found nothing) until N things were seen, or 20 steps; answers
+//                          them separated by " | ": "P vk" for a poll, "K vk mods units",
+//                          "M action button x y mods", "R columns rows", "T units" for a paste
+//                          (units decimal, comma-separated, "-" for none)
+//   interruptasinput B     SetInterruptAsInput(B != 0)
 //   raise SIG              raises a signal
 //   crash                  writes to a page that may not be written
 //   exit CODE              exits normally
@@ -69,6 +76,29 @@ int Poll() {
 
 std::string Hex(const std::string& s, size_t at, size_t n) { return s.substr(at, n); }
 
+std::string Units(const std::u16string& text) {
+    if (text.empty()) return "-";
+    std::string out;
+    for (char16_t u : text) out += (out.empty() ? "" : ",") + std::to_string(int{u});
+    return out;
+}
+
+std::string Describe(const InputEvent& e) {
+    const auto n = [](int v) { return " " + std::to_string(v); };
+    switch (e.kind) {
+        case InputKind::Key:
+            return "K" + n(e.virtualKey) + n(e.modifiers) + " " + Units(e.text);
+        case InputKind::Mouse:
+            return "M" + n(static_cast<int>(e.action)) + n(static_cast<int>(e.button)) +
+                   n(e.position.X) + n(e.position.Y) + n(e.modifiers);
+        case InputKind::Resize:
+            return "R" + n(e.position.X) + n(e.position.Y);
+        case InputKind::Paste:
+            return "T " + Units(e.text);
+    }
+    return "?";
+}
+
 std::string Run(const std::string& line) {
     std::istringstream in(line);
     std::string command;
@@ -116,6 +146,35 @@ std::string Run(const std::string& line) {
         return "ok";
     }
     if (command == "poll") return std::to_string(Poll());
+    if (command == "eventsview") {
+        ReadInputEvent(nullptr);
+        return "ok";
+    }
+    if (command == "interruptasinput") {
+        int on = 0;
+        in >> on;
+        SetInterruptAsInput(on != 0);
+        return "ok";
+    }
+    if (command == "take") {
+        size_t n = 1;
+        in >> n;
+        std::string out;
+        size_t seen = 0;
+        for (int step = 0; step < 20 && seen < n; ++step) {
+            Sleep(150);
+            std::string item;
+            if (const int key = Poll()) {
+                item = "P " + std::to_string(key);
+            } else if (InputEvent e; ReadInputEvent(&e)) {
+                item = Describe(e);
+            } else {
+                continue;
+            }
+            out += (seen++ ? " | " : "") + item;
+        }
+        return out;
+    }
     if (command == "tick") {
         int n = 1;
         in >> n;

@@ -6,11 +6,14 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "platform/terminal/terminal_profile.h"
 #include "support/pty_session.h"
 #include "support/vt_screen.h"
+#include "terminal_cases.h"
 #include "terminal_screens.h"
 
 namespace Zavlin::Testing {
@@ -105,7 +108,7 @@ TEST_F(TerminalPty, CursorIsShownAtItsPositionAndHiddenAgain) {
     EXPECT_FALSE(vt->CursorVisible());
 }
 
-TEST_F(TerminalPty, ResizedTerminalShowsTheGridClippedAndKeepsItsSize) {
+TEST_F(TerminalPty, ResizedTerminalShowsTheGridClippedAndTheBufferFollowsItsSize) {
     Start(60, 20);
     ScreenImage g(60, 20, 0x0E);
     DrawFrame(g, 0, 0, 60, 20, 0x0E);
@@ -120,16 +123,133 @@ TEST_F(TerminalPty, ResizedTerminalShowsTheGridClippedAndKeepsItsSize) {
     Command("sleep 1");
     EXPECT_TRUE(Shows(*vt, g));
     EXPECT_EQ(vt->At(0, 0).glyph, U'╔');
-    EXPECT_EQ(Command("info"), "size 60 20") << "the grid keeps the size it started with";
+    EXPECT_EQ(Command("info"), "size 30 10") << "the screen buffer has the terminal's size";
     g.Text(2, 4, u"written while small", 0x2F);
     Command(FrameCommand(g));
     EXPECT_TRUE(Shows(*vt, g));
 
     session->Resize(70, 25);
     vt->Resize(70, 25);
-    Command(FrameCommand(g));
-    EXPECT_TRUE(Shows(*vt, g)) << "after a resize the next write redraws everything";
+    Command("sleep 1");
+    EXPECT_EQ(Command("info"), "size 70 25");
+    EXPECT_TRUE(Shows(*vt, g)) << "what the smaller terminal cut off comes back";
     EXPECT_EQ(vt->At(59, 19).glyph, U'╝');
+    EXPECT_TRUE(vt->Errors().empty()) << vt->Errors().front();
+}
+
+TEST_F(TerminalPty, AResizeIsAnEventWithTheNewSizeWithinTheCap) {
+    Start(80, 24);
+    Command("eventsview");
+    const struct {
+        int columns, rows;
+        const char* seen;  // the event, and then what the screen buffer reports
+        const char* info;
+    } cases[] = {
+        {100, 30, "R 100 30", "size 100 30"}, {32767, 32767, "R 1000 500", "size 1000 500"},
+        {1, 1, "R 1 1", "size 1 1"},          {1200, 3, "R 1000 3", "size 1000 3"},
+        {40, 0, "R 80 24", "size 80 24"},  // no rows: the size of a terminal that says none
+    };
+    for (const auto& c : cases) {
+        session->Resize(c.columns, c.rows);
+        EXPECT_EQ(Command("take 1"), c.seen) << c.columns << "x" << c.rows;
+        EXPECT_EQ(Command("info"), c.info);
+        Command(FrameCommand(ScreenImage(120, 40, 0x1F)));
+    }
+}
+
+TEST(TerminalPtyHuge, ATerminalReportingTheLargestSizeGetsTheCappedBuffer) {
+    PtySession session(kDriver, {}, 32767, 32767);
+    EXPECT_EQ(session.Command("start"), "size 1000 500");
+    EXPECT_EQ(session.Command("info"), "size 1000 500");
+}
+
+TEST_F(TerminalPty, CtrlCComesAsAKeyWhenTheProgramAsksForIt) {
+    Start();
+    Command("interruptasinput 1");
+    Command("eventsview");
+    Type("\x03");
+    EXPECT_EQ(Command("take 1"), "K 67 2 3") << "Ctrl plus C, typing U+0003";
+    EXPECT_EQ(Command("info"), "size 120 30") << "and the program goes on";
+}
+
+// The terminals whose modes for the mouse and for pastes are checked, and whether each gets them.
+struct ModesCase {
+    const char* name;
+    const char* term;
+    bool mouse;
+    bool paste;
+};
+
+void PrintTo(const ModesCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportModes : public TerminalPty, public ::testing::WithParamInterface<ModesCase> {
+  protected:
+    void StartIt() { Start(120, 30, {std::string("TERM=") + GetParam().term}); }
+    // The modes as the model sees them: on (the terminal's kind allowing) or all off.
+    void ExpectModes(const VtScreen& screen, bool on, const char* when) {
+        const bool mouse = on && GetParam().mouse;
+        const std::set<int> tracking = mouse ? std::set<int>{1000, 1002} : std::set<int>{};
+        const std::set<int> encodings = mouse ? std::set<int>{1006} : std::set<int>{};
+        EXPECT_EQ(screen.MouseModes(), tracking) << when;
+        EXPECT_EQ(screen.MouseEncodings(), encodings) << when;
+        EXPECT_EQ(screen.BracketedPaste(), on && GetParam().paste) << when;
+    }
+};
+
+TEST_P(ReportModes, AreOnOnlyWhereSupportedAndOffOnEveryWayOut) {
+    // On while the program has the screen; off when it gives the terminal back, on suspension
+    // and on a terminating signal (the quick leave of a signal handler).
+    StartIt();
+    ExpectModes(*vt, true, "on start");
+    if (!GetParam().mouse) {
+        EXPECT_EQ(session->Output().find("\x1b[?100"), std::string::npos) << "no mouse mode at all";
+        EXPECT_EQ(session->Output().find("\x1b[?2004"), std::string::npos) << "no paste mode";
+    }
+    Command("release");
+    ExpectModes(*vt, false, "given back");
+    Command("start");
+    ExpectModes(*vt, true, "taken again");
+
+    const std::string leave = Terminal::LeaveScreenSequence(Entry(GetParam().term));
+    const VtScreen atMark = *vt;
+    size_t mark = session->Size();
+    ASSERT_EQ(::kill(session->Pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session->WaitForOutput(leave, mark)) << "not given back on suspension";
+    VtScreen suspended = atMark;
+    const std::string since = session->Since(mark);
+    suspended.Feed(since.substr(0, since.find(leave) + leave.size()));
+    ExpectModes(suspended, false, "suspended");
+    // A stop of an orphaned process group is ignored: the program goes on at once; otherwise it
+    // is continued here.
+    ::kill(session->Pid(), SIGCONT);
+    session->Command("sleep 1");
+    VtScreen continued = atMark;
+    continued.Feed(session->Since(mark));
+    ExpectModes(continued, true, "continued");
+
+    mark = session->Size();
+    ASSERT_EQ(::kill(session->Pid(), SIGTERM), 0);
+    ASSERT_NE(session->WaitForExit(), -1);
+    VtScreen ended = continued;
+    ended.Feed(session->Since(mark));
+    ExpectModes(ended, false, "ended by SIGTERM");
+    EXPECT_TRUE(ended.Errors().empty()) << ended.Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalPty, ReportModes,
+                         ::testing::Values(ModesCase{"xterm_256color", "xterm-256color", true,
+                                                     true},
+                                           ModesCase{"tmux_256color", "tmux-256color", true, true},
+                                           ModesCase{"screen", "screen", true, true},
+                                           ModesCase{"linux", "linux", false, false},
+                                           ModesCase{"vt100", "vt100", false, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(TerminalPty, MouseAndPasteComeAsEventsInTheOrderTheyArrived) {
+    Start();
+    Command("eventsview");
+    Type("\x1b[<0;3;2M\x1b[200~a\rb\x1b[201~\x1b[<0;3;2m\x1b[M !!\r");
+    EXPECT_EQ(Command("take 5"), "M 0 1 2 1 0 | T 97,13,98 | M 1 1 2 1 0 | M 0 1 0 0 0 | P 13");
 }
 
 // Order, bursts, marks, the flush and the early wake are the contract every backend keeps
@@ -151,11 +271,12 @@ TEST_F(TerminalPty, LoneEscapeIsTheEscapeKeyAfterAShortWait) {
     EXPECT_EQ(Ticks(2), (Strings{"27", "0"}));
 }
 
-TEST_F(TerminalPty, OtherSequencesAreSwallowed) {
+TEST_F(TerminalPty, KeysBeyondTheNineAreNoPressesAndReadAsExtendedKeys) {
     Start();
     Type("\x1b[1;5A\x1b[3~\x1bOP\x1b[15~q");
     EXPECT_EQ(Ticks(1), (Strings{"0"}));
-    EXPECT_EQ(Command("getwch"), std::to_string(int('q')));
+    EXPECT_EQ(Command("getwch 7"), "0 83 0 59 0 63 " + std::to_string(int('q')))
+        << "Ctrl+Up types nothing; Delete, F1 and F5 come as the prefix 0 and their scan codes";
 }
 
 TEST_F(TerminalPty, StringsAndReportsTheTerminalSendsAreNoKeys) {
@@ -235,6 +356,8 @@ TEST_P(TerminalRestore, ModesScreenCursorAndAutowrapComeBack) {
     EXPECT_FALSE(vt->AlternateScreen());
     EXPECT_TRUE(vt->CursorVisible());
     EXPECT_TRUE(vt->Autowrap());
+    EXPECT_TRUE(vt->MouseModes().empty()) << "a terminal left reporting the mouse";
+    EXPECT_FALSE(vt->BracketedPaste());
     EXPECT_TRUE(SameModes(session->Modes(), before)) << "the terminal's modes are as before";
 }
 
