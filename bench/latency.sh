@@ -4,7 +4,7 @@
 # zavlin-latency runs the programs side by side, each on a pseudo-terminal of its own, presses
 # Right on the menu bar and Space on the check box, clicks the check box, resizes the terminal
 # back and forth, then leaves it alone and reads its memory, and this prints markdown tables of
-# what it measured. With the defaults it takes about two and a half minutes.
+# what it measured. With the defaults it takes about two minutes.
 #
 # Usage: bench/latency.sh [-b BUILD_DIR] [-n PRESSES] [-c CLICKS] [-r RESIZES] [-i IDLE_SECONDS]
 #                         [-p PAUSE_MS] [-s COLUMNSxROWS] [-S COLUMNSxROWS]
