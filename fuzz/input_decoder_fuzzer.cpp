@@ -1,11 +1,13 @@
 // The terminal's input decoder and the shared key queue it feeds, as the terminal backend uses
 // them: the terminal sends arbitrary bytes, the backend reads them in chunks while the queue has
-// room, and the toolkit's calls (key queries, polls, character reads, flushes, the end of the
-// Escape wait) come in between. Checked: every decoded event is well formed; the queue stays
-// within its bound; no key is reported more often than it was pressed; a poll finds a press
-// exactly when one waits; an extended key and a surrogate pair are read whole; and a string or
-// report the terminal sends (OSC, DCS, APC, SOS, PM, a CSI report, an X10 mouse report) gives no
-// key at all.
+// room, and the toolkit's calls (key queries, polls, character reads, event takes, flushes, the
+// end of the Escape wait) come in between. Checked: every decoded event is well formed (a key's
+// text is what its key types, Alt types nothing, a mouse cell is a cell, a paste is a bounded
+// chunk that splits no character); the queue stays within its bound; no key is reported more
+// often than it was pressed; a poll finds a press exactly when one waits; an extended key and a
+// surrogate pair are read whole; a string or report the terminal sends (OSC, DCS, APC, SOS, PM,
+// a CSI reply) gives no event at all, a mouse report only mouse events, and a bracketed paste
+// only paste events whatever it holds.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <zavlin/platform/console.h>
 
@@ -22,7 +24,7 @@
 namespace {
 
 using namespace Zavlin;
-using Terminal::KeyEvent;
+using Events = Terminal::InputDecoder::Events;
 
 // What the backend reads from the terminal at most at once (terminal_console.cpp).
 constexpr size_t kReadChunk = 4096;
@@ -34,40 +36,82 @@ constexpr size_t kMaxQueue = Input::KeyState::kCapacity + 2 * kReadChunk + 1;
     std::abort();
 }
 
-std::string Describe(const KeyEvent& e) {
-    char text[96];
-    std::snprintf(text, sizeof text, "key %d, %d units %04x %04x, interrupt %d", e.key, e.unitCount,
-                  unsigned(e.units[0]), unsigned(e.units[1]), e.interrupt ? 1 : 0);
+std::string Describe(const Console::InputEvent& e) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "kind %d, key %d, modifiers %d, button %d, action %d, at %d,%d, %zu units %04x",
+                  int(e.kind), e.virtualKey, e.modifiers, int(e.button), int(e.action),
+                  e.position.X, e.position.Y, e.text.size(),
+                  e.text.empty() ? 0u : unsigned(e.text[0]));
     return text;
 }
 
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void CheckEvent(const KeyEvent& e) {
+// Whether `unit` is the scan code of a key that types no character.
+bool IsScanCode(char16_t unit) {
+    for (int key = 0; key < 0x100; ++key)
+        if (Console::ExtendedScanCode(key) == unit && unit != 0) return true;
+    return false;
+}
+
+// Whether the text pairs every surrogate.
+bool WellFormed(const std::u16string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
+            ++i;
+        else if (IsHigh(text[i]) || IsLow(text[i]))
+            return false;
+    }
+    return true;
+}
+
+void CheckEvent(const Console::InputEvent& e) {
     const auto broken = [&](const char* what) { Broken(std::string(what) + ": " + Describe(e)); };
-    if (e.key != 0 && !Console::IsPolledKey(e.key)) broken("a key that is not a polled one");
-    if (e.unitCount < 0 || e.unitCount > 2) broken("a unit count out of range");
-    if (e.interrupt) {
-        if (e.key != 0 || e.unitCount != 0) broken("an interrupt that is also a key");
-        return;
-    }
-    if (e.unitCount == 0) broken("an event that is nothing");
-    if (const int scan = Console::ArrowScanCode(e.key)) {
-        if (e.unitCount != 2 || e.units[0] != Console::kExtendedPrefix || e.units[1] != scan)
-            broken("an arrow that is not its extended key");
-        return;
-    }
-    if (e.key != 0) {
-        if (e.unitCount != 1 || e.units[0] != e.key) broken("a key typing another unit");
-        return;
-    }
-    if (e.unitCount == 1) {
-        if (e.units[0] == Console::kExtendedPrefix) broken("a typed 0, which announces a key");
-        if (Console::IsMarkedKey(e.units[0])) broken("the unit of a key typed without the key");
-        if (IsHigh(e.units[0]) || IsLow(e.units[0])) broken("half a surrogate pair");
-    } else if (!IsHigh(e.units[0]) || !IsLow(e.units[1])) {
-        broken("two units that are not a surrogate pair");
+    using Console::InputKind;
+    if (e.modifiers & ~(Console::kModShift | Console::kModCtrl | Console::kModAlt))
+        broken("an unknown modifier");
+    switch (e.kind) {
+        case InputKind::Key: {
+            if (e.virtualKey < 0 || e.virtualKey > 0xFF) broken("a key code out of range");
+            if (e.text.size() > 2 || !WellFormed(e.text)) broken("a key typing no character");
+            if ((e.modifiers & Console::kModAlt) && !e.text.empty()) broken("Alt typing text");
+            if (e.text.size() == 1) {
+                const char16_t unit = e.text[0];
+                if (unit == Console::kExtendedPrefix) broken("a typed 0, which announces a key");
+                if (Console::IsMarkedKey(unit) &&
+                    !(e.virtualKey == unit && e.modifiers == 0 && Console::IsPolledPress(e)))
+                    broken("the unit of a key typed without the key");
+            }
+            if (Console::IsPolledPress(e)) {
+                const bool marked = Console::IsMarkedKey(e.virtualKey);
+                if (marked && e.text != std::u16string(1, static_cast<char16_t>(e.virtualKey)))
+                    broken("a polled key typing another unit");
+                if (!marked && !e.text.empty()) broken("an arrow typing text");
+            }
+            if (e.text.empty() && e.virtualKey == 0) broken("a key event that is nothing");
+            return;
+        }
+        case InputKind::Mouse:
+            if (e.position.X < 0 || e.position.Y < 0) broken("a mouse cell off the screen");
+            if ((e.action == Console::MouseAction::Press ||
+                 e.action == Console::MouseAction::Release) &&
+                e.button == Console::MouseButton::None)
+                broken("a press or release of no button");
+            if ((e.action == Console::MouseAction::WheelUp ||
+                 e.action == Console::MouseAction::WheelDown) &&
+                e.button != Console::MouseButton::None)
+                broken("a wheel with a button");
+            return;
+        case InputKind::Resize:
+            broken("a resize out of the keyboard's bytes");
+            return;
+        case InputKind::Paste:
+            if (e.text.empty() || e.text.size() > Console::kPasteChunk)
+                broken("a paste chunk's size");
+            if (!WellFormed(e.text)) broken("a paste chunk splitting a character");
+            return;
     }
 }
 
@@ -75,15 +119,15 @@ struct Keyboard {
     Terminal::InputDecoder decoder;
     Input::KeyState keys;
     std::string terminal;  // sent by the terminal, not read yet
-    std::vector<KeyEvent> events;
+    Events events;
     std::map<int, size_t> pressed;   // presses of each key that entered the queue
     std::map<int, size_t> reported;  // queries that reported one
 
     void Take() {
-        for (const KeyEvent& e : events) {
+        for (const Console::InputEvent& e : events) {
             CheckEvent(e);
-            if (e.key != 0) ++pressed[e.key];
-            keys.Add({e.key, {e.units[0], e.units[1]}, e.unitCount});
+            if (Console::IsPolledPress(e)) ++pressed[e.virtualKey];
+            keys.Add(e);
         }
         events.clear();
         if (keys.Size() > kMaxQueue)
@@ -111,20 +155,15 @@ struct Keyboard {
     }
 };
 
-// A string or report a terminal may send, complete.
+// A string or reply a terminal may send, complete: it gives no event.
 std::string TerminalReport(FuzzedDataProvider& in) {
     static const char* const kIntroducers[] = {"\x1b]", "\x1bP", "\x1b_", "\x1bX", "\x1b^"};
-    const int kind = in.ConsumeIntegralInRange(0, 6);
+    const int kind = in.ConsumeIntegralInRange(0, 5);
     std::string report;
-    if (kind == 5) {  // X10 mouse: ESC [ M and three raw bytes
-        report = "\x1b[M";
-        for (int i = 0; i < 3; ++i)
-            report.push_back(static_cast<char>(in.ConsumeIntegral<uint8_t>()));
-        return report;
-    }
-    if (kind == 6) {  // a CSI report: parameters, then a final byte other than an arrow's
+    if (kind == 5) {  // a CSI reply: a private marker, parameters, then any final byte
         report = "\x1b[";
-        const size_t length = in.ConsumeIntegralInRange<size_t>(1, 24);
+        report.push_back("?>="[in.ConsumeIntegralInRange(0, 2)]);
+        const size_t length = in.ConsumeIntegralInRange<size_t>(0, 24);
         for (size_t i = 0; i < length; ++i)
             report.push_back(static_cast<char>(in.ConsumeIntegralInRange(0x20, 0x3F)));
         report.push_back(static_cast<char>(in.ConsumeIntegralInRange(0x40, 0x7E)));
@@ -142,13 +181,54 @@ std::string TerminalReport(FuzzedDataProvider& in) {
     return report;
 }
 
+// A mouse report, SGR or X10, complete: it gives mouse events only.
+std::string MouseReport(FuzzedDataProvider& in) {
+    if (in.ConsumeBool()) {
+        std::string report = "\x1b[M";
+        for (int i = 0; i < 3; ++i)
+            report.push_back(static_cast<char>(in.ConsumeIntegral<uint8_t>()));
+        return report;
+    }
+    std::string report = "\x1b[<";
+    for (int i = 0; i < 3; ++i)
+        report += (i ? ";" : "") + std::to_string(in.ConsumeIntegralInRange(0, 70000));
+    return report + (in.ConsumeBool() ? "M" : "m");
+}
+
+// A bracketed paste of arbitrary bytes (the end mark left out of them): paste events only.
+std::string BracketedPaste(FuzzedDataProvider& in) {
+    std::string text = in.ConsumeBytesAsString(in.ConsumeIntegralInRange(0, 2000));
+    for (size_t at; (at = text.find("\x1b[201~")) != std::string::npos;) text[at] = 'x';
+    return "\x1b[200~" + text + "\x1b[201~";
+}
+
+// Feeds a complete report between keys and checks what it gave.
+void FeedWhole(Keyboard& kb, const std::string& bytes, bool (*allowed)(const Console::InputEvent&),
+               const char* what) {
+    kb.Read(kReadChunk);
+    if (!kb.terminal.empty()) return;  // the queue is full: the report would wait
+    kb.decoder.Expire(kb.events);
+    kb.Take();
+    kb.decoder.Feed(bytes, kb.events);
+    for (const Console::InputEvent& e : kb.events)
+        if (!allowed(e))
+            Broken(std::string(what) + " of " + std::to_string(bytes.size()) +
+                   " bytes gave another event: " + Describe(e));
+    if (kb.decoder.Waiting()) Broken(std::string(what) + " left the decoder waiting");
+    kb.Take();
+}
+
+bool Nothing(const Console::InputEvent&) { return false; }
+bool MouseOnly(const Console::InputEvent& e) { return e.kind == Console::InputKind::Mouse; }
+bool PasteOnly(const Console::InputEvent& e) { return e.kind == Console::InputKind::Paste; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     Keyboard kb;
     while (in.remaining_bytes() > 0) {
-        switch (in.ConsumeIntegralInRange(0, 10)) {
+        switch (in.ConsumeIntegralInRange(0, 13)) {
             case 0:
             case 1:  // the terminal sends bytes
                 kb.terminal += in.ConsumeBytesAsString(in.ConsumeIntegralInRange(1, 64));
@@ -180,9 +260,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         found = key;
                         break;
                     }
-                if (waiting != (found != 0))
+                // In the events view an event may come first: the loop takes it instead.
+                if (waiting && found == 0 && kb.keys.EventsView()) {
+                    if (const auto e = kb.keys.TakeEvent())
+                        CheckEvent(*e);
+                    else
+                        Broken("something waits that neither a poll nor a take finds");
+                } else if (waiting != (found != 0)) {
                     Broken(waiting ? "a press waits and no poll finds it"
                                    : "a poll found a press while none waited");
+                }
                 break;
             }
             case 7: {  // character reads: an extended key and a surrogate pair come whole
@@ -192,9 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (!unit) break;
                     if (*unit != Console::kExtendedPrefix && !IsHigh(*unit)) continue;
                     const auto next = kb.keys.TakeUnit();
-                    if (*unit == Console::kExtendedPrefix &&
-                        !(next && (*next == Console::kScanUp || *next == Console::kScanDown ||
-                                   *next == Console::kScanLeft || *next == Console::kScanRight)))
+                    if (*unit == Console::kExtendedPrefix && !(next && IsScanCode(*next)))
                         Broken("an extended key's prefix without its scan code");
                     if (IsHigh(*unit) && !(next && IsLow(*next)))
                         Broken("the first half of a surrogate pair without the second");
@@ -204,31 +289,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 8:
                 kb.keys.Discard();
                 break;
-            case 9: {  // a terminal report between keys types nothing and presses nothing
-                kb.Read(kReadChunk);
-                if (!kb.terminal.empty()) break;  // the queue is full: the report would wait
-                kb.decoder.Expire(kb.events);
-                kb.Take();
-                const std::string report = TerminalReport(in);
-                kb.decoder.Feed(report, kb.events);
-                if (!kb.events.empty())
-                    Broken("a terminal report of " + std::to_string(report.size()) +
-                           " bytes gave a key event: " + Describe(kb.events.front()));
-                if (kb.decoder.Waiting()) Broken("a complete report left the decoder waiting");
+            case 9:  // a terminal report between keys types nothing and presses nothing
+                FeedWhole(kb, TerminalReport(in), Nothing, "a terminal report");
                 break;
-            }
             case 10: {  // a report right after the Escape key: the Escape and nothing else
                 kb.Read(kReadChunk);
                 if (!kb.terminal.empty()) break;
                 kb.decoder.Expire(kb.events);
                 kb.Take();
                 kb.decoder.Feed(std::string("\x1b") + TerminalReport(in), kb.events);
-                if (kb.events.size() != 1 || kb.events[0].key != Console::kVkEscape)
+                if (kb.events.size() != 1 || kb.events[0].virtualKey != Console::kVkEscape)
                     Broken("Escape then a report gave " + std::to_string(kb.events.size()) +
                            " events, not the Escape key alone");
                 kb.Take();
                 break;
             }
+            case 11:
+                FeedWhole(kb, MouseReport(in), MouseOnly, "a mouse report");
+                break;
+            case 12:
+                FeedWhole(kb, BracketedPaste(in), PasteOnly, "a bracketed paste");
+                break;
+            case 13:  // the view in which every event takes part in the order
+                if (const auto e = kb.keys.TakeEvent()) CheckEvent(*e);
+                break;
         }
     }
     return 0;

@@ -5,7 +5,8 @@
 // the strict terminal model of the tests. Checked after every call: the model saw nothing it
 // rejects; a write reports the rectangle it wrote and the terminal shows the backend's picture
 // clipped to its size; the cursor is shown at its cell exactly when it is visible and inside the
-// terminal; the buffer's size never changes; a query of a key that is not polled never says yes;
+// terminal; the buffer's size is the terminal's, and what a smaller terminal cut off of the
+// picture comes back when it grows again; a query of a key that is not polled never says yes;
 // everything typed can be read (a read of all of it ends, and yields no more units than the
 // bytes typed can make). A call that does not return within the timeout is a hang.
 //
@@ -41,7 +42,7 @@ namespace {
 using namespace Zavlin;
 using namespace Zavlin::Console;
 
-constexpr int kColumns = 80;  // the grid, fixed when the backend starts
+constexpr int kColumns = 80;  // the terminal's size when the backend starts
 constexpr int kRows = 24;
 constexpr auto kTimeout = std::chrono::seconds(20);
 // Typing these would end or stop the program (Ctrl+C, Ctrl+Z, Ctrl+\), or, arriving once the
@@ -174,9 +175,19 @@ struct Fuzzer {
     Terminal terminal;
     Handle screen = nullptr;
     Testing::VtScreen vt{kColumns, kRows};
-    Testing::ScreenImage picture{kColumns, kRows, 7};  // what the backend holds
-    int columns = kColumns;                            // the terminal's size
+    // Every cell the backend holds, at the largest size the terminal has had: the screen buffer
+    // is its top left corner, of the terminal's size.
+    Testing::ScreenImage canvas{kColumns, kRows, 7};
+    int columns = kColumns;  // the terminal's size, and the buffer's once the backend saw it
     int rows = kRows;
+
+    Testing::ScreenImage Picture() const {
+        Testing::ScreenImage out(columns, rows, 7);
+        for (int y = 0; y < std::min(rows, canvas.Rows()); ++y)
+            for (int x = 0; x < std::min(columns, canvas.Columns()); ++x)
+                out.At(x, y) = canvas.At(x, y);
+        return out;
+    }
     bool active = true;
     bool drawn = false;  // a write has succeeded since the start
     bool cursorVisible = true;
@@ -210,14 +221,14 @@ struct Fuzzer {
         ScreenBufferInfo info{};
         GetConsoleScreenBufferInfo(screen, &info);
         if (info.srWindow.Left != 0 || info.srWindow.Top != 0 ||
-            info.srWindow.Right != kColumns - 1 || info.srWindow.Bottom != kRows - 1 ||
-            info.dwSize.X != kColumns || info.dwSize.Y != kRows)
-            Terminal::Fail("the screen buffer's size changed");
+            info.srWindow.Right != columns - 1 || info.srWindow.Bottom != rows - 1 ||
+            info.dwSize.X != columns || info.dwSize.Y != rows)
+            Terminal::Fail("the screen buffer's size is not the terminal's");
     }
 
     void CheckShown(const char* call, const std::string& out) {
         if (!active || !drawn) return;
-        if (const auto shows = Testing::Shows(vt, picture); !shows)
+        if (const auto shows = Testing::Shows(vt, Picture()); !shows)
             Terminal::Fail(std::string(call) + ": " + shows.message() +
                            "\noutput: " + Printable(out));
         const bool shown =
@@ -254,16 +265,19 @@ struct Fuzzer {
         }
         // The cells written: inside the region, the buffer and the grid, read from the source
         // cell at the same offset from the origin.
-        int left = kColumns, top = kRows, right = -1, bottom = -1;
-        Testing::ScreenImage next = picture;
+        // The canvas takes what lies beyond the buffer too; the rectangle reported is the
+        // buffer's.
+        int left = columns, top = rows, right = -1, bottom = -1;
+        Testing::ScreenImage next = canvas;
         if (origin.X >= 0 && origin.Y >= 0)
-            for (int y = std::max<int>(region.Top, 0); y <= std::min<int>(region.Bottom, kRows - 1);
-                 ++y)
+            for (int y = std::max<int>(region.Top, 0);
+                 y <= std::min<int>(region.Bottom, canvas.Rows() - 1); ++y)
                 for (int x = std::max<int>(region.Left, 0);
-                     x <= std::min<int>(region.Right, kColumns - 1); ++x) {
+                     x <= std::min<int>(region.Right, canvas.Columns() - 1); ++x) {
                     const int sx = origin.X + x - region.Left, sy = origin.Y + y - region.Top;
                     if (sx >= size.X || sy >= size.Y) continue;
                     next.At(x, y) = cells[size_t(sy) * size.X + sx];
+                    if (x >= columns || y >= rows) continue;
                     left = std::min(left, x), top = std::min(top, y);
                     right = std::max(right, x), bottom = std::max(bottom, y);
                 }
@@ -279,7 +293,7 @@ struct Fuzzer {
         if (written.Left != left || written.Top != top || written.Right != right ||
             written.Bottom != bottom)
             Terminal::Fail("a write reported another rectangle than the one it wrote");
-        picture = next;
+        canvas = next;
         drawn = true;
         CheckShown("WriteConsoleOutputW", out);
     }
@@ -304,13 +318,24 @@ struct Fuzzer {
         vt.Resize(newColumns, newRows);
         columns = newColumns;
         rows = newRows;
+        if (columns > canvas.Columns() || rows > canvas.Rows()) {
+            Testing::ScreenImage grown(std::max(columns, canvas.Columns()),
+                                       std::max(rows, canvas.Rows()), 7);
+            for (int y = 0; y < canvas.Rows(); ++y)
+                for (int x = 0; x < canvas.Columns(); ++x) grown.At(x, y) = canvas.At(x, y);
+            canvas = grown;
+        }
         // The kernel tells the terminal's foreground process group; this process is none.
         ::pthread_kill(::pthread_self(), SIGWINCH);
-        SmallRect region{0, 0, kColumns - 1, kRows - 1};
-        const bool ok =
-            WriteConsoleOutputW(screen, picture.Cells().data(), {kColumns, kRows}, {0, 0}, &region);
+        // The program draws its picture again, at the new size: what the backend kept.
+        const Testing::ScreenImage picture = Picture();
+        SmallRect region{0, 0, static_cast<int16_t>(columns - 1), static_cast<int16_t>(rows - 1)};
+        const bool ok = WriteConsoleOutputW(
+            screen, picture.Cells().data(),
+            {static_cast<int16_t>(columns), static_cast<int16_t>(rows)}, {0, 0}, &region);
         const std::string out = Sync("a resize");
         if (!ok) Terminal::Fail("a whole write after a resize failed");
+        CheckSize();
         drawn = true;
         CheckShown("a resize", out);
     }
