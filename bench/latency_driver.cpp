@@ -1,8 +1,9 @@
-// Key-to-screen latency and idle cost of a program of the demonstration's main screen, run on a
-// pseudo-terminal of its own (bench/latency.sh runs it for the demo and for the ncurses program
-// of the same screen, side by side):
+// Key-to-screen, click-to-screen and resize-to-screen latency and idle cost of a program of the
+// demonstration's main screen, run on a pseudo-terminal of its own (bench/latency.sh runs it for
+// the demo and for the ncurses program of the same screen, side by side):
 //
 //   zavlin-latency [--name NAME] [--columns 120] [--rows 30] [--presses 200] [--pause 150]
+//                  [--clicks 200] [--resizes 200] [--resize-to 100x24]
 //                  [--idle 20] [--strace FILE] [--smaps FILE] [--samples FILE] [--seed 1]
 //                  -- PROGRAM [ARGUMENTS...]
 //
@@ -15,16 +16,31 @@
 // is the toolkit's tick), so that presses fall anywhere in the program's tick. Keys are sent as a
 // terminal sends them: the arrows in the form the program asked for (cursor or application mode).
 //
+// Clicks: the left button pressed and released on the check box's mark, sent in one write as
+// xterm reports them in SGR form (ESC [ < 0 ; x ; y M, then the same with m; 1-based cells), and
+// timed in the same way until the mark has toggled. A terminal reports clicks only to a program
+// that switched mouse tracking on (CSI ? 1000, 1002 or 1003 h) with SGR reports (CSI ? 1006 h):
+// the run fails when the program has not. --clicks 0 leaves them out.
+//
+// Resizes: the terminal goes from its size to --resize-to and back, alternately: the model takes
+// the new size (what fits stays, as a terminal keeps it), then the size is set on the master side
+// (TIOCSWINSZ: the program gets SIGWINCH), and the time runs from just before that until the read
+// that completes the main window's frame at the new size: the double line down both sides and
+// along the bottom, its corners in the bottom corners, the menu bar to the last column. The
+// terminal is back at its first size at the end. --resizes 0 leaves them out.
+//
 // Idle: the program is then left alone for --idle seconds, its CPU time and the times its
 // threads were scheduled (/proc/PID/task/*/schedstat) and its output counted; with --strace,
 // strace -f -c is attached for a second window of the same length and its counts per system
 // call reported. At the end its resident and virtual size are read (/proc/PID/status), and with
 // --smaps a copy of its /proc/PID/smaps is written (bench/smaps_summary.py reads it).
 //
-// Output, one record a line: "latency NAME KEY COUNT P50 P90 P99 MAX MEAN" (milliseconds),
+// Output, one record a line: "latency NAME WHAT COUNT P50 P90 P99 MAX MEAN" (milliseconds; WHAT
+// is Right, Space, Click or Resize), "resize NAME COLUMNS ROWS COLUMNS ROWS" (the two sizes),
 // "idle NAME SECONDS CPU_MS SLICES_PER_S OUTPUT_BYTES THREADS", "syscall NAME CALL COUNT" and
 // "syscalls NAME TOTAL PER_S OUTPUT_BYTES", "memory NAME RSS_KB SIZE_KB THREADS". A program that
-// does not show what is expected ends the run with a message and the screen it showed.
+// does not show what is expected within 10 s ends the run with a message and the screen it
+// showed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,6 +52,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -183,6 +200,28 @@ class Program {
     // The arrow keys as the terminal would send them.
     std::string Right() const { return applicationCursor_ ? "\x1bOC" : "\x1b[C"; }
 
+    // Whether the terminal would report clicks to the program, and in SGR form.
+    bool ReportsClicks() const {
+        return sgrMouse_ && (mouseModes_ & (kTracks1000 | kTracks1002 | kTracks1003)) != 0;
+    }
+
+    // A click of the left button on a cell (0-based), pressed and released, as xterm reports it.
+    static std::string Click(int x, int y) {
+        const std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
+        return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+    }
+
+    // The terminal resized: its picture first, as a terminal keeps what fits, then the size the
+    // program reads (and its SIGWINCH).
+    void Resize(int columns, int rows) {
+        screen_.Resize(columns, rows);
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        if (::ioctl(master_, TIOCSWINSZ, &size) != 0)
+            Fail(std::string("cannot resize the terminal: ") + std::strerror(errno));
+    }
+
     std::string Dump() const {
         std::string s;
         for (int y = 0; y < screen_.Rows(); ++y) s += screen_.RowText(y) + "\n";
@@ -190,18 +229,43 @@ class Program {
     }
 
   private:
-    // The cursor keys' mode the program set (DECCKM), for the arrows it expects.
+    // The private modes the program sets (CSI ? Pm h or l): the cursor keys' (DECCKM), for the
+    // arrows it expects, and mouse tracking with its report encoding, for the clicks.
     void Track(std::string_view bytes) {
         pending_ += bytes;
-        for (size_t at; (at = pending_.find("\x1b[?1")) != std::string::npos;) {
-            if (at + 5 > pending_.size()) break;
-            const char c = pending_[at + 4];
-            if (c == 'h') applicationCursor_ = true;
-            if (c == 'l') applicationCursor_ = false;
-            pending_.erase(0, at + 4);
+        size_t keep = pending_.size() > 2 ? pending_.size() - 2 : 0;  // an ESC [ cut off
+        for (size_t at = 0; (at = pending_.find("\x1b[?", at)) != std::string::npos;) {
+            size_t end = at + 3;
+            while (
+                end < pending_.size() &&
+                (std::isdigit(static_cast<unsigned char>(pending_[end])) || pending_[end] == ';'))
+                ++end;
+            if (end == pending_.size()) {  // cut off: the rest comes with the next read
+                keep = std::min(keep, at);
+                break;
+            }
+            if (pending_[end] == 'h' || pending_[end] == 'l') {
+                std::istringstream modes(pending_.substr(at + 3, end - at - 3));
+                for (std::string mode; std::getline(modes, mode, ';');)
+                    SetMode(std::atoi(mode.c_str()), pending_[end] == 'h');
+            }
+            at = end;
         }
-        if (pending_.size() > 8) pending_.erase(0, pending_.size() - 8);
+        pending_.erase(0, keep);
+        if (pending_.size() > 64) pending_.clear();  // no sequence is that long
     }
+
+    void SetMode(int mode, bool on) {
+        const unsigned bit = mode == 1000   ? kTracks1000
+                             : mode == 1002 ? kTracks1002
+                             : mode == 1003 ? kTracks1003
+                                            : 0;
+        if (mode == 1) applicationCursor_ = on;
+        if (mode == 1006) sgrMouse_ = on;
+        if (bit) mouseModes_ = on ? (mouseModes_ | bit) : (mouseModes_ & ~bit);
+    }
+
+    static constexpr unsigned kTracks1000 = 1, kTracks1002 = 2, kTracks1003 = 4;
 
     pid_t pid_ = -1;
     int master_ = -1;
@@ -209,6 +273,8 @@ class Program {
     size_t bytes_ = 0;
     Clock::time_point lastRead_{};
     bool applicationCursor_ = false;
+    unsigned mouseModes_ = 0;
+    bool sgrMouse_ = false;
     std::string pending_;
 };
 
@@ -231,6 +297,18 @@ bool CheckBoxFocused(const VtScreen& s) {
 
 bool Checked(const VtScreen& s, bool checked) {
     return CheckBoxFocused(s) && s.At(kCheckX + 1, kCheckY).glyph == (checked ? U'X' : U' ');
+}
+
+// The main window's frame at the screen's size: the double line down both sides (below the menu
+// bar) and along the bottom row with its two corners, and the bar to the last column.
+bool FrameFills(const VtScreen& s) {
+    const int right = s.Columns() - 1, bottom = s.Rows() - 1;
+    if (s.At(right, 0).bg != kControlBg) return false;
+    for (int y = 1; y < bottom; ++y)
+        if (s.At(0, y).glyph != U'\u2551' || s.At(right, y).glyph != U'\u2551') return false;
+    for (int x = 1; x < right; ++x)
+        if (s.At(x, bottom).glyph != U'\u2550') return false;
+    return s.At(0, bottom).glyph == U'\u255a' && s.At(right, bottom).glyph == U'\u255d';
 }
 
 struct Sample {
@@ -280,21 +358,21 @@ void Report(const std::string& name, const char* key, const std::vector<double>&
                 s.p90, s.p99, s.max, s.mean);
 }
 
-// Presses `key` `presses` times; `expected(i)` is what the screen shows after press i.
+// Does `act(i)` `presses` times, press i writing its input (or resizing the terminal) at the
+// time it is called; `expected(s, i)` is what the screen shows after press i.
 std::vector<double> Presses(Program& program, int presses, int pauseMs, std::mt19937& random,
-                            const std::function<std::string()>& key,
+                            const std::function<void(int)>& act,
                             const std::function<bool(const VtScreen&, int)>& expected,
-                            const std::string& what) {
+                            const std::string& what, const std::string& press = "press") {
     std::vector<double> ms;
     std::uniform_int_distribution<int> pause(0, pauseMs * 1000);
     for (int i = 0; i < presses; ++i) {
         program.Settle(kQuietMs);
         program.PumpUntil(Clock::now() + std::chrono::microseconds(pause(random)));
-        const std::string bytes = key();
         const auto sent = Clock::now();
-        program.Write(bytes);
+        act(i);
         const auto shown = program.WaitFor([&](const VtScreen& s) { return expected(s, i); },
-                                           what + " after press " + std::to_string(i + 1));
+                                           what + " after " + press + " " + std::to_string(i + 1));
         ms.push_back(Ms(shown - sent));
     }
     return ms;
@@ -394,7 +472,8 @@ void Memory(pid_t pid, const std::string& name, const std::string& smapsFile) {
 
 int main(int argc, char** argv) {
     std::string name = "program", straceFile, smapsFile, samplesFile;
-    int columns = 120, rows = 30, presses = 200, pauseMs = 150;
+    int columns = 120, rows = 30, presses = 200, pauseMs = 150, clicks = 200, resizes = 200;
+    int otherColumns = 0, otherRows = 0;
     double idle = 20;
     unsigned seed = 1;
     std::vector<std::string> command;
@@ -412,7 +491,15 @@ int main(int argc, char** argv) {
             rows = std::atoi(value().c_str());
         else if (a == "--presses")
             presses = std::atoi(value().c_str());
-        else if (a == "--pause")
+        else if (a == "--clicks")
+            clicks = std::atoi(value().c_str());
+        else if (a == "--resizes")
+            resizes = std::atoi(value().c_str());
+        else if (a == "--resize-to") {
+            const std::string size = value();
+            if (std::sscanf(size.c_str(), "%dx%d", &otherColumns, &otherRows) != 2)
+                Fail("--resize-to takes COLUMNSxROWS, not " + size);
+        } else if (a == "--pause")
             pauseMs = std::atoi(value().c_str());
         else if (a == "--idle")
             idle = std::atof(value().c_str());
@@ -430,8 +517,16 @@ int main(int argc, char** argv) {
         } else
             Fail("unknown option " + a + " (see the head of bench/latency_driver.cpp)");
     }
-    if (command.empty() || columns < 30 || rows < 10 || presses < 1 || pauseMs < 0 || idle < 0)
-        Fail("usage: zavlin-latency [options] -- PROGRAM [ARGUMENTS...]");
+    if (otherColumns == 0 && otherRows == 0) {
+        otherColumns = columns - 20;
+        otherRows = rows - 6;
+    }
+    if (command.empty() || columns < 30 || rows < 10 || presses < 1 || pauseMs < 0 || idle < 0 ||
+        clicks < 0 || resizes < 0 || otherColumns < 30 || otherRows < 10 ||
+        (otherColumns == columns && otherRows == rows))
+        Fail(
+            "usage: zavlin-latency [options] -- PROGRAM [ARGUMENTS...] (the sizes at least 30x10, "
+            "the two sizes of the resizes different)");
     ::signal(SIGPIPE, SIG_IGN);
     std::mt19937 random(seed);
 
@@ -442,7 +537,7 @@ int main(int argc, char** argv) {
 
     // Right along the bar: the current entry goes round the three.
     const auto right = Presses(
-        program, presses, pauseMs, random, [&] { return program.Right(); },
+        program, presses, pauseMs, random, [&](int) { program.Write(program.Right()); },
         [](const VtScreen& s, int i) { return EntryCurrent(s, (i + 1) % 3); }, "the next entry");
     Report(name, "Right", right);
 
@@ -451,14 +546,54 @@ int main(int argc, char** argv) {
     program.WaitFor([](const VtScreen& s) { return Checked(s, false); }, "the focused check box");
 
     const auto space = Presses(
-        program, presses, pauseMs, random, [] { return std::string(" "); },
+        program, presses, pauseMs, random, [&](int) { program.Write(" "); },
         [](const VtScreen& s, int i) { return Checked(s, i % 2 == 0); }, "the toggled mark");
     Report(name, "Space", space);
+
+    // Clicks on the check box's mark, which toggle it as Space did.
+    std::vector<double> click;
+    if (clicks > 0) {
+        program.Settle(kQuietMs);
+        if (!program.ReportsClicks())
+            Fail(name +
+                 " has not switched on mouse tracking with SGR reports (CSI ?1000h, ?1002h or "
+                 "?1003h, and ?1006h): a terminal would send it no clicks; the screen:\n" +
+                 program.Dump());
+        const bool wasChecked = presses % 2 == 1;
+        const std::string bytes = Program::Click(kCheckX + 1, kCheckY);
+        click = Presses(
+            program, clicks, pauseMs, random, [&](int) { program.Write(bytes); },
+            [&](const VtScreen& s, int i) { return Checked(s, wasChecked != (i % 2 == 0)); },
+            "the mark toggled by a click", "click");
+        Report(name, "Click", click);
+    }
+
+    // Resizes to the other size and back, until the whole frame is drawn at the new size.
+    std::vector<double> resize;
+    if (resizes > 0) {
+        std::printf("resize %s %d %d %d %d\n", name.c_str(), columns, rows, otherColumns,
+                    otherRows);
+        auto to = [&](int i) {
+            program.Resize(i % 2 == 0 ? otherColumns : columns, i % 2 == 0 ? otherRows : rows);
+        };
+        resize = Presses(
+            program, resizes, pauseMs, random, to,
+            [](const VtScreen& s, int) { return FrameFills(s); },
+            "the main window's frame at the new size", "resize");
+        Report(name, "Resize", resize);
+        if (resizes % 2 == 1) {
+            to(1);
+            program.WaitFor(FrameFills, "the main window's frame at the first size");
+        }
+    }
+
     if (!samplesFile.empty()) {
         // Every press's time, in the order of the presses.
         std::ofstream out(samplesFile);
         for (double ms : right) out << "Right " << ms << "\n";
         for (double ms : space) out << "Space " << ms << "\n";
+        for (double ms : click) out << "Click " << ms << "\n";
+        for (double ms : resize) out << "Resize " << ms << "\n";
         if (!out) Fail("cannot write " + samplesFile);
     }
 
@@ -477,10 +612,16 @@ int main(int argc, char** argv) {
         if (!straceFile.empty()) Strace(program, name, idle, straceFile);
     }
     Memory(program.Pid(), name, smapsFile);
-    if (program.Screen().Errors().size() > 0)
-        std::fprintf(stderr,
-                     "%s: the terminal model did not know %zu things it was sent, e.g. %s\n",
-                     name.c_str(), program.Screen().Errors().size(),
-                     program.Screen().Errors().front().c_str());
+    if (const auto& errors = program.Screen().Errors(); !errors.empty()) {
+        // Each kind once, in the order first seen.
+        std::vector<std::string> kinds;
+        for (const std::string& e : errors)
+            if (kinds.size() < 4 && std::find(kinds.begin(), kinds.end(), e) == kinds.end())
+                kinds.push_back(e);
+        std::string list;
+        for (const std::string& k : kinds) list += (list.empty() ? "" : "; ") + k;
+        std::fprintf(stderr, "%s: the terminal model did not know %zu things it was sent: %s\n",
+                     name.c_str(), errors.size(), list.c_str());
+    }
     return 0;
 }
