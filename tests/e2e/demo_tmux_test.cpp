@@ -369,6 +369,70 @@ TEST_F(DemoInTmux, TerminalSmallerThanTheWindowsClipsThem) {
     ExpectEndedAndRestored(std::to_string(128 + SIGINT));
 }
 
+// The events a terminal sends beyond the nine keys, as tmux sends them to the program.
+TEST_F(DemoInTmux, ShiftTabF10AndAltLetterMoveTheFocusAndOpenMenus) {
+    Start();
+    tmux->Keys({"BTab"});
+    ASSERT_TRUE(Focused(3, 7)) << "Shift+Tab from the bar goes back to the edit box";
+    tmux->Keys({"BTab"});
+    ASSERT_TRUE(Focused(3, 3)) << "and on to the check box";
+    tmux->Keys({"F10"});
+    ASSERT_TRUE(Focused(0, 0)) << "F10: the menu bar";
+    Key("M-m", "Nabídka 1");  // Alt+M: Možnosti
+    Key("Escape", "Nabídka 1", true);
+    Key("M-s", "Konec");  // Alt+S: Soubor
+    tmux->Keys({"C-c"});
+    ExpectEndedAndRestored(std::to_string(128 + SIGINT));
+}
+
+TEST_F(DemoInTmux, ClicksToggleTheCheckBoxAndOpenAndRunMenus) {
+    Start();
+    ASSERT_EQ(tmux->Format("#{mouse_any_flag}"), "1") << "mouse reporting on while it runs";
+    // SGR reports, cells counted from 1: the check box's mark at (3, 3).
+    tmux->Type("\x1b[<0;5;4M\x1b[<0;5;4m");
+    ASSERT_TRUE(tmux->WaitForText("[X] CheckBox")) << "the click toggled it:\n" << Dump();
+    ASSERT_TRUE(Focused(3, 3)) << "and gave it the focus";
+    tmux->Type("\x1b[<0;12;1M\x1b[<0;12;1m");  // Zobrazit
+    ASSERT_TRUE(tmux->WaitForText("Okno v okně"));
+    tmux->Type("\x1b[<0;60;20M\x1b[<0;60;20m");  // outside the menu: it closes
+    ASSERT_TRUE(tmux->WaitForNoText("Okno v okně"));
+    tmux->Type("\x1b[<0;3;1M\x1b[<0;3;1m");  // Soubor
+    ASSERT_TRUE(tmux->WaitForText("Konec"));
+    const auto [column, row] = Find("Konec");
+    ASSERT_GE(row, 1);
+    const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    tmux->Type("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");  // Konec: the confirmation
+    ASSERT_TRUE(tmux->WaitForText("Opravdu chcete")) << Dump();
+    const auto [yesColumn, yesRow] = Find("Yes");
+    ASSERT_GE(yesRow, 1);
+    const std::string yes = std::to_string(yesColumn + 1) + ";" + std::to_string(yesRow + 1);
+    tmux->Type("\x1b[<0;" + yes + "M\x1b[<0;" + yes + "m");  // the message box's Yes
+    ExpectEndedAndRestored("0");
+    EXPECT_EQ(tmux->Format("#{mouse_any_flag}"), "0") << "mouse reporting left on";
+}
+
+TEST_F(DemoInTmux, TheScreenFollowsTheTerminalsSize) {
+    Start();
+    tmux->Resize(100, 24);
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
+        const Pane pane(*tmux, 100, 24);
+        return pane.Text(99, 23, 1) == "╝";
+    })) << "the main window fills the smaller terminal:\n"
+        << Dump();
+    EXPECT_TRUE(Framed(Pane(*tmux, 100, 24), 0, 0, 99, 23));
+    tmux->Resize(140, 40);
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) {
+        const Pane pane(*tmux, 140, 40);
+        return pane.Text(139, 39, 1) == "╝";
+    })) << "and the larger one:\n"
+        << Dump();
+    const Pane large(*tmux, 140, 40);
+    EXPECT_TRUE(Framed(large, 0, 0, 139, 39));
+    EXPECT_EQ(large.Text(3, 3, 12), "[ ] CheckBox");
+    tmux->Keys({"C-c"});
+    ExpectEndedAndRestored(std::to_string(128 + SIGINT));
+}
+
 class DemoWithoutTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
 
 TEST_P(DemoWithoutTerminal, OneLineOnStandardErrorNothingOnStandardOutputFailingExit) {
