@@ -87,7 +87,10 @@ bool ScreenBuffer::IsDirty() const { return dirty; }
 
 void ScreenBuffer::Flush() {
     if (!dirty) return;
-    Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &windowRect);
+    // The console may narrow the rectangle to what it wrote (a buffer made smaller than the
+    // grid): that is the write's business, never the grid's size.
+    Console::SmallRect region = windowRect;
+    Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
 }
 
