@@ -1,0 +1,397 @@
+// The input events' contract (tests/input/event_contract.h) on the Windows console backend, in a
+// real console with the toolkit's screen buffer shown, fed two ways: input records written into
+// the console (WriteConsoleInputW), keys with their control-key state as the console makes them,
+// the mouse and a new window size; and real X key events that wine's console turns into its
+// records. Beside it, what the backend does to the console: the buffer fitted to a resized window,
+// the input modes while the toolkit has the console, Ctrl+C as input.
+//
+// A program of its own: the first ReadInputEvent puts the key queue in the events view for the
+// rest of the process, and the keyboard contract's tests run without it.
+#include <gtest/gtest.h>
+#include <zavlin/platform/console.h>
+#include <zavlin/screen/screen_buffer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console_keys.h"
+#include "input/event_contract.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+namespace C = Zavlin::Console;
+using Clock = std::chrono::steady_clock;
+
+// The buffer the console shows (the toolkit's, while a ScreenBuffer lives).
+class ShownBuffer {
+  public:
+    ShownBuffer()
+        : handle_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr)) {}
+    ~ShownBuffer() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    ShownBuffer(const ShownBuffer&) = delete;
+    ShownBuffer& operator=(const ShownBuffer&) = delete;
+    HANDLE Get() const { return handle_; }
+    CONSOLE_SCREEN_BUFFER_INFO Info() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        EXPECT_TRUE(GetConsoleScreenBufferInfo(handle_, &info));
+        return info;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+DWORD InputMode() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    EXPECT_TRUE(GetConsoleMode(input, &mode));
+    return mode;
+}
+
+// The control-key state of `modifiers`, and the records of the modifier keys going down or up.
+DWORD StateOf(uint8_t modifiers) {
+    DWORD state = 0;
+    if (modifiers & C::kModShift) state |= SHIFT_PRESSED;
+    if (modifiers & C::kModCtrl) state |= LEFT_CTRL_PRESSED;
+    if (modifiers & C::kModAlt) state |= LEFT_ALT_PRESSED;
+    return state;
+}
+
+INPUT_RECORD KeyRecord(WORD vk, DWORD state, char16_t unit, bool down) {
+    INPUT_RECORD r{};
+    r.EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+    k.bKeyDown = down ? TRUE : FALSE;
+    k.wRepeatCount = 1;
+    k.wVirtualKeyCode = vk;
+    k.wVirtualScanCode = static_cast<WORD>(C::ExtendedScanCode(vk));
+    k.uChar.UnicodeChar = static_cast<WCHAR>(unit);
+    k.dwControlKeyState = state;
+    return r;
+}
+
+// The character the console puts in a key record: the letter (Ctrl: its control code; Alt: the
+// letter still), and the codes of Enter, Tab, Space, Backspace and Escape; none for the others.
+char16_t UnitOf(int vk, uint8_t modifiers) {
+    if (vk >= 'A' && vk <= 'Z') {
+        if (modifiers & C::kModCtrl) return static_cast<char16_t>(vk - 'A' + 1);
+        return static_cast<char16_t>(modifiers & C::kModShift ? vk : vk + 32);
+    }
+    return C::IsMarkedKey(vk) ? static_cast<char16_t>(vk) : 0;
+}
+
+bool IsNavigationKey(int vk) { return C::ExtendedScanCode(vk) != 0 && vk < C::kVkF1; }
+
+std::vector<INPUT_RECORD> KeyRecords(int vk, uint8_t modifiers) {
+    struct Modifier {
+        uint8_t bit;
+        WORD vk;
+    };
+    static constexpr Modifier kModifiers[] = {
+        {C::kModShift, VK_SHIFT}, {C::kModCtrl, VK_CONTROL}, {C::kModAlt, VK_MENU}};
+    std::vector<INPUT_RECORD> records;
+    DWORD state = 0;
+    for (const Modifier& m : kModifiers)
+        if (modifiers & m.bit) {
+            state |= StateOf(m.bit);
+            records.push_back(KeyRecord(m.vk, state, 0, true));
+        }
+    const DWORD keyState = state | (IsNavigationKey(vk) ? ENHANCED_KEY : 0);
+    const char16_t unit = UnitOf(vk, modifiers);
+    records.push_back(KeyRecord(static_cast<WORD>(vk), keyState, unit, true));
+    records.push_back(KeyRecord(static_cast<WORD>(vk), keyState, unit, false));
+    for (const Modifier& m : kModifiers)
+        if (modifiers & m.bit) {
+            state &= ~StateOf(m.bit);
+            records.push_back(KeyRecord(m.vk, state, 0, false));
+        }
+    return records;
+}
+
+INPUT_RECORD MouseRecord(COORD at, DWORD buttons, DWORD flags) {
+    INPUT_RECORD r{};
+    r.EventType = MOUSE_EVENT;
+    r.Event.MouseEvent.dwMousePosition = at;
+    r.Event.MouseEvent.dwButtonState = buttons;
+    r.Event.MouseEvent.dwEventFlags = flags;
+    return r;
+}
+
+DWORD ButtonBit(C::MouseButton button) {
+    switch (button) {
+        case C::MouseButton::Left:
+            return FROM_LEFT_1ST_BUTTON_PRESSED;
+        case C::MouseButton::Right:
+            return RIGHTMOST_BUTTON_PRESSED;
+        case C::MouseButton::Middle:
+            return FROM_LEFT_2ND_BUTTON_PRESSED;
+        case C::MouseButton::None:
+            break;
+    }
+    return 0;
+}
+
+// One step of the toolkit's loop: Sleep(150), the poll of the nine keys, then ReadInputEvent.
+std::optional<Seen> Step() {
+    C::Sleep(150);
+    for (short vk : C::kPolledKeys)
+        if (C::GetAsyncKeyState(vk) != 0) return Polled(vk);
+    Seen s;
+    if (C::ReadInputEvent(&s.event)) return s;
+    return std::nullopt;
+}
+
+// Steps until `count` things were seen, or nothing came for 5 s.
+std::vector<Seen> TakeSeen(size_t count) {
+    std::vector<Seen> out;
+    auto quietSince = Clock::now();
+    while (out.size() < count && Clock::now() - quietSince < std::chrono::seconds(5)) {
+        if (auto s = Step()) {
+            out.push_back(*s);
+            quietSince = Clock::now();
+        }
+    }
+    return out;
+}
+
+// Everything left from earlier tests taken, in the events view: an Enter goes in behind it and
+// every step is taken until that Enter is polled; the flush then drops it.
+void ResetEvents() {
+    C::ReadInputEvent(nullptr);
+    ASSERT_TRUE(WriteRecords(PressRecords({KeyStroke(C::kVkReturn)})));
+    for (int steps = 0;; ++steps) {
+        ASSERT_LT(steps, 1000) << "the Enter written to reset the input was never polled";
+        const auto s = Step();
+        if (s && s->polledKey == C::kVkReturn) break;
+    }
+    C::FlushConsoleInputBuffer(C::GetStdHandle(C::kStdInputHandle));
+}
+
+// Key-down records of keys that are no modifiers, in the console input and not yet read.
+size_t KeyDownsInConsole() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD available = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &available) || available == 0) return 0;
+    std::vector<INPUT_RECORD> records(available);
+    DWORD got = 0;
+    if (!PeekConsoleInputW(input, records.data(), available, &got)) return 0;
+    size_t downs = 0;
+    for (DWORD i = 0; i < got; ++i) {
+        if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown) continue;
+        const WORD vk = records[i].Event.KeyEvent.wVirtualKeyCode;
+        if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++downs;
+    }
+    return downs;
+}
+
+bool AwaitKeyDownsInConsole(size_t count) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (KeyDownsInConsole() < count) {
+        if (Clock::now() > deadline) {
+            ADD_FAILURE() << "only " << KeyDownsInConsole() << " of " << count
+                          << " key presses reached the console";
+            return false;
+        }
+        ::Sleep(10);
+    }
+    return true;
+}
+
+// The window of the shown buffer made `columns` x `rows` at the buffer's origin, the buffer grown
+// first when the window would not fit; then the buffer-size record the console reports a change
+// of its window with. The backend fits the buffer to the window when it reads the record.
+void ResizeWindow(int columns, int rows) {
+    ShownBuffer shown;
+    const CONSOLE_SCREEN_BUFFER_INFO info = shown.Info();
+    const COORD grown{std::max<SHORT>(info.dwSize.X, static_cast<SHORT>(columns)),
+                      std::max<SHORT>(info.dwSize.Y, static_cast<SHORT>(rows))};
+    if (grown.X != info.dwSize.X || grown.Y != info.dwSize.Y) {
+        EXPECT_TRUE(SetConsoleScreenBufferSize(shown.Get(), grown));
+    }
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    EXPECT_TRUE(SetConsoleWindowInfo(shown.Get(), TRUE, &window));
+    INPUT_RECORD r{};
+    r.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    r.Event.WindowBufferSizeEvent.dwSize = shown.Info().dwSize;
+    EXPECT_TRUE(WriteRecords({r}));
+}
+
+// What both drivers share: the toolkit's screen buffer shown, the mouse and the window by
+// records, the loop's steps.
+class ConsoleEventDriver : public EventDriver {
+  public:
+    ConsoleEventDriver() : screen_(std::make_unique<ScreenBuffer>(0, 0)) { ResetEvents(); }
+    ~ConsoleEventDriver() override {
+        ResetEvents();
+        screen_.reset();
+    }
+    void Click(int x, int y, C::MouseButton button) override {
+        const COORD at = Cell(x, y);
+        EXPECT_TRUE(WriteRecords({MouseRecord(at, 0, MOUSE_MOVED),
+                                  MouseRecord(at, ButtonBit(button), 0), MouseRecord(at, 0, 0)}));
+    }
+    void Wheel(int x, int y, int notches) override {
+        // The high word: positive turns away from the user (up).
+        const auto delta = static_cast<WORD>(static_cast<SHORT>(-notches * WHEEL_DELTA));
+        EXPECT_TRUE(WriteRecords({MouseRecord(Cell(x, y), DWORD{delta} << 16, MOUSE_WHEELED)}));
+    }
+    void Resize(int columns, int rows) override { ResizeWindow(columns, rows); }
+    void Paste(const std::u16string&) override { ADD_FAILURE() << "the console has no paste"; }
+    std::vector<Seen> Take(size_t count) override { return TakeSeen(count); }
+    bool Supports(C::InputKind kind) const override { return kind != C::InputKind::Paste; }
+
+  private:
+    // A cell of the window as a position in the buffer, as the console reports it.
+    static COORD Cell(int x, int y) {
+        const SMALL_RECT window = ShownBuffer().Info().srWindow;
+        return COORD{static_cast<SHORT>(window.Left + x), static_cast<SHORT>(window.Top + y)};
+    }
+    std::unique_ptr<ScreenBuffer> screen_;
+};
+
+class RecordsEventDriver : public ConsoleEventDriver {
+  public:
+    void Key(int virtualKey, uint8_t modifiers) override {
+        EXPECT_TRUE(WriteRecords(KeyRecords(virtualKey, modifiers)));
+    }
+    void Type(const std::u16string& text) override {
+        EXPECT_TRUE(WriteRecords(PressRecords(TextStrokes(text))));
+    }
+};
+
+// The X name of a key, as xdotool presses it.
+std::string XName(int vk) {
+    if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk + 32));
+    if (vk >= C::kVkF1 && vk <= C::kVkF12) return "F" + std::to_string(vk - C::kVkF1 + 1);
+    switch (vk) {
+        case C::kVkHome:
+            return "Home";
+        case C::kVkEnd:
+            return "End";
+        case C::kVkPrior:
+            return "Prior";
+        case C::kVkNext:
+            return "Next";
+        case C::kVkInsert:
+            return "Insert";
+        case C::kVkDelete:
+            return "Delete";
+        default:
+            return KeyStroke(vk).xName;
+    }
+}
+
+class XKeysEventDriver : public ConsoleEventDriver {
+  public:
+    void Key(int virtualKey, uint8_t modifiers) override {
+        std::string name;
+        if (modifiers & C::kModCtrl) name += "ctrl+";
+        if (modifiers & C::kModAlt) name += "alt+";
+        if (modifiers & C::kModShift) name += "shift+";
+        name += XName(virtualKey);
+        const size_t before = KeyDownsInConsole();
+        if (AskDriver("key " + name)) AwaitKeyDownsInConsole(before + 1);
+    }
+    void Type(const std::u16string& text) override {
+        const size_t before = KeyDownsInConsole();
+        if (PressWithX(TextStrokes(text))) AwaitKeyDownsInConsole(before + text.size());
+    }
+};
+
+std::unique_ptr<EventDriver> MakeRecordsDriver() { return std::make_unique<RecordsEventDriver>(); }
+std::unique_ptr<EventDriver> MakeXKeysDriver() { return std::make_unique<XKeysEventDriver>(); }
+
+// The X keys need the session's driver; a run outside a session has the records only.
+std::vector<EventDriverFactory> Drivers() {
+    if (ControlFolder().empty()) return {&MakeRecordsDriver};
+    return {&MakeRecordsDriver, &MakeXKeysDriver};
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, EventContract, ::testing::ValuesIn(Drivers()), [](const auto& c) {
+    return std::string(c.param == &MakeRecordsDriver ? "ConsoleRecords" : "XKeys");
+});
+
+class ToolkitConsole : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetEvents(); }
+};
+
+TEST_F(ToolkitConsole, AResizeFitsTheBufferToTheWindowAndLeavesTheGridAlone) {
+    ScreenBuffer screen(0, 0);
+    const uint32_t width = screen.GetWidth(), height = screen.GetHeight();
+    ResizeWindow(static_cast<int>(width) - 20, static_cast<int>(height) - 5);
+    const auto seen = TakeSeen(1);
+    EXPECT_EQ(seen,
+              (SeenList{ResizeEv(static_cast<int>(width) - 20, static_cast<int>(height) - 5)}));
+    const CONSOLE_SCREEN_BUFFER_INFO info = ShownBuffer().Info();
+    EXPECT_EQ(info.dwSize.X, static_cast<SHORT>(width - 20)) << "no scroll bars: buffer = window";
+    EXPECT_EQ(info.dwSize.Y, static_cast<SHORT>(height - 5));
+    C::ScreenBufferInfo reported{};
+    ASSERT_TRUE(C::GetConsoleScreenBufferInfo(ShownBuffer().Get(), &reported));
+    EXPECT_EQ(reported.dwSize,
+              (C::Coord{static_cast<int16_t>(width - 20), static_cast<int16_t>(height - 5)}));
+    // The grid is still the size it was made; the console writes what fits of it.
+    screen.WriteCell(0, 0, 0x1F, u'Z');
+    screen.Flush();
+    screen.WriteCell(1, 0, 0x1F, u'Z');
+    screen.Flush();
+    EXPECT_EQ(screen.GetWidth(), width);
+    EXPECT_EQ(screen.GetHeight(), height);
+    EXPECT_EQ(screen.GetGridWidth(), static_cast<int16_t>(width));
+}
+
+TEST_F(ToolkitConsole, TheInputModesAreTheToolkitsWhileItHasTheConsole) {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const DWORD before = InputMode();
+    // A mode the toolkit would never set, to see it come back.
+    const DWORD own = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                      ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+    ASSERT_TRUE(SetConsoleMode(input, own));
+    {
+        ScreenBuffer screen(0, 0);
+        const DWORD mode = InputMode();
+        const DWORD wanted = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_PROCESSED_INPUT;
+        EXPECT_EQ(mode & wanted, wanted) << std::hex << mode;
+        const DWORD unwanted = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE |
+                               ENABLE_VIRTUAL_TERMINAL_INPUT;
+        EXPECT_EQ(mode & unwanted, 0u) << std::hex << mode;
+        C::SetInterruptAsInput(true);
+        EXPECT_EQ(InputMode() & ENABLE_PROCESSED_INPUT, 0u);
+        C::SetInterruptAsInput(false);
+        EXPECT_NE(InputMode() & ENABLE_PROCESSED_INPUT, 0u);
+    }
+    EXPECT_EQ(InputMode(), own) << "the console's own modes once the buffer is given back";
+    SetConsoleMode(input, before);
+}
+
+// Ctrl+C asked for as input: with processed input off the console passes it on as a key record,
+// and it comes as a key event like any other.
+TEST_F(ToolkitConsole, CtrlCAsInputIsAKeyEvent) {
+    ScreenBuffer screen(0, 0);
+    C::SetInterruptAsInput(true);
+    ASSERT_TRUE(WriteRecords(KeyRecords('C', C::kModCtrl)));
+    EXPECT_EQ(TakeSeen(1), (SeenList{KeyEv('C', C::kModCtrl, u"\x03")}));
+    if (!ControlFolder().empty()) {
+        const size_t before = KeyDownsInConsole();
+        if (AskDriver("key ctrl+c")) AwaitKeyDownsInConsole(before + 1);
+        const auto seen = TakeSeen(1);
+        ASSERT_EQ(seen.size(), 1u) << "the real Ctrl+C";
+        EXPECT_EQ(seen[0].event.virtualKey, 'C');
+        EXPECT_EQ(seen[0].event.modifiers & (C::kModCtrl | C::kModAlt), C::kModCtrl);
+        EXPECT_EQ(seen[0].event.text, u"\x03");
+    }
+    C::SetInterruptAsInput(false);
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing
