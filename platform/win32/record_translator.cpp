@@ -168,20 +168,25 @@ void RecordTranslator::Key(const KEY_EVENT_RECORD& key, std::vector<Repeated>& o
 
 // A mouse record is a press or a release of each button whose state changed since the last
 // record, then a move when it says the pointer moved (with the first button held, for a drag), or
-// one event a notch of the wheel.
+// one event a notch of the wheel, at the pointer's cell.
 void RecordTranslator::Mouse(const MOUSE_EVENT_RECORD& mouse, const SMALL_RECT& window,
                              std::vector<Repeated>& out) {
     const C::Coord position{static_cast<int16_t>(mouse.dwMousePosition.X - window.Left),
                             static_cast<int16_t>(mouse.dwMousePosition.Y - window.Top)};
     const uint8_t modifiers = Modifiers(mouse.dwControlKeyState);
     if (mouse.dwEventFlags & MOUSE_WHEELED) {
+        // The console puts the wheel at a cell counted from the desktop's corner rather than the
+        // window's; the wheel leaves the pointer where the last record put it.
         const auto delta = static_cast<int16_t>(HIWORD(mouse.dwButtonState));
         const unsigned notches = std::max(1, std::abs(int{delta}) / kWheelNotch);
         const auto action = delta > 0 ? C::MouseAction::WheelUp : C::MouseAction::WheelDown;
-        out.push_back({MouseEvent(action, C::MouseButton::None, position, modifiers), notches});
+        out.push_back(
+            {MouseEvent(action, C::MouseButton::None, pointer_.value_or(position), modifiers),
+             notches});
         return;
     }
     if (mouse.dwEventFlags & MOUSE_HWHEELED) return;
+    pointer_ = position;
     struct Bit {
         DWORD mask;
         C::MouseButton button;

@@ -13,6 +13,7 @@
 #endif
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace Zavlin::Win32 {
@@ -48,6 +49,7 @@ class RecordTranslator {
     bool altDown_ = false;    // Alt went down and has not come up
     bool composing_ = false;  // keypad digits were pressed with Alt held since Alt went down
     Console::Coord knownSize_{0, 0};
+    std::optional<Console::Coord> pointer_;  // the cell of the last mouse record but the wheel's
 };
 
 }  // namespace Zavlin::Win32

@@ -194,6 +194,35 @@ size_t KeyDownsInConsole() {
     return downs;
 }
 
+// Mouse records of a button or the wheel (no moves) in the console input and not yet read.
+size_t MouseRecordsInConsole() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD available = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &available) || available == 0) return 0;
+    std::vector<INPUT_RECORD> records(available);
+    DWORD got = 0;
+    if (!PeekConsoleInputW(input, records.data(), available, &got)) return 0;
+    size_t n = 0;
+    for (DWORD i = 0; i < got; ++i)
+        if (records[i].EventType == MOUSE_EVENT &&
+            !(records[i].Event.MouseEvent.dwEventFlags & MOUSE_MOVED))
+            ++n;
+    return n;
+}
+
+bool AwaitMouseRecordsInConsole(size_t count) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (MouseRecordsInConsole() < count) {
+        if (Clock::now() > deadline) {
+            ADD_FAILURE() << "only " << MouseRecordsInConsole() << " of " << count
+                          << " mouse records reached the console";
+            return false;
+        }
+        ::Sleep(10);
+    }
+    return true;
+}
+
 bool AwaitKeyDownsInConsole(size_t count) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (KeyDownsInConsole() < count) {
@@ -243,7 +272,11 @@ class ConsoleEventDriver : public EventDriver {
     void Wheel(int x, int y, int notches) override {
         // The high word: positive turns away from the user (up).
         const auto delta = static_cast<WORD>(static_cast<SHORT>(-notches * WHEEL_DELTA));
-        EXPECT_TRUE(WriteRecords({MouseRecord(Cell(x, y), DWORD{delta} << 16, MOUSE_WHEELED)}));
+        // The pointer goes there first; the wheel's own record counts its cell from the desktop.
+        const COORD at = Cell(x, y),
+                    desktop{static_cast<SHORT>(at.X + 7), static_cast<SHORT>(at.Y + 3)};
+        EXPECT_TRUE(WriteRecords({MouseRecord(at, 0, MOUSE_MOVED),
+                                  MouseRecord(desktop, DWORD{delta} << 16, MOUSE_WHEELED)}));
     }
     void Resize(int columns, int rows) override { ResizeWindow(columns, rows); }
     void Paste(const std::u16string&) override { ADD_FAILURE() << "the console has no paste"; }
@@ -305,6 +338,31 @@ class XKeysEventDriver : public ConsoleEventDriver {
     void Type(const std::u16string& text) override {
         const size_t before = KeyDownsInConsole();
         if (PressWithX(TextStrokes(text))) AwaitKeyDownsInConsole(before + text.size());
+    }
+    // X buttons: 1 left; 4 and 5 turn the wheel up and down a notch. The right button opens
+    // wine's console's own menu, which holds the console until it closes: the other buttons are
+    // clicked by records.
+    void Click(int x, int y, C::MouseButton button) override {
+        if (button != C::MouseButton::Left) return ConsoleEventDriver::Click(x, y, button);
+        Mouse(x, y, {"1"}, 2);
+    }
+    void Wheel(int x, int y, int notches) override {
+        const int n = notches < 0 ? -notches : notches;
+        Mouse(x, y, std::vector<std::string>(static_cast<size_t>(n), notches < 0 ? "4" : "5"),
+              static_cast<size_t>(n));
+    }
+
+  private:
+    // Clicks the buttons at the cell; each click is `recordsEach` records (or fewer, merged)
+    // that have reached the console when this returns.
+    void Mouse(int x, int y, const std::vector<std::string>& buttons, size_t records) {
+        const SMALL_RECT window = ShownBuffer().Info().srWindow;
+        std::string request = "mouse " + std::to_string(x) + " " + std::to_string(y) + " " +
+                              std::to_string(window.Right - window.Left + 1) + " " +
+                              std::to_string(window.Bottom - window.Top + 1);
+        for (const std::string& b : buttons) request += " " + b;
+        const size_t before = MouseRecordsInConsole();
+        if (AskDriver(request)) AwaitMouseRecordsInConsole(before + records);
     }
 };
 
