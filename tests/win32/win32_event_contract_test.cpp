@@ -223,6 +223,20 @@ bool AwaitMouseRecordsInConsole(size_t count) {
     return true;
 }
 
+// Buffer-size records in the console input and not yet read.
+size_t SizeRecordsInConsole() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD available = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &available) || available == 0) return 0;
+    std::vector<INPUT_RECORD> records(available);
+    DWORD got = 0;
+    if (!PeekConsoleInputW(input, records.data(), available, &got)) return 0;
+    size_t n = 0;
+    for (DWORD i = 0; i < got; ++i)
+        if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) ++n;
+    return n;
+}
+
 bool AwaitKeyDownsInConsole(size_t count) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (KeyDownsInConsole() < count) {
@@ -255,12 +269,45 @@ void ResizeWindow(int columns, int rows) {
     EXPECT_TRUE(WriteRecords({r}));
 }
 
+// The console's window resized as a user does it, by its X window: wine's console then makes the
+// window that size (growing the buffer when it is too small) and reports it with a buffer-size
+// record.
+void ResizeXWindow(int columns, int rows) {
+    const SMALL_RECT w = ShownBuffer().Info().srWindow;
+    const size_t before = SizeRecordsInConsole();
+    if (!AskDriver("windowsize " + std::to_string(columns) + " " + std::to_string(rows) + " " +
+                   std::to_string(w.Right - w.Left + 1) + " " +
+                   std::to_string(w.Bottom - w.Top + 1)))
+        return;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (SizeRecordsInConsole() <= before) {
+        if (Clock::now() > deadline) {
+            ADD_FAILURE() << "no buffer-size record came for the window resized to " << columns
+                          << "x" << rows;
+            return;
+        }
+        ::Sleep(10);
+    }
+}
+
+using ResizeFunction = void (*)(int columns, int rows);
+
+SMALL_RECT ShownWindow() { return ShownBuffer().Info().srWindow; }
+int Columns(const SMALL_RECT& w) { return w.Right - w.Left + 1; }
+int Rows(const SMALL_RECT& w) { return w.Bottom - w.Top + 1; }
+
 // What both drivers share: the toolkit's screen buffer shown, the mouse and the window by
-// records, the loop's steps.
+// records, the loop's steps. The window gets its size back at the end, so that every test
+// begins with the session's console.
 class ConsoleEventDriver : public EventDriver {
   public:
-    ConsoleEventDriver() : screen_(std::make_unique<ScreenBuffer>(0, 0)) { ResetEvents(); }
+    ConsoleEventDriver() : screen_(std::make_unique<ScreenBuffer>(0, 0)), window_(ShownWindow()) {
+        ResetEvents();
+    }
     ~ConsoleEventDriver() override {
+        const SMALL_RECT now = ShownWindow();
+        if (Columns(now) != Columns(window_) || Rows(now) != Rows(window_))
+            Resize(Columns(window_), Rows(window_));
         ResetEvents();
         screen_.reset();
     }
@@ -290,6 +337,7 @@ class ConsoleEventDriver : public EventDriver {
         return COORD{static_cast<SHORT>(window.Left + x), static_cast<SHORT>(window.Top + y)};
     }
     std::unique_ptr<ScreenBuffer> screen_;
+    SMALL_RECT window_;
 };
 
 class RecordsEventDriver : public ConsoleEventDriver {
@@ -324,7 +372,7 @@ std::string XName(int vk) {
     }
 }
 
-class XKeysEventDriver : public ConsoleEventDriver {
+class XInputEventDriver : public ConsoleEventDriver {
   public:
     void Key(int virtualKey, uint8_t modifiers) override {
         std::string name;
@@ -352,6 +400,8 @@ class XKeysEventDriver : public ConsoleEventDriver {
               static_cast<size_t>(n));
     }
 
+    void Resize(int columns, int rows) override { ResizeXWindow(columns, rows); }
+
   private:
     // Clicks the buttons at the cell; each click is `recordsEach` records (or fewer, merged)
     // that have reached the console when this returns.
@@ -367,16 +417,16 @@ class XKeysEventDriver : public ConsoleEventDriver {
 };
 
 std::unique_ptr<EventDriver> MakeRecordsDriver() { return std::make_unique<RecordsEventDriver>(); }
-std::unique_ptr<EventDriver> MakeXKeysDriver() { return std::make_unique<XKeysEventDriver>(); }
+std::unique_ptr<EventDriver> MakeXInputDriver() { return std::make_unique<XInputEventDriver>(); }
 
-// The X keys need the session's driver; a run outside a session has the records only.
+// X input needs the session's driver; a run outside a session has the records only.
 std::vector<EventDriverFactory> Drivers() {
     if (ControlFolder().empty()) return {&MakeRecordsDriver};
-    return {&MakeRecordsDriver, &MakeXKeysDriver};
+    return {&MakeRecordsDriver, &MakeXInputDriver};
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, EventContract, ::testing::ValuesIn(Drivers()), [](const auto& c) {
-    return std::string(c.param == &MakeRecordsDriver ? "ConsoleRecords" : "XKeys");
+    return std::string(c.param == &MakeRecordsDriver ? "ConsoleRecords" : "XInput");
 });
 
 class ToolkitConsole : public ::testing::Test {
@@ -384,32 +434,49 @@ class ToolkitConsole : public ::testing::Test {
     void SetUp() override { ResetEvents(); }
 };
 
-TEST_F(ToolkitConsole, AResizeFitsTheBufferToTheWindowAndLeavesTheGridAlone) {
+class ToolkitResize : public ToolkitConsole,
+                      public ::testing::WithParamInterface<ResizeFunction> {};
+
+TEST_P(ToolkitResize, FitsTheBufferToTheWindowAndLeavesTheGridAlone) {
     ScreenBuffer screen(0, 0);
-    const uint32_t width = screen.GetWidth(), height = screen.GetHeight();
-    ResizeWindow(static_cast<int>(width) - 20, static_cast<int>(height) - 5);
-    const auto seen = TakeSeen(1);
-    EXPECT_EQ(seen,
-              (SeenList{ResizeEv(static_cast<int>(width) - 20, static_cast<int>(height) - 5)}));
-    const CONSOLE_SCREEN_BUFFER_INFO info = ShownBuffer().Info();
-    EXPECT_EQ(info.dwSize.X, static_cast<SHORT>(width - 20)) << "no scroll bars: buffer = window";
-    EXPECT_EQ(info.dwSize.Y, static_cast<SHORT>(height - 5));
-    C::ScreenBufferInfo reported{};
-    ASSERT_TRUE(C::GetConsoleScreenBufferInfo(ShownBuffer().Get(), &reported));
-    EXPECT_EQ(reported.dwSize,
-              (C::Coord{static_cast<int16_t>(width - 20), static_cast<int16_t>(height - 5)}));
-    // The grid is still the size it was made; the console writes what fits of it.
-    screen.WriteCell(0, 0, 0x1F, u'Z');
-    screen.Flush();
-    screen.WriteCell(1, 0, 0x1F, u'Z');
-    screen.Flush();
-    EXPECT_EQ(screen.GetWidth(), width);
-    EXPECT_EQ(screen.GetHeight(), height);
-    EXPECT_EQ(screen.GetGridWidth(), static_cast<int16_t>(width));
+    const int width = static_cast<int>(screen.GetWidth()),
+              height = static_cast<int>(screen.GetHeight());
+    for (auto [columns, rows] :
+         {std::pair{width - 20, height - 5}, std::pair{width - 10, height - 2}}) {
+        GetParam()(columns, rows);
+        EXPECT_EQ(TakeSeen(1), (SeenList{ResizeEv(columns, rows)}));
+        const CONSOLE_SCREEN_BUFFER_INFO info = ShownBuffer().Info();
+        EXPECT_EQ(info.dwSize.X, columns) << "no scroll bars: the buffer is the window's size";
+        EXPECT_EQ(info.dwSize.Y, rows);
+        C::ScreenBufferInfo reported{};
+        ASSERT_TRUE(C::GetConsoleScreenBufferInfo(ShownBuffer().Get(), &reported));
+        EXPECT_EQ(reported.dwSize,
+                  (C::Coord{static_cast<int16_t>(columns), static_cast<int16_t>(rows)}));
+        // The grid is still the size it was made; the console writes what fits of it.
+        screen.WriteCell(0, 0, 0x1F, u'Z');
+        screen.Flush();
+        screen.WriteCell(1, 0, 0x1F, u'Z');
+        screen.Flush();
+        EXPECT_EQ(screen.GetWidth(), static_cast<uint32_t>(width));
+        EXPECT_EQ(screen.GetHeight(), static_cast<uint32_t>(height));
+    }
+    GetParam()(width, height);
+    EXPECT_EQ(TakeSeen(1), (SeenList{ResizeEv(width, height)}));
 }
+
+std::vector<ResizeFunction> Resizes() {
+    if (ControlFolder().empty()) return {&ResizeWindow};
+    return {&ResizeWindow, &ResizeXWindow};
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, ToolkitResize, ::testing::ValuesIn(Resizes()), [](const auto& c) {
+    return std::string(c.param == &ResizeWindow ? "ConsoleCalls" : "XWindow");
+});
 
 TEST_F(ToolkitConsole, TheInputModesAreTheToolkitsWhileItHasTheConsole) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    // The input calls of earlier tests took the console; a buffer given back gives it back.
+    { ScreenBuffer given(0, 0); }
     const DWORD before = InputMode();
     // A mode the toolkit would never set, to see it come back.
     const DWORD own = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |

@@ -207,6 +207,15 @@ class Session:
         for button in buttons:
             run(["xdotool", "click", button], timeout=20)
 
+    def window_size(self, columns, rows, now_columns, now_rows):
+        """Resizes the console's window to columns x rows cells; it shows now_columns x now_rows."""
+        shell = run(["xdotool", "getwindowgeometry", "--shell", self.window], timeout=20)
+        geometry = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        run(["xdotool", "windowsize", "--sync", self.window,
+             str(round(columns * width / now_columns)), str(round(rows * height / now_rows))],
+            timeout=20)
+
     def dump(self, timeout=20):
         request = self.path("dump.request")
         screen = self.path("screen.txt")
@@ -372,6 +381,8 @@ def serve_keys(session, deadline):
                 session.burst(*what.split())
             elif verb == "type":
                 session.type(what)
+            elif verb == "windowsize":
+                session.window_size(*(int(v) for v in what.split()))
             elif verb == "mouse":
                 x, y, columns, rows, *buttons = what.split()
                 session.mouse(int(x), int(y), int(columns), int(rows), *buttons)
