@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -498,6 +499,55 @@ TEST_F(ToolkitConsole, TheInputModesAreTheToolkitsWhileItHasTheConsole) {
     EXPECT_EQ(InputMode(), own) << "the console's own modes once the buffer is given back";
     SetConsoleMode(input, before);
 }
+
+struct WakeCase {
+    const char* name;
+    void (*send)();
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+
+class SleepWakes : public ToolkitConsole, public ::testing::WithParamInterface<WakeCase> {};
+
+// In the events view the toolkit's loop handles every event when it comes, not at its next tick.
+TEST_P(SleepWakes, ForAnyEventOnceTheQueueIsInTheEventsView) {
+    ScreenBuffer screen(0, 0);
+    const SMALL_RECT window = ShownWindow();
+    std::thread sender(GetParam().send);
+    const auto start = Clock::now();
+    C::Sleep(60'000);
+    const auto slept = Clock::now() - start;
+    sender.join();
+    EXPECT_LT(slept, std::chrono::seconds(30));
+    const auto seen = TakeSeen(1);
+    EXPECT_EQ(seen.size(), 1u);
+    if (Columns(ShownWindow()) != Columns(window) || Rows(ShownWindow()) != Rows(window)) {
+        ResizeWindow(Columns(window), Rows(window));
+        TakeSeen(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, SleepWakes,
+    ::testing::Values(
+        WakeCase{"CtrlLetter", [] { EXPECT_TRUE(WriteRecords(KeyRecords('S', C::kModCtrl))); }},
+        WakeCase{"FunctionKey", [] { EXPECT_TRUE(WriteRecords(KeyRecords(C::kVkF1 + 1, 0))); }},
+        WakeCase{"Click",
+                 [] {
+                     EXPECT_TRUE(WriteRecords({MouseRecord({2, 2}, FROM_LEFT_1ST_BUTTON_PRESSED, 0),
+                                               MouseRecord({2, 2}, 0, 0)}));
+                 }},
+        WakeCase{"Wheel",
+                 [] {
+                     EXPECT_TRUE(WriteRecords({MouseRecord(
+                         {2, 2}, DWORD{static_cast<WORD>(WHEEL_DELTA)} << 16, MOUSE_WHEELED)}));
+                 }},
+        WakeCase{"Resize",
+                 [] {
+                     const SMALL_RECT w = ShownWindow();
+                     ResizeWindow(Columns(w) - 4, Rows(w) - 2);
+                 }}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Ctrl+C asked for as input: with processed input off the console passes it on as a key record,
 // and it comes as a key event like any other.
