@@ -76,10 +76,11 @@ struct Backend {
 
 Backend backend;
 
-// The part of the buffer the console shows: the toolkit's buffer's, or the active buffer's.
-// With `fit`, the toolkit's buffer is first made the window's size, so that it has no scroll bars
-// (the window moved to the buffer's origin first when it was scrolled).
-SMALL_RECT VisibleWindow(bool fit) {
+// The part of the buffer the console shows: the toolkit's buffer's, or the active buffer's; none
+// when the console cannot say. With `fit`, the toolkit's buffer is first made the window's size,
+// so that it has no scroll bars (the window moved to the buffer's origin first when it was
+// scrolled).
+std::optional<SMALL_RECT> VisibleWindow(bool fit) {
     HANDLE buffer = backend.shown;
     HANDLE opened = INVALID_HANDLE_VALUE;
     if (!buffer) {
@@ -105,7 +106,8 @@ SMALL_RECT VisibleWindow(bool fit) {
         }
     }
     if (opened != INVALID_HANDLE_VALUE) ::CloseHandle(opened);
-    return known ? info.srWindow : SMALL_RECT{0, 0, -1, -1};
+    if (!known) return std::nullopt;
+    return info.srWindow;
 }
 
 Coord SizeOf(const SMALL_RECT& window) {
@@ -113,12 +115,15 @@ Coord SizeOf(const SMALL_RECT& window) {
                  static_cast<int16_t>(window.Bottom - window.Top + 1)};
 }
 
+// The console's modes as they were before the toolkit took it. One the console refuses is tried
+// again at exit.
 void GiveConsoleBack() {
     if (backend.modes != Modes::Toolkit) return;
+    if (!::SetConsoleMode(backend.input, backend.savedInputMode)) return;
+    if (backend.output != INVALID_HANDLE_VALUE &&
+        !::SetConsoleMode(backend.output, backend.savedOutputMode))
+        return;
     backend.modes = Modes::GivenBack;
-    ::SetConsoleMode(backend.input, backend.savedInputMode);
-    if (backend.output != INVALID_HANDLE_VALUE)
-        ::SetConsoleMode(backend.output, backend.savedOutputMode);
 }
 
 void RestoreAtExit() {
@@ -134,7 +139,7 @@ void EnsureOpened() {
     backend.input =
         ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_EXISTING, 0, nullptr);
-    backend.translator.SetKnownSize(SizeOf(VisibleWindow(false)));
+    if (const auto window = VisibleWindow(false)) backend.translator.SetKnownSize(SizeOf(*window));
 }
 
 bool HaveInput() { return backend.input != INVALID_HANDLE_VALUE; }
@@ -169,7 +174,7 @@ void PrepareInput() {
     if (backend.modes == Modes::Untouched) TakeConsole();
 }
 
-// Moves held presses into the queue while it has room.
+// Moves held events into the queue while it has room.
 void TakeHeld() {
     while (!backend.held.empty() && !backend.keys.Full()) {
         Win32::Repeated& r = backend.held.front();
@@ -206,10 +211,13 @@ bool TakeInput() {
         std::optional<SMALL_RECT> window;  // read once a batch, for the mouse
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                 window = VisibleWindow(true);
-            else if (record.EventType == MOUSE_EVENT && !window)
+                // A size the console cannot tell is no resize to report.
+                if (!window) continue;
+            } else if (record.EventType == MOUSE_EVENT && !window) {
                 window = VisibleWindow(false);
+            }
             backend.translator.Translate(record, window.value_or(SMALL_RECT{}), events);
         }
         backend.held.insert(backend.held.end(), events.begin(), events.end());
@@ -363,7 +371,8 @@ void BufferShown(HANDLE buffer) {
     backend.shown = buffer;
     Console::TakeConsole();
     // The toolkit reads this buffer's window for its grid: a resize is a window of another size.
-    backend.translator.SetKnownSize(Console::SizeOf(Console::VisibleWindow(false)));
+    if (const auto window = Console::VisibleWindow(false))
+        backend.translator.SetKnownSize(Console::SizeOf(*window));
 }
 
 void BufferClosing(HANDLE object) {
