@@ -308,7 +308,7 @@ class ConsoleEventDriver : public EventDriver {
     ~ConsoleEventDriver() override {
         const SMALL_RECT now = ShownWindow();
         if (Columns(now) != Columns(window_) || Rows(now) != Rows(window_))
-            Resize(Columns(window_), Rows(window_));
+            ResizeWindow(Columns(window_), Rows(window_));
         ResetEvents();
         screen_.reset();
     }
