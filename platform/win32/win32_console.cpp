@@ -1,6 +1,7 @@
 // The Windows console behind platform/console.h, its screen calls: every operation is one call of
 // the Windows API with the arguments it was given, converted between our types and the Windows
-// structures. The keyboard calls are in win32_keyboard.cpp.
+// structures. The keyboard calls are in win32_keyboard.cpp, which also hears which buffer is the
+// toolkit's and when the console is given back (win32_backend.h).
 #include <zavlin/platform/console.h>
 
 #ifndef NOMINMAX
@@ -13,6 +14,8 @@
 
 #include <cstddef>
 #include <type_traits>
+
+#include "platform/win32/win32_backend.h"
 
 namespace Zavlin::Console {
 namespace {
@@ -41,16 +44,23 @@ SmallRect FromWindows(const SMALL_RECT& r) { return SmallRect{r.Left, r.Top, r.R
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
                                  void* screenBufferData) {
-    return ::CreateConsoleScreenBuffer(desiredAccess, shareMode,
-                                       static_cast<const SECURITY_ATTRIBUTES*>(securityAttributes),
-                                       flags, screenBufferData);
+    HANDLE buffer = ::CreateConsoleScreenBuffer(
+        desiredAccess, shareMode, static_cast<const SECURITY_ATTRIBUTES*>(securityAttributes),
+        flags, screenBufferData);
+    if (buffer != INVALID_HANDLE_VALUE) Win32::BufferMade(buffer);
+    return buffer;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
-    return ::SetConsoleActiveScreenBuffer(console) != FALSE;
+    if (!::SetConsoleActiveScreenBuffer(console)) return false;
+    Win32::BufferShown(console);
+    return true;
 }
 
-bool CloseHandle(Handle object) { return ::CloseHandle(object) != FALSE; }
+bool CloseHandle(Handle object) {
+    Win32::BufferClosing(object);
+    return ::CloseHandle(object) != FALSE;
+}
 
 bool GetConsoleScreenBufferInfo(Handle console, ScreenBufferInfo* info) {
     CONSOLE_SCREEN_BUFFER_INFO windows{};

@@ -1,8 +1,10 @@
-// The keyboard calls of platform/console.h on the Windows console. The console's own input
-// records (ReadConsoleInputW) feed the shared key queue, so only keys typed into this program's
-// console count, and every press is one key event; Sleep waits on the console's input handle, so
-// that a press ends it at once. The key-state queries, the character reads and the flush are
-// answered from the queue.
+// The input calls of platform/console.h on the Windows console. The console's own input records
+// (ReadConsoleInputW) feed the shared key queue as input events (record_translator.h): keys with
+// their modifiers, the mouse, a new window size; so only input into this program's console
+// counts. Sleep waits on the console's input handle, so that input ends it at once. The key-state
+// queries, the character reads, the events and the flush are answered from the queue. While the
+// toolkit has the console its input modes are the toolkit's; the modes the console had come back
+// when the toolkit's screen buffer is given back, and at exit.
 #include <zavlin/platform/console.h>
 
 #ifndef NOMINMAX
@@ -15,11 +17,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/input/key_state.h"
+#include "platform/win32/record_translator.h"
+#include "platform/win32/win32_backend.h"
 
 namespace Zavlin::Console {
 namespace {
@@ -33,100 +39,97 @@ static_assert(kVkLeft == VK_LEFT && kVkUp == VK_UP && kVkRight == VK_RIGHT && kV
 // The most records read from the console at once.
 constexpr DWORD kReadBatch = 64;
 
-// The presses one key record stands for: the event of one press, and how many (its repeat count).
-struct Presses {
-    Input::KeyEvent event;
-    unsigned count = 0;
-};
-
-// Keys that type nothing and are no key of their own to a program reading characters.
-bool IsModifierOrLock(WORD vk) {
-    switch (vk) {
-        case VK_SHIFT:
-        case VK_CONTROL:
-        case VK_MENU:
-        case VK_LSHIFT:
-        case VK_RSHIFT:
-        case VK_LCONTROL:
-        case VK_RCONTROL:
-        case VK_LMENU:
-        case VK_RMENU:
-        case VK_LWIN:
-        case VK_RWIN:
-        case VK_CAPITAL:
-        case VK_NUMLOCK:
-        case VK_SCROLL:
-        case VK_PROCESSKEY:
-        case VK_PACKET:
-            return true;
-        default:
-            return false;
-    }
+// The console's input modes while the toolkit has the console: window-size and mouse records,
+// no quick edit (ENABLE_EXTENDED_FLAGS without ENABLE_QUICK_EDIT_MODE), keys one record each
+// (no line input, no echo, no virtual-terminal sequences), and Ctrl+C as the console handles it
+// unless it is asked for as input.
+DWORD ToolkitInputMode(bool interruptAsInput) {
+    const DWORD mode = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
+    return interruptAsInput ? mode : mode | ENABLE_PROCESSED_INPUT;
 }
 
-// What a key record adds to the key queue:
-//  - a press of a polled key is that key; its character is the key's code for Enter, Tab, Space,
-//    Backspace and Escape, and kExtendedPrefix then the scan code for an arrow;
-//  - any other press that types a character (a letter, one half of a surrogate pair) is that
-//    character, and a key that types none and is no modifier (Home, Delete, F1) is
-//    kExtendedPrefix then its scan code (the keypad digits of a character entered as a number
-//    with Alt held type nothing until Alt is released);
-//  - a release is nothing, except the release of Alt that ends a character entered as a number
-//    on the keypad, which carries the character;
-//  - a record with a repeat count of N is N presses.
-Presses FromKeyRecord(const KEY_EVENT_RECORD& key) {
-    Presses out;
-    const WORD vk = key.wVirtualKeyCode;
-    const auto typed = static_cast<char16_t>(key.uChar.UnicodeChar);
-    Input::KeyEvent& e = out.event;
-    if (!key.bKeyDown) {
-        if (vk != VK_MENU || typed == 0) return out;
-        e.units[0] = typed;
-        e.unitCount = 1;
-        out.count = 1;
-        return out;
-    }
-    if (IsPolledKey(vk)) {
-        e.key = vk;
-        if (const int scan = ArrowScanCode(vk)) {
-            e.units[0] = static_cast<char16_t>(kExtendedPrefix);
-            e.units[1] = static_cast<char16_t>(scan);
-            e.unitCount = 2;
-        } else {
-            e.units[0] = static_cast<char16_t>(vk);
-            e.unitCount = 1;
-        }
-    } else if (typed != 0) {
-        e.units[0] = typed;
-        e.unitCount = 1;
-    } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
-        // A keypad digit that types nothing is part of a number entered with Alt held.
-        return out;
-    } else if (!IsModifierOrLock(vk) && (key.wVirtualScanCode & 0xFF) != 0) {
-        e.units[0] = static_cast<char16_t>(kExtendedPrefix);
-        e.units[1] = static_cast<char16_t>(key.wVirtualScanCode & 0xFF);
-        e.unitCount = 2;
-    } else {
-        return out;
-    }
-    out.count = std::max<unsigned>(key.wRepeatCount, 1);
-    return out;
-}
+// Who has the console's modes: nobody yet, the toolkit (the modes it had are saved), the program
+// again (they are restored), or nobody ever (no console input, or it refused the modes).
+enum class Modes { Untouched, Toolkit, GivenBack, Unavailable };
 
 struct Backend {
     std::mutex mutex;
     bool opened = false;
     HANDLE input = INVALID_HANDLE_VALUE;  // the console's input, or none
     Input::KeyState keys;
-    // Presses read from the console that the full queue could not take yet (a few records'
+    Win32::RecordTranslator translator;
+    // Events read from the console that the full queue could not take yet (a few records'
     // worth at most: no more is read until they are in).
-    std::deque<Presses> held;
+    std::deque<Win32::Repeated> held;
     // The events of the threads waiting outside the lock, woken when another thread has taken
     // input that they may be waiting for.
     std::vector<HANDLE> waiters;
+
+    std::vector<HANDLE> made;  // screen buffers made for the toolkit, not yet closed
+    HANDLE shown = nullptr;    // the one of them the console shows, or none
+    Modes modes = Modes::Untouched;
+    bool interruptAsInput = false;
+    DWORD savedInputMode = 0;
+    HANDLE output = INVALID_HANDLE_VALUE;  // the standard output, when it is a console buffer
+    DWORD savedOutputMode = 0;
 };
 
 Backend backend;
+
+// The part of the buffer the console shows: the toolkit's buffer's, or the active buffer's; none
+// when the console cannot say. With `fit`, the toolkit's buffer is first made the window's size,
+// so that it has no scroll bars (the window moved to the buffer's origin first when it was
+// scrolled).
+std::optional<SMALL_RECT> VisibleWindow(bool fit) {
+    HANDLE buffer = backend.shown;
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (!buffer) {
+        opened =
+            ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        buffer = opened;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const bool known =
+        buffer != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(buffer, &info);
+    if (known && fit && buffer == backend.shown) {
+        const SMALL_RECT w = info.srWindow;
+        const auto columns = static_cast<SHORT>(w.Right - w.Left + 1);
+        const auto rows = static_cast<SHORT>(w.Bottom - w.Top + 1);
+        if (info.dwSize.X != columns || info.dwSize.Y != rows) {
+            const SMALL_RECT origin{0, 0, static_cast<SHORT>(columns - 1),
+                                    static_cast<SHORT>(rows - 1)};
+            const bool placed = (w.Left == 0 && w.Top == 0) ||
+                                ::SetConsoleWindowInfo(buffer, TRUE, &origin) != FALSE;
+            if (placed && ::SetConsoleScreenBufferSize(buffer, COORD{columns, rows}))
+                ::GetConsoleScreenBufferInfo(buffer, &info);
+        }
+    }
+    if (opened != INVALID_HANDLE_VALUE) ::CloseHandle(opened);
+    if (!known) return std::nullopt;
+    return info.srWindow;
+}
+
+Coord SizeOf(const SMALL_RECT& window) {
+    return Coord{static_cast<int16_t>(window.Right - window.Left + 1),
+                 static_cast<int16_t>(window.Bottom - window.Top + 1)};
+}
+
+// The console's modes as they were before the toolkit took it. One the console refuses is tried
+// again at exit.
+void GiveConsoleBack() {
+    if (backend.modes != Modes::Toolkit) return;
+    if (!::SetConsoleMode(backend.input, backend.savedInputMode)) return;
+    if (backend.output != INVALID_HANDLE_VALUE &&
+        !::SetConsoleMode(backend.output, backend.savedOutputMode))
+        return;
+    backend.modes = Modes::GivenBack;
+}
+
+void RestoreAtExit() {
+    std::lock_guard lock(backend.mutex);
+    GiveConsoleBack();
+}
 
 // The console's input, opened on first use as the console itself (CONIN$), whatever the
 // standard input is: the character reads of the C run-time read the console the same way.
@@ -136,16 +139,47 @@ void EnsureOpened() {
     backend.input =
         ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (const auto window = VisibleWindow(false)) backend.translator.SetKnownSize(SizeOf(*window));
 }
 
 bool HaveInput() { return backend.input != INVALID_HANDLE_VALUE; }
 
-// Moves held presses into the queue while it has room.
+// Saves the console's modes and sets the toolkit's; they are restored when the console is given
+// back and at exit.
+void TakeConsole() {
+    EnsureOpened();
+    if (backend.modes == Modes::Toolkit || backend.modes == Modes::Unavailable) return;
+    if (!HaveInput() || !::GetConsoleMode(backend.input, &backend.savedInputMode)) {
+        backend.modes = Modes::Unavailable;
+        return;
+    }
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD outputMode = 0;
+    const bool outputIsConsole = output != nullptr && ::GetConsoleMode(output, &outputMode);
+    backend.output = outputIsConsole ? output : INVALID_HANDLE_VALUE;
+    backend.savedOutputMode = outputMode;
+    if (!::SetConsoleMode(backend.input, ToolkitInputMode(backend.interruptAsInput))) {
+        backend.modes = Modes::Unavailable;
+        return;
+    }
+    static const bool registered = std::atexit(RestoreAtExit) == 0;
+    (void)registered;
+    backend.modes = Modes::Toolkit;
+}
+
+// Every input call: the console's input open, and its modes the toolkit's unless the program has
+// had them back.
+void PrepareInput() {
+    EnsureOpened();
+    if (backend.modes == Modes::Untouched) TakeConsole();
+}
+
+// Moves held events into the queue while it has room.
 void TakeHeld() {
     while (!backend.held.empty() && !backend.keys.Full()) {
-        Presses& p = backend.held.front();
-        backend.keys.Add(p.event);
-        if (--p.count == 0) backend.held.pop_front();
+        Win32::Repeated& r = backend.held.front();
+        backend.keys.Add(r.event);
+        if (--r.count == 0) backend.held.pop_front();
     }
 }
 
@@ -173,12 +207,20 @@ bool TakeInput() {
         }
         if (got == 0) break;
         took = true;
-        // Mouse, focus, menu and buffer-size records are passed over.
-        for (DWORD i = 0; i < got; ++i)
-            if (records[i].EventType == KEY_EVENT) {
-                const Presses p = FromKeyRecord(records[i].Event.KeyEvent);
-                if (p.count > 0) backend.held.push_back(p);
+        std::vector<Win32::Repeated> events;
+        std::optional<SMALL_RECT> window;  // read once a batch, for the mouse
+        for (DWORD i = 0; i < got; ++i) {
+            const INPUT_RECORD& record = records[i];
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                window = VisibleWindow(true);
+                // A size the console cannot tell is no resize to report.
+                if (!window) continue;
+            } else if (record.EventType == MOUSE_EVENT && !window) {
+                window = VisibleWindow(false);
             }
+            backend.translator.Translate(record, window.value_or(SMALL_RECT{}), events);
+        }
+        backend.held.insert(backend.held.end(), events.begin(), events.end());
     }
     if (took)
         for (HANDLE waiter : backend.waiters) ::SetEvent(waiter);
@@ -239,7 +281,7 @@ DWORD MillisecondsUntil(Clock::time_point deadline) {
 void Sleep(uint32_t milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(backend.mutex);
-    EnsureOpened();
+    PrepareInput();
     if (!HaveInput()) {
         lock.unlock();
         ::Sleep(milliseconds);
@@ -273,7 +315,7 @@ bool FlushConsoleInputBuffer(Handle) {
 
 int GetWch() {
     std::unique_lock lock(backend.mutex);
-    EnsureOpened();
+    PrepareInput();
     for (;;) {
         const bool readable = HaveInput() && TakeInput();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
@@ -286,12 +328,17 @@ int GetWch() {
 
 bool KbHit() {
     std::unique_lock lock(backend.mutex);
-    EnsureOpened();
+    PrepareInput();
     if (HaveInput()) TakeInput();
     return backend.keys.UnitWaiting();
 }
 
-void SetInterruptAsInput(bool) {}
+void SetInterruptAsInput(bool asInput) {
+    std::lock_guard lock(backend.mutex);
+    backend.interruptAsInput = asInput;
+    // Later, when the toolkit takes the console, or now, when it has it.
+    if (backend.modes == Modes::Toolkit) ::SetConsoleMode(backend.input, ToolkitInputMode(asInput));
+}
 
 // The loop's wait takes the console's input only; a wake comes at the next tick.
 void Wake() {}
@@ -300,7 +347,7 @@ uint64_t GetTickCount64() { return ::GetTickCount64(); }
 
 bool ReadInputEvent(InputEvent* event) {
     std::unique_lock lock(backend.mutex);
-    EnsureOpened();
+    PrepareInput();
     if (HaveInput()) TakeInput();
     auto taken = backend.keys.TakeEvent();
     if (!taken) return false;
@@ -309,3 +356,38 @@ bool ReadInputEvent(InputEvent* event) {
 }
 
 }  // namespace Zavlin::Console
+
+namespace Zavlin::Win32 {
+
+using Console::backend;
+
+void BufferMade(HANDLE buffer) {
+    std::lock_guard lock(backend.mutex);
+    backend.made.push_back(buffer);
+}
+
+void BufferShown(HANDLE buffer) {
+    std::lock_guard lock(backend.mutex);
+    if (std::find(backend.made.begin(), backend.made.end(), buffer) == backend.made.end()) {
+        backend.shown = nullptr;
+        Console::GiveConsoleBack();
+        return;
+    }
+    backend.shown = buffer;
+    Console::TakeConsole();
+    // The toolkit reads this buffer's window for its grid: a resize is a window of another size.
+    if (const auto window = Console::VisibleWindow(false))
+        backend.translator.SetKnownSize(Console::SizeOf(*window));
+}
+
+void BufferClosing(HANDLE object) {
+    std::lock_guard lock(backend.mutex);
+    const auto made = std::find(backend.made.begin(), backend.made.end(), object);
+    if (made == backend.made.end()) return;
+    backend.made.erase(made);
+    if (object != backend.shown) return;
+    backend.shown = nullptr;
+    Console::GiveConsoleBack();
+}
+
+}  // namespace Zavlin::Win32

@@ -4,7 +4,8 @@
     wine_console.py backend LAUNCHER TESTS [ARGS...]
                                              the backend tests, pressing the keys they ask for
                                              ("key NAME...", "burst NAME|text:HEX...",
-                                             "type TEXT" in CONTROL\keys.request)
+                                             "type TEXT", "mouse X Y COLUMNS ROWS BUTTON..."
+                                             in CONTROL\keys.request)
     wine_console.py demo LAUNCHER DEMO       the demonstration program, end to end
 
 The program runs under zavlin-console-launcher, which shares the console with it, dumps the
@@ -189,6 +190,32 @@ class Session:
         if names:
             run(["xdotool", "key", "--delay", str(delay_ms), *names], timeout=60)
 
+    def cell_point(self, x, y, columns, rows):
+        """The pixel at the middle of cell (x, y) of the console's window, which shows
+        columns x rows cells."""
+        shell = run(["xdotool", "getwindowgeometry", "--shell", self.window], timeout=20)
+        geometry = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        return int((x + 0.5) * width / columns), int((y + 0.5) * height / rows)
+
+    def mouse(self, x, y, columns, rows, *buttons):
+        """Moves the pointer to cell (x, y) and clicks the X buttons (1 left, 2 middle, 3 right,
+        4 wheel up, 5 wheel down) in order."""
+        px, py = self.cell_point(x, y, columns, rows)
+        self.focus()
+        run(["xdotool", "mousemove", "--window", self.window, str(px), str(py)], timeout=20)
+        for button in buttons:
+            run(["xdotool", "click", button], timeout=20)
+
+    def window_size(self, columns, rows, now_columns, now_rows):
+        """Resizes the console's window to columns x rows cells; it shows now_columns x now_rows."""
+        shell = run(["xdotool", "getwindowgeometry", "--shell", self.window], timeout=20)
+        geometry = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        run(["xdotool", "windowsize", "--sync", self.window,
+             str(round(columns * width / now_columns)), str(round(rows * height / now_rows))],
+            timeout=20)
+
     def dump(self, timeout=20):
         request = self.path("dump.request")
         screen = self.path("screen.txt")
@@ -354,6 +381,11 @@ def serve_keys(session, deadline):
                 session.burst(*what.split())
             elif verb == "type":
                 session.type(what)
+            elif verb == "windowsize":
+                session.window_size(*(int(v) for v in what.split()))
+            elif verb == "mouse":
+                x, y, columns, rows, *buttons = what.split()
+                session.mouse(int(x), int(y), int(columns), int(rows), *buttons)
             else:
                 raise Failure(f"unknown request {verb!r}")
             os.remove(request)
