@@ -180,9 +180,7 @@ void Application::Repaint() {
     screenBuffer->Flush();
 }
 
-void Application::Resize(uint32_t columns, uint32_t rows) {
-    screenBuffer->Resize(columns, rows);
-}
+void Application::Resize(uint32_t columns, uint32_t rows) { screenBuffer->Resize(columns, rows); }
 
 void Application::SyncInterrupt() {
     const bool handled = onInterrupt.HandlerCount() > 0;

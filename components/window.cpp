@@ -244,7 +244,6 @@ bool Window::HandleMouse(const InputEvent& event) {
 
 void Window::FocusStep() { RotateFocus(controls, Rotation::Forward); }
 
-
 void Window::Show() {
     {
         // The flag and the lists change together, so a Close from another thread finds either
@@ -318,8 +317,7 @@ void Window::RunLoop() {
     while (visible) {
         // An open edit reads what is typed at once, as it comes; otherwise one tick, which input
         // ends early.
-        const bool typing =
-            !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
+        const bool typing = !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
         if (!typing || !Console::KbHit())
             Console::Sleep(application && focused && !suspended ? application->SleepTime(kTickMs)
                                                                 : kTickMs);

@@ -131,8 +131,8 @@ bool Menu::HitTest(int column, int row) const {
     GetOrigin(left, top);
     const int64_t rows = static_cast<int64_t>(items.size()) + 2;
     const int64_t columns = int64_t{maxTextLength} + 6;
-    return column >= int64_t{left} && column < int64_t{left} + columns &&
-           row >= int64_t{top} + 1 && row < int64_t{top} + 1 + rows;
+    return column >= int64_t{left} && column < int64_t{left} + columns && row >= int64_t{top} + 1 &&
+           row < int64_t{top} + 1 + rows;
 }
 
 bool Menu::Click(int column, int row) {

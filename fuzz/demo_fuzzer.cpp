@@ -79,10 +79,13 @@ void ScriptEvent(FuzzedDataProvider& in, uint8_t kind, uint64_t t, int columns, 
             VC::Wheel(x, y, in.ConsumeIntegralInRange<int>(-3, 3), t);
             break;
         case 9:
-            VC::Paste(u"ř\r\n \t\x1b" + std::u16string(in.ConsumeIntegralInRange<size_t>(0, 300), u'x'), t);
+            VC::Paste(
+                u"ř\r\n \t\x1b" + std::u16string(in.ConsumeIntegralInRange<size_t>(0, 300), u'x'),
+                t);
             break;
         case 10:
-            VC::Resize(in.ConsumeIntegralInRange<int>(0, 130), in.ConsumeIntegralInRange<int>(0, 40), t);
+            VC::Resize(in.ConsumeIntegralInRange<int>(0, 130),
+                       in.ConsumeIntegralInRange<int>(0, 40), t);
             break;
         case 11:
             VC::PressKey('C', C::kModCtrl, t);

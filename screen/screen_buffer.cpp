@@ -35,8 +35,8 @@ ScreenBuffer::ScreenBuffer(int a, int b) {
         // grid the toolkit draws.
         windowRect.Right = static_cast<int16_t>(
             std::min<int>(windowRect.Right, static_cast<int>(kMaxColumns) - 1));
-        windowRect.Bottom = static_cast<int16_t>(
-            std::min<int>(windowRect.Bottom, static_cast<int>(kMaxRows) - 1));
+        windowRect.Bottom =
+            static_cast<int16_t>(std::min<int>(windowRect.Bottom, static_cast<int>(kMaxRows) - 1));
         // Edges plus one, not Right - Left + 1: the grid always starts at the buffer's origin.
         height = static_cast<int16_t>(windowRect.Bottom + 1);
         width = static_cast<int16_t>(windowRect.Right + 1);
@@ -104,7 +104,8 @@ void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {
     columns = std::min(columns, kMaxColumns);
     rows = std::min(rows, kMaxRows);
     if (columns == static_cast<uint32_t>(windowRect.Right + 1) &&
-        rows == static_cast<uint32_t>(windowRect.Bottom + 1) && (cells || columns == 0 || rows == 0))
+        rows == static_cast<uint32_t>(windowRect.Bottom + 1) &&
+        (cells || columns == 0 || rows == 0))
         return;
     width = static_cast<int16_t>(columns);
     height = static_cast<int16_t>(rows);

@@ -65,8 +65,7 @@ void ProgressWindow::Run() {
     // The worker starts from the window's own loop, once the window is shown, so that its posts
     // always find a shown window: a one-shot timer does it at once.
     const TimerId start = app.SetTimer(
-        std::chrono::milliseconds(1), [this] { worker = std::thread([this] { Work(); }); },
-        false);
+        std::chrono::milliseconds(1), [this] { worker = std::thread([this] { Work(); }); }, false);
     window.Show();
     app.KillTimer(start);
     stop = true;

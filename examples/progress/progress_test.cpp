@@ -1,5 +1,7 @@
 // The progress window on the in-memory console: the worker is a real thread, paced by the test
 // chunk by chunk from the window's loop, so every picture comes at a known virtual time.
+#include "progress.h"
+
 #include <gtest/gtest.h>
 #include <zavlin/platform/virtual_console.h>
 
@@ -7,8 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-
-#include "progress.h"
 
 namespace {
 
@@ -51,7 +51,6 @@ std::u16string Screen() {
 
 bool Shows(const std::u16string& text) { return Screen().find(text) != std::u16string::npos; }
 
-
 TEST(ProgressTest, ShowsEachChunkAsTheWorkerReportsItAndTheResultAtTheEnd) {
     VC::Reset({0, 0, 79, 24});
     Zavlin::Application app;
@@ -83,7 +82,7 @@ TEST(ProgressTest, CancelStopsTheWorkerBeforeItsNextChunk) {
     ProgressWindow window(app, 1000, 4, [&] { pace.Chunk(); });
     bool cancelledShown = false;
     VC::RunAt(VC::Tick(1), [&] { pace.Run(1); });
-    VC::PressKey(kEnter, VC::Tick(2));                     // Cancel
+    VC::PressKey(kEnter, VC::Tick(2));             // Cancel
     VC::RunAt(VC::Tick(3), [&] { pace.Run(1); });  // the worker finds the stop
     VC::RunAt(VC::Tick(4), [&] {
         cancelledShown = Shows(u"Cancelled after 53 primes") && Shows(u"Close");

@@ -41,7 +41,8 @@ void KeyState::Add(const Console::InputEvent& event) {
         if (event.text.size() == 1 || event.text.size() == 2) {
             entry.count = static_cast<uint8_t>(event.text.size());
             for (size_t i = 0; i < event.text.size(); ++i) entry.units[i] = event.text[i];
-        } else if (event.text.empty() && !(event.modifiers & (Console::kModAlt | Console::kModCtrl))) {
+        } else if (event.text.empty() &&
+                   !(event.modifiers & (Console::kModAlt | Console::kModCtrl))) {
             if (const int scan = Console::ExtendedScanCode(event.virtualKey)) {
                 entry.units[0] = static_cast<char16_t>(Console::kExtendedPrefix);
                 entry.units[1] = static_cast<char16_t>(scan);

@@ -159,13 +159,14 @@ void PressKey(int virtualKey, uint8_t modifiers, uint64_t atMs) {
     if (virtualKey >= 'A' && virtualKey <= 'Z' && !ctrlOrAlt) {
         const bool shift = modifiers & Console::kModShift;
         event.text = std::u16string(1, static_cast<char16_t>(shift ? virtualKey : virtualKey + 32));
-    } else if ((virtualKey >= '0' && virtualKey <= '9') && !ctrlOrAlt) {
-        event.text = std::u16string(1, static_cast<char16_t>(virtualKey));
     } else if (virtualKey >= 'A' && virtualKey <= 'Z' && (modifiers & Console::kModCtrl) &&
                !(modifiers & Console::kModAlt)) {
         event.text = std::u16string(1, static_cast<char16_t>(virtualKey - 'A' + 1));
-    } else if (Console::IsMarkedKey(virtualKey) && !ctrlOrAlt &&
-               !(virtualKey == Console::kVkTab && (modifiers & Console::kModShift))) {
+    } else if (!ctrlOrAlt &&
+               ((virtualKey >= '0' && virtualKey <= '9') ||
+                (Console::IsMarkedKey(virtualKey) &&
+                 !(virtualKey == Console::kVkTab && (modifiers & Console::kModShift))))) {
+        // A digit, or Enter, Tab, Space, Backspace, Escape: their code is their character.
         event.text = std::u16string(1, static_cast<char16_t>(virtualKey));
     }
     SendEvent(event, atMs);
@@ -204,7 +205,8 @@ void Paste(const std::u16string& text, uint64_t atMs) {
     for (size_t at = 0; at < text.size() || (at == 0 && text.empty());) {
         size_t n = std::min(Console::kPasteChunk, text.size() - at);
         // Never cut a surrogate pair in two.
-        if (n > 1 && at + n < text.size() && text[at + n - 1] >= 0xD800 && text[at + n - 1] <= 0xDBFF)
+        if (n > 1 && at + n < text.size() && text[at + n - 1] >= 0xD800 &&
+            text[at + n - 1] <= 0xDBFF)
             --n;
         event.text = text.substr(at, n);
         SendEvent(event, atMs);

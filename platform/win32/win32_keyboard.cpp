@@ -69,6 +69,7 @@ struct Backend {
     HANDLE shown = nullptr;    // the one of them the console shows, or none
     Modes modes = Modes::Untouched;
     bool interruptAsInput = false;
+    bool woken = false;  // Wake was called: the next Sleep returns at once
     DWORD savedInputMode = 0;
     HANDLE output = INVALID_HANDLE_VALUE;  // the standard output, when it is a console buffer
     DWORD savedOutputMode = 0;
@@ -282,12 +283,17 @@ void Sleep(uint32_t milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(backend.mutex);
     PrepareInput();
-    if (!HaveInput()) {
-        lock.unlock();
-        ::Sleep(milliseconds);
-        return;
-    }
     for (;;) {
+        // Another thread has work for this loop (Wake): the wait ends now.
+        if (backend.woken) {
+            backend.woken = false;
+            return;
+        }
+        if (!HaveInput()) {
+            const DWORD left = MillisecondsUntil(deadline);
+            if (left == 0 || WaitOutsideLock(lock, left, false)) return;
+            continue;
+        }
         const bool readable = TakeInput();
         if (backend.keys.WakeNow()) return;
         const DWORD left = MillisecondsUntil(deadline);
@@ -340,8 +346,11 @@ void SetInterruptAsInput(bool asInput) {
     if (backend.modes == Modes::Toolkit) ::SetConsoleMode(backend.input, ToolkitInputMode(asInput));
 }
 
-// The loop's wait takes the console's input only; a wake comes at the next tick.
-void Wake() {}
+void Wake() {
+    std::lock_guard lock(backend.mutex);
+    backend.woken = true;
+    for (HANDLE waiter : backend.waiters) ::SetEvent(waiter);
+}
 
 uint64_t GetTickCount64() { return ::GetTickCount64(); }
 

@@ -135,11 +135,11 @@ TEST_P(EventContract, EventsOfEveryKindComeInTheOrderTheyArrived) {
     driver->Click(3, 2, E::MouseButton::Left);
     driver->Key(E::kVkF1 + 4, 0);
     driver->Key(E::kVkDown, 0);
-    EXPECT_EQ(TakeWithoutMoves(5),
-              (SeenList{Polled(E::kVkReturn),
-                        MouseEv(E::MouseAction::Press, 3, 2, E::MouseButton::Left),
-                        MouseEv(E::MouseAction::Release, 3, 2, E::MouseButton::Left),
-                        KeyEv(E::kVkF1 + 4), Polled(E::kVkDown)}));
+    EXPECT_EQ(
+        TakeWithoutMoves(5),
+        (SeenList{Polled(E::kVkReturn), MouseEv(E::MouseAction::Press, 3, 2, E::MouseButton::Left),
+                  MouseEv(E::MouseAction::Release, 3, 2, E::MouseButton::Left), KeyEv(E::kVkF1 + 4),
+                  Polled(E::kVkDown)}));
 }
 
 TEST_P(EventContract, KeysBeyondTheNineComeAsEventsWithTheirModifiers) {

@@ -104,7 +104,7 @@ struct Soak {
     // An input event beyond the polled keys: a key with a modifier or without a poll, a click or
     // the wheel anywhere on the screen, a short paste.
     void ScriptEvent(uint64_t t) {
-        static const int kEventKeys[] = {C::kVkHome, C::kVkEnd, C::kVkDelete, C::kVkF10,
+        static const int kEventKeys[] = {C::kVkHome,  C::kVkEnd,  C::kVkDelete, C::kVkF10,
                                          C::kVkPrior, C::kVkNext, C::kVkF1};
         const int x = static_cast<int>(Pick(kColumns));
         const int y = static_cast<int>(Pick(kRows));
@@ -178,8 +178,7 @@ struct Soak {
             "shown %llu times) in %.1f s\n",
             static_cast<unsigned long long>(ticks), static_cast<unsigned long long>(presses),
             static_cast<unsigned long long>(typed), static_cast<unsigned long long>(events),
-            static_cast<unsigned long long>(shows),
-            seconds);
+            static_cast<unsigned long long>(shows), seconds);
         std::printf(
             "demo_soak: %s after the warm-up %lld KB, in the middle %lld KB, at the end "
             "%lld KB\n",

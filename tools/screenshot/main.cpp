@@ -135,10 +135,11 @@ void DemoRuns(std::vector<Shot>& shots) {
         run.Click(60, 20);  // outside the menu: it closes
         run.Resize(100, 30);
         run.Click(4, 3);  // the check box
-        run.Take("demo-resized",
-                 "The demonstration after the console grew to 100 × 30 and a click on the check box");
-        run.Click(2, 0);  // Soubor
-        run.Click(2, 2);  // Konec
+        run.Take(
+            "demo-resized",
+            "The demonstration after the console grew to 100 × 30 and a click on the check box");
+        run.Click(2, 0);    // Soubor
+        run.Click(2, 2);    // Konec
         run.Press(kEnter);  // Ano
         demo->mainWindow->Show();
         DestroyDemo(demo);
