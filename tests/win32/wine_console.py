@@ -428,8 +428,43 @@ def demo(launcher, program):
         session.close()
 
 
+def progress(launcher, program):
+    """examples/progress: a worker thread's posts reach the screen, Cancel stops it, Close ends."""
+    import re
+    from demo_scenario import shows
+    session = Session(launcher, program)
+    try:
+        session.find_window()
+        session.expect(shows("Counting the primes"), "the progress window")
+
+        def moved(s):
+            return any(re.search(r"\b[1-9][0-9]? %", row) for row in s.rows)
+        moved.what = "a share above 0 % posted by the worker"
+        session.expect(moved, "the worker's progress on the screen")
+        session.activate()
+        session.key("Return")  # Cancel
+        session.expect(shows("Cancelled after"), "the worker stopped by Cancel")
+        session.expect(shows("Close"), "the button now closes")
+        session.key("Return")  # Close
+        status, code = session.wait_exit(30)
+        log(f"progress ended: launcher {status}, exit code {code}")
+        if code != "0" or status != 0:
+            raise Failure(f"exit code {code}, expected 0")
+        if "cancelled" not in session.output():
+            raise Failure("the program did not say it was cancelled")
+        return 0
+    except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
 def main(argv):
-    if len(argv) < 4 or argv[1] not in ("backend", "demo") or (argv[1] == "demo" and len(argv) > 4):
+    modes = ("backend", "demo", "progress")
+    if len(argv) < 4 or argv[1] not in modes or (argv[1] != "backend" and len(argv) > 4):
         print(__doc__, file=sys.stderr)
         return 2
     missing = [tool for tool in ("wine", "wineconsole", "xdotool", "xmodmap")
@@ -445,7 +480,7 @@ def main(argv):
     try:
         configure_console()
         bind_extra_keys()
-        return (backend if argv[1] == "backend" else demo)(*argv[2:])
+        return {"backend": backend, "demo": demo, "progress": progress}[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)
         return 1
