@@ -229,7 +229,6 @@ bool Window::HandleMouse(const InputEvent& event) {
 
 void Window::FocusStep() { RotateFocus(controls, Rotation::Forward); }
 
-
 void Window::Show() {
     {
         // The flag and the lists change together, so a Close from another thread finds either
@@ -273,11 +272,18 @@ void Window::RunLoop() {
     // the window again, and ends without it.
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     Application* const application = app;
+    // The console keeps every event in the one order from its first ReadInputEvent on; until
+    // then a key poll passes events over and drops those that came before the reported press.
+    // So the stream is read before the first poll, and what waits there already is handled.
+    if (application && visible && DispatchEvent()) {
+        if (!*windowAlive) return;
+        application->Repaint();
+        if (!*windowAlive) return;
+    }
     while (visible) {
         // An open edit reads what is typed at once, as it comes; otherwise one tick, which input
         // ends early.
-        const bool typing =
-            !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
+        const bool typing = !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
         if (!typing || !Console::KbHit()) Console::Sleep(kTickMs);
         if (!*windowAlive) return;
         if (!application) {
