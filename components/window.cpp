@@ -107,7 +107,8 @@ void Window::HandleKey(short key) {
     if (controls.empty()) return;
     PassFocusFromHidden();
     if (key != Console::kVkTab) {
-        controls.front()->HandleKey(key);
+        // With no other control to take the focus, a hidden one keeps it but gets no keys.
+        if (controls.front()->IsVisible()) controls.front()->HandleKey(key);
         return;
     }
     MoveFocus();
