@@ -137,17 +137,18 @@ bool Window::FocusControl(Control* control) {
     return true;
 }
 
-void Window::PassFocusFromHidden() {
-    if (controls.empty()) return;
+bool Window::PassFocusFromHidden() {
+    if (controls.empty()) return false;
     Control* front = controls.front();
-    if (front->IsVisible() || !front->IsFocused()) return;
+    if (front->IsVisible() || !front->IsFocused()) return false;
     front->FinishEditing();
     for (size_t n = controls.size(); n > 1; --n) {
         FocusStep();
-        if (controls.front()->IsTabStop() && controls.front()->IsVisible()) return;
+        if (controls.front()->IsTabStop() && controls.front()->IsVisible()) return true;
     }
     // No other control takes it: the focus goes round once and stays where it was.
     FocusStep();
+    return false;
 }
 
 Control* Window::GetControlAt(int column, int row) const {
@@ -304,7 +305,8 @@ void Window::RunLoop() {
 
 bool Window::Step() {
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
-    PassFocusFromHidden();
+    // A focus handed on is a change to show, even when no input comes.
+    const bool passed = PassFocusFromHidden();
     if (!controls.empty() && controls.front()->TakesTypedInput()) {
         // The edit reads the typed characters (each one repaints). Then the marks the reads
         // left (a typed Space, Tab...) and an event that stopped them (a click, a paste, a
@@ -314,7 +316,7 @@ bool Window::Step() {
     }
     if (PollKeyboard()) return true;
     if (!*windowAlive) return false;
-    return DispatchEvent();
+    return DispatchEvent() || passed;
 }
 
 bool Window::PollKeyboard() {
