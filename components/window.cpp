@@ -244,12 +244,13 @@ void Window::Show() {
     }
     if (!controls.empty()) {
         // Back control to the front, then one Tab: the list is as before and the focus lands on
-        // the control that had it (the first focusable one on a first showing).
+        // the control that had it (the first focusable one on a first showing). The Tab's focus
+        // step only: a hidden back control handing its focus on first would be a second step.
         Control* last = controls.back();
         controls.pop_back();
         controls.push_front(last);
         last->SetFocused(true);
-        HandleKey(Console::kVkTab);
+        MoveFocus();
     }
     if (app) app->Repaint();
     // A thread of this call's own rather than one kept in the window: a loop that is still
