@@ -121,7 +121,8 @@ void Window::HandleKey(short key) {
     if (controls.empty()) return;
     PassFocusFromHidden();
     if (key != Console::kVkTab) {
-        controls.front()->HandleKey(key);
+        // With no other control to take the focus, a hidden one keeps it but gets no keys.
+        if (controls.front()->IsVisible()) controls.front()->HandleKey(key);
         return;
     }
     MoveFocus();
@@ -150,17 +151,18 @@ bool Window::FocusControl(Control* control) {
     return true;
 }
 
-void Window::PassFocusFromHidden() {
-    if (controls.empty()) return;
+bool Window::PassFocusFromHidden() {
+    if (controls.empty()) return false;
     Control* front = controls.front();
-    if (front->IsVisible() || !front->IsFocused()) return;
+    if (front->IsVisible() || !front->IsFocused()) return false;
     front->FinishEditing();
     for (size_t n = controls.size(); n > 1; --n) {
         FocusStep();
-        if (controls.front()->IsTabStop() && controls.front()->IsVisible()) return;
+        if (controls.front()->IsTabStop() && controls.front()->IsVisible()) return true;
     }
     // No other control takes it: the focus goes round once and stays where it was.
     FocusStep();
+    return false;
 }
 
 Control* Window::GetControlAt(int column, int row) const {
@@ -257,12 +259,13 @@ void Window::Show() {
     }
     if (!controls.empty()) {
         // Back control to the front, then one Tab: the list is as before and the focus lands on
-        // the control that had it (the first focusable one on a first showing).
+        // the control that had it (the first focusable one on a first showing). The Tab's focus
+        // step only: a hidden back control handing its focus on first would be a second step.
         Control* last = controls.back();
         controls.pop_back();
         controls.push_front(last);
         last->SetFocused(true);
-        HandleKey(Console::kVkTab);
+        MoveFocus();
     }
     if (app) app->Repaint();
     // A thread of this call's own rather than one kept in the window: a loop that is still
@@ -314,6 +317,14 @@ void Window::RunLoop() {
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     Application* const application = app;
     onLoopThread = true;
+    // The console keeps every event in the one order from its first ReadInputEvent on; until
+    // then a key poll passes events over and drops those that came before the reported press.
+    // So the stream is read before the first poll, and what waits there already is handled.
+    if (application && visible && DispatchEvent()) {
+        if (!*windowAlive) return;
+        application->Repaint();
+        if (!*windowAlive) return;
+    }
     while (visible) {
         // An open edit reads what is typed at once, as it comes; otherwise one tick, which input
         // ends early.
@@ -348,7 +359,8 @@ void Window::RunLoop() {
 
 bool Window::Step() {
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
-    PassFocusFromHidden();
+    // A focus handed on is a change to show, even when no input comes.
+    const bool passed = PassFocusFromHidden();
     if (!controls.empty() && controls.front()->TakesTypedInput()) {
         // The edit reads the typed characters (each one repaints). Then the marks the reads
         // left (a typed Space, Tab...) and an event that stopped them (a click, a paste, a
@@ -358,7 +370,7 @@ bool Window::Step() {
     }
     if (PollKeyboard()) return true;
     if (!*windowAlive) return false;
-    return DispatchEvent();
+    return DispatchEvent() || passed;
 }
 
 bool Window::PollKeyboard() {

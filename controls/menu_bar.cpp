@@ -143,9 +143,13 @@ bool MenuBar::HandleEvent(const InputEvent& event) {
 bool MenuBar::HandleShortcut(const InputEvent& event) {
     if (event.kind != InputKind::Key || items.empty()) return false;
     if (event.Is(Console::kVkF10)) return window && window->FocusControl(this);
-    if (event.modifiers != kAlt || event.key == 0) return false;
+    if (event.modifiers != kAlt) return false;
+    // A letter without a key code of its own (a Czech one) comes as its text only.
+    const char16_t letter = event.key != 0 ? static_cast<char16_t>(event.key)
+                                           : (event.text.size() == 1 ? event.text[0] : u'\0');
+    if (letter == 0) return false;
     for (MenuItem* item : items) {
-        if (!item->AnswersTo(static_cast<char16_t>(event.key))) continue;
+        if (!item->AnswersTo(letter)) continue;
         if (!window || !window->FocusControl(this)) return false;
         Select(item);
         item->Choose();

@@ -333,8 +333,10 @@ TEST_F(DemoInTmux, SigtermRestoresTheTerminal) {
 TEST_F(DemoInTmux, ResizedTerminalIsRedrawnClippedAndWholeAgain) {
     Start();
     tmux->Resize(50, 12);
+    // The main window fills the terminal at every size: its frame closes at the new corner.
     ASSERT_TRUE(tmux->WaitFor([&](const auto& rows) {
-        return rows.size() == 12 && Pane(*tmux, 50, 12).Text(0, 11, 1) == "║";
+        return rows.size() == 12 && Pane(*tmux, 50, 12).Text(0, 11, 1) == "╚" &&
+               Pane(*tmux, 50, 12).Text(49, 11, 1) == "╝";
     })) << "the picture is not redrawn for the smaller size";
     Pane small(*tmux, 50, 12);
     EXPECT_EQ(small.Text(0, 0, 27), " Soubor  Zobrazit  Možnosti");
@@ -345,7 +347,8 @@ TEST_F(DemoInTmux, ResizedTerminalIsRedrawnClippedAndWholeAgain) {
         return Pane(*tmux, 50, 12).At(9, 0).bg == kBrightYellow;
     })) << "the program goes on at the smaller size";
     tmux->Resize(120, 30);
-    ASSERT_TRUE(tmux->WaitForText("╝")) << "the whole picture is back";
+    ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return Pane(*tmux).Text(119, 29, 1) == "╝"; }))
+        << "the whole picture is back";
     const Pane whole(*tmux);
     EXPECT_TRUE(Framed(whole, 0, 0, 119, 29));
     EXPECT_EQ(whole.At(9, 0).bg, kBrightYellow);

@@ -137,8 +137,8 @@ class Window : public Component, public ControlHolder {
     void MoveFocus(Rotation direction = Rotation::Forward);
     /// One step of the loop: the typed text of an open edit, or the poll; then an event.
     bool Step();
-    /// A focused control that has been hidden passes the focus on.
-    void PassFocusFromHidden();
+    /// A focused control that has been hidden passes the focus on; true when another took it.
+    bool PassFocusFromHidden();
     bool HandleMouse(const InputEvent& event);
     bool InBounds(int column, int row) const;
     /// Front control to the back, focus flag handed to the new front.
