@@ -54,6 +54,9 @@ void KeyState::Add(const Console::InputEvent& event) {
         entry.key = event.virtualKey;
         entry.pending = true;
     }
+    entry.command = event.kind == Console::InputKind::Key &&
+                    ((event.modifiers & (Console::kModCtrl | Console::kModAlt)) ||
+                     (event.virtualKey >= Console::kVkF1 && event.virtualKey <= Console::kVkF1 + 23));
     entry.isEvent = !entry.pending;
     entry.seq = ++lastSeq_;
     entry.event = event;
@@ -121,8 +124,8 @@ bool KeyState::Query(int virtualKey) {
 std::optional<char16_t> KeyState::TakeUnit() {
     for (Entry& e : events_) {
         if (Done(e)) continue;
-        if (e.read == 0 && e.count == 0) {
-            // An event that types nothing: in the events view a read stops at it.
+        if (e.read == 0 && !Readable(e)) {
+            // An event that types nothing, or a command: in the events view a read stops at it.
             if (eventsView_ && Waiting(e)) break;
             continue;
         }
@@ -145,7 +148,7 @@ std::optional<char16_t> KeyState::TakeUnit() {
 bool KeyState::UnitWaiting() const {
     for (const Entry& e : events_) {
         if (Done(e)) continue;
-        if (e.read < e.count) return true;
+        if (e.read < e.count && (e.read > 0 || Readable(e))) return true;
         if (eventsView_ && Waiting(e)) return false;
     }
     return false;

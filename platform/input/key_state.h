@@ -18,7 +18,9 @@
 //    query drop them, so that the keys behind them can come in. Other events are passed over.
 //  - From the first TakeEvent on, every entry is waiting until a query reports it (a polled
 //    press), TakeEvent takes it (any other event) or a read consumes it, and nothing is reported
-//    or taken while an earlier entry waits.
+//    or taken while an earlier entry waits. A read stops at an entry that types nothing, and at
+//    a command (a key with Ctrl or Alt, a function key), which TakeEvent takes instead: an edit
+//    being typed into leaves Ctrl+C and F10 to the window.
 #pragma once
 
 #include <zavlin/platform/console.h>
@@ -89,8 +91,13 @@ class KeyState {
         bool pending = false;  // a polled press that is neither reported nor consumed by a read
         bool taken = false;    // an event that TakeEvent took or a read consumed
         bool isEvent = false;  // an entry that is no polled press: TakeEvent's
+        // A key with Ctrl or Alt, or a function key: a command, not text. In the events view a
+        // character read stops at it, as at any event that types nothing.
+        bool command = false;
         Console::InputEvent event;
     };
+    // Whether a read takes the entry's units now.
+    bool Readable(const Entry& e) const { return e.count > 0 && !(eventsView_ && e.command); }
     // Whether the entry still waits to be reported or taken.
     bool Waiting(const Entry& e) const;
     // Whether nothing about the entry is left to report, take or read.

@@ -259,11 +259,10 @@ TEST_F(FormTest, CtrlCRaisesOnInterruptWhoseHandlerMayCloseTheWindow) {
     EXPECT_EQ(VC::Now(), Tick(2)) << "closed by the handler, not at the end of the script";
 }
 
-// An edit being edited reads Ctrl+C as the character U+0003 with the letters typed around it and
-// drops it as a control character, so onInterrupt is never raised while the user types. Raising
-// it from inside the edit box's read would run a handler (which may delete the window and the box)
-// in the middle of that read; the read needs to stop at the key instead.
-TEST_F(FormTest, DISABLED_CtrlCDuringAnEditRaisesOnInterrupt) {
+// While the user types into an edit, the box's read of the typed characters stops at a key with
+// Ctrl (as at any command key): Ctrl+C reaches onInterrupt in its place among the letters, and the
+// typing goes on after it.
+TEST_F(FormTest, CtrlCDuringAnEditRaisesOnInterrupt) {
     app->onInterrupt.AddHandler([this](Component*) { f->log.push_back("interrupt"); });
     VC::PressKey(kEnter, Tick(1));
     VC::TypeText(u"ab", Tick(2));
