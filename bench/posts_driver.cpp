@@ -58,7 +58,8 @@ struct Options {
     std::vector<std::string> command;
 };
 
-// A file of the driver's own for what the program writes at its end; removed with it.
+// A file of the driver's own for what the program writes at its end; removed at the driver's
+// end, also when a measurement fails (Fail exits).
 class SideFile {
   public:
     SideFile() {
@@ -67,11 +68,19 @@ class SideFile {
         if (fd < 0) Fail("cannot create a file in /tmp");
         ::close(fd);
         path_ = name;
+        if (Made().empty())
+            std::atexit([] {
+                for (const std::string& path : Made()) ::unlink(path.c_str());
+            });
+        Made().push_back(path_);
     }
-    ~SideFile() { ::unlink(path_.c_str()); }
     const std::string& Path() const { return path_; }
 
   private:
+    static std::vector<std::string>& Made() {
+        static std::vector<std::string> made;
+        return made;
+    }
     std::string path_;
 };
 
