@@ -278,7 +278,8 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     EnsureStarted();
     if (!buffer || !writeRegion) return false;
     // A new size first, so that the write lands in the picture of that size.
-    FollowResize(false);
+    // Only when a signal came: the wake pipe is drained by the waits, not by every write.
+    if (Device::Signalled()) FollowResize(false);
     Terminal::CopyRegion(backend.canvas.data(), backend.canvasSize, buffer, bufferSize, bufferCoord,
                          *writeRegion);
     const auto written = Terminal::CopyRegion(backend.picture.data(), backend.size, buffer,

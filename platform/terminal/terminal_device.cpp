@@ -399,6 +399,8 @@ bool TakeResize() {
 
 bool TakeRedraw() { return redraw.exchange(false); }
 
+bool Signalled() { return resized.load() || redraw.load(); }
+
 namespace {
 std::atomic<bool> poked{false};
 }  // namespace

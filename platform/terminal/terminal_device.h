@@ -49,6 +49,8 @@ struct Waited {
 Waited Wait(int timeoutMs, bool watchInput);
 // True once after each resize of the terminal.
 bool TakeResize();
+// Whether a resize or a return was signalled and not yet taken: a look without a system call.
+bool Signalled();
 // True once after the terminal was taken back (after a suspension, or after a handler of the
 // program's own handled a signal): what it shows is unknown and must be drawn again.
 bool TakeRedraw();
