@@ -19,6 +19,7 @@ struct Coord {
     int16_t X;  ///< column, or number of columns
     int16_t Y;  ///< row, or number of rows
 
+    /// Same column and row.
     bool operator==(const Coord&) const = default;
 };
 
@@ -240,6 +241,7 @@ struct InputEvent {
     /// the text.
     std::u16string text;
 
+    /// Every field the same.
     bool operator==(const InputEvent&) const = default;
 };
 
