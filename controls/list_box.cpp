@@ -133,11 +133,11 @@ void ListBox::Draw(ScreenBuffer* screen) {
             static_cast<uint64_t>(static_cast<long double>(height) * height / count), 1, height);
         const uint64_t span = height - thumbRows;
         const size_t lastTop = LastTop();
-        thumbAt = top >= lastTop ? span
-                                 : std::min<uint64_t>(span ? span - 1 : 0,
-                                                      static_cast<uint64_t>(
-                                                          static_cast<long double>(top) * span /
-                                                          lastTop));
+        thumbAt = top >= lastTop
+                      ? span
+                      : std::min<uint64_t>(
+                            span ? span - 1 : 0,
+                            static_cast<uint64_t>(static_cast<long double>(top) * span / lastTop));
     }
 
     std::u16string made;
@@ -155,8 +155,7 @@ void ListBox::Draw(ScreenBuffer* screen) {
                 text = items[index];
             }
         }
-        const uint16_t rowAttribute =
-            static_cast<int64_t>(index) == selected ? highlight : normal;
+        const uint16_t rowAttribute = static_cast<int64_t>(index) == selected ? highlight : normal;
         for (uint32_t k = 0; k < std::min(cells, textCells); ++k)
             screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), rowAttribute,
                               k < text.size() ? text[k] : u' ');
@@ -217,13 +216,11 @@ int64_t ListBox::ItemAt(int column, int row) const {
 bool ListBox::HandleEvent(const InputEvent& event) {
     if (event.kind == InputKind::Mouse) {
         if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
-            top = event.action == MouseAction::WheelUp
-                      ? top - std::min<size_t>(top, kWheelRows)
-                      : std::min(top + kWheelRows, LastTop());
+            top = event.action == MouseAction::WheelUp ? top - std::min<size_t>(top, kWheelRows)
+                                                       : std::min(top + kWheelRows, LastTop());
             return true;
         }
-        if (event.action != MouseAction::Release || event.button != MouseButton::Left)
-            return false;
+        if (event.action != MouseAction::Release || event.button != MouseButton::Left) return false;
         const int64_t item = ItemAt(event.x, event.y);
         if (item == kNoSelection) return true;
         const uint64_t now = Console::GetTickCount64();

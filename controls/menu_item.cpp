@@ -84,7 +84,6 @@ void MenuItem::HandleKey(short key) {
     }
 }
 
-
 char16_t MenuItem::GetHotKey() const {
     if (hotKey != 0) return hotKey;
     return text.empty() ? char16_t{0} : text.front();
