@@ -26,12 +26,9 @@ void ProgressBar::SetValue(uint64_t newValue) { value = std::min(newValue, maxim
 
 uint32_t ProgressBar::FilledCells() const {
     if (maximum == 0) return 0;
-    if (value == maximum) return width;
-    if (width == 0 || value <= UINT64_MAX / width)
-        return static_cast<uint32_t>(uint64_t{width} * value / maximum);
-    // A product past 64 bits (values near 2^64): close enough in long double, never full.
-    const auto cells = static_cast<uint64_t>(static_cast<long double>(width) * value / maximum);
-    return static_cast<uint32_t>(std::min<uint64_t>(cells, width - 1));
+    // In 128 bits: width × value passes 64 bits for values near 2^64.
+    __extension__ using Wide = unsigned __int128;
+    return static_cast<uint32_t>(Wide{width} * value / maximum);
 }
 
 void ProgressBar::Draw(ScreenBuffer* screen) {
