@@ -53,8 +53,10 @@ void EditBox::Draw(ScreenBuffer* target) {
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     const bool typing = editing && focused && !inputEnded;
-    if (typing && !inputStarted) StartInput(target, left, top);
-    else if (typing && !refreshing) PlaceCursor();  // a repaint of the loop's own: a resize, say
+    if (typing && !inputStarted)
+        StartInput(target, left, top);
+    else if (typing && !refreshing)
+        PlaceCursor();  // a repaint of the loop's own: a resize, say
 
     // Cell k shows text[from + k], or a blank past the text's end.
     const size_t from = ShownFrom();
@@ -122,10 +124,10 @@ bool EditBox::TakeUnit(int unit) {
         size_t to = cursor;
         switch (code) {
             case Console::kScanLeft:
-                if (to > 0) to -= (to >= 2 && IsLowSurrogate(text[to - 1]) &&
-                                   IsHighSurrogate(text[to - 2]))
-                                      ? 2
-                                      : 1;
+                if (to > 0)
+                    to -= (to >= 2 && IsLowSurrogate(text[to - 1]) && IsHighSurrogate(text[to - 2]))
+                              ? 2
+                              : 1;
                 break;
             case Console::kScanRight:
                 if (to < text.size())
@@ -157,7 +159,7 @@ bool EditBox::TakeUnit(int unit) {
         }
         return true;
     }
-    if (unit < 0x20) return true;        // Escape and the other control characters are not text
+    if (unit < 0x20) return true;           // Escape and the other control characters are not text
     if (IsLowSurrogate(unit)) return true;  // the second half of a pair whose first half is gone
     if (IsHighSurrogate(unit)) {
         if (!Console::KbHit()) {
@@ -209,6 +211,7 @@ void EditBox::PlaceCursor() {
 }
 
 bool EditBox::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (event.kind == InputKind::Paste) {
         if (!TakesTypedInput()) return false;
         std::u16string units;
@@ -261,6 +264,7 @@ void EditBox::FinishEditing() {
 }
 
 void EditBox::HandleKey(short key) {
+    if (!enabled) return;
     if (key != Console::kVkReturn) return;
     inputEnded = false;
     inputStarted = false;

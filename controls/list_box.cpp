@@ -122,8 +122,8 @@ void ListBox::Draw(ScreenBuffer* screen) {
     top = std::min(top, LastTop());
     const bool bar = count > height;
     const uint32_t textCells = bar ? width - 1 : width;
-    const uint16_t normal = color;
-    const uint16_t highlight = focused ? focusColor : selectionColor;
+    const uint16_t normal = enabled ? color : disabledColor;
+    const uint16_t highlight = !enabled ? disabledColor : focused ? focusColor : selectionColor;
     const uint64_t column = uint64_t{left} + x;
 
     // The thumb: as many rows of the track as the view is of the list, placed as the view is.
@@ -168,6 +168,7 @@ void ListBox::Draw(ScreenBuffer* screen) {
 }
 
 void ListBox::HandleKey(short key) {
+    if (!enabled) return;
     if (selected == kNoSelection) return;
     switch (key) {
         case Console::kVkUp:
@@ -214,6 +215,7 @@ int64_t ListBox::ItemAt(int column, int row) const {
 }
 
 bool ListBox::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (event.kind == InputKind::Mouse) {
         if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
             top = event.action == MouseAction::WheelUp ? top - std::min<size_t>(top, kWheelRows)

@@ -145,7 +145,7 @@ bool MenuBar::HandleShortcut(const InputEvent& event) {
     if (event.Is(Console::kVkF10)) return window && window->FocusControl(this);
     if (event.modifiers != kAlt || event.key == 0) return false;
     for (MenuItem* item : items) {
-        if (!item->AnswersTo(static_cast<char16_t>(event.key))) continue;
+        if (!item->IsEnabled() || !item->AnswersTo(static_cast<char16_t>(event.key))) continue;
         if (!window || !window->FocusControl(this)) return false;
         Select(item);
         item->Choose();

@@ -71,6 +71,7 @@ void MenuItem::Draw(ScreenBuffer* screen) {
 }
 
 void MenuItem::HandleKey(short key) {
+    if (!enabled) return;
     if (key == Console::kVkReturn) {
         if (!subMenu) {
             Activate();
@@ -95,6 +96,7 @@ bool MenuItem::AnswersTo(char16_t letter) const {
 }
 
 void MenuItem::Choose() {
+    if (!enabled) return;
     if (!subMenu) {
         Activate();
     } else {
@@ -104,6 +106,7 @@ void MenuItem::Choose() {
 
 bool MenuItem::HandleEvent(const InputEvent& event) {
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    if (!enabled) return true;
     if (subMenu && subMenu->IsVisible()) {
         CloseSubMenu();
         focused = true;
@@ -122,7 +125,7 @@ bool MenuItem::HitTest(int column, int row) const {
 }
 
 void MenuItem::Activate() {
-    if (onClick.HandlerCount() == 0) return;
+    if (!enabled || onClick.HandlerCount() == 0) return;
     // The handlers always run with the bar's menus closed.
     if (bar) bar->CloseMenus();
     onClick.Raise();

@@ -42,7 +42,10 @@ void ProgressBar::Draw(ScreenBuffer* screen) {
     for (uint32_t k = 0; k < cells; ++k) {
         const bool full = k < filled;
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row),
-                          full ? fillColor : color, full ? kFilled : kUnfilled);
+                          !enabled ? disabledColor
+                          : full   ? fillColor
+                                   : color,
+                          full ? kFilled : kUnfilled);
     }
 }
 

@@ -52,12 +52,14 @@ void RadioGroup::Select(int64_t index) {
 }
 
 void RadioGroup::HandleKey(short key) {
+    if (!enabled) return;
     if (selected == kNoSelection) return;
     if (key == Console::kVkUp) Select(selected - 1);
     if (key == Console::kVkDown) Select(selected + 1);
 }
 
 bool RadioGroup::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release ||
         event.button != MouseButton::Left)
         return false;
