@@ -73,7 +73,8 @@ void Window::RemoveControl(Control* control) {
     if (controls.empty()) return;
     // The next control Tab would stop at; with none, once round and back to the one that
     // followed the removed control.
-    for (size_t n = controls.size(); n > 0 && !controls.front()->IsTabStop(); --n) {
+    for (size_t n = controls.size();
+         n > 0 && !(controls.front()->IsTabStop() && controls.front()->IsEnabled()); --n) {
         controls.push_back(controls.front());
         controls.pop_front();
     }
@@ -121,8 +122,10 @@ void Window::HandleKey(short key) {
     if (controls.empty()) return;
     PassFocusFromHidden();
     if (key != Console::kVkTab) {
-        // With no other control to take the focus, a hidden one keeps it but gets no keys.
-        if (controls.front()->IsVisible()) controls.front()->HandleKey(key);
+        // With no other control to take the focus, a hidden or disabled one keeps it but gets no
+        // keys.
+        if (controls.front()->IsVisible() && controls.front()->IsEnabled())
+            controls.front()->HandleKey(key);
         return;
     }
     MoveFocus();
@@ -136,12 +139,12 @@ void Window::MoveFocus(Rotation direction) {
     for (;;) {
         RotateFocus(controls, direction);
         Control* front = controls.front();
-        if (front == start || (front->IsTabStop() && front->IsVisible())) return;
+        if (front == start || front->TakesFocus()) return;
     }
 }
 
 bool Window::FocusControl(Control* control) {
-    if (!control || !control->IsVisible() || !control->IsTabStop()) return false;
+    if (!control || !control->TakesFocus()) return false;
     if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
     Control* front = controls.front();
     if (front == control) return true;
@@ -154,11 +157,11 @@ bool Window::FocusControl(Control* control) {
 bool Window::PassFocusFromHidden() {
     if (controls.empty()) return false;
     Control* front = controls.front();
-    if (front->IsVisible() || !front->IsFocused()) return false;
+    if ((front->IsVisible() && front->IsEnabled()) || !front->IsFocused()) return false;
     front->FinishEditing();
     for (size_t n = controls.size(); n > 1; --n) {
         FocusStep();
-        if (controls.front()->IsTabStop() && controls.front()->IsVisible()) return true;
+        if (controls.front()->TakesFocus()) return true;
     }
     // No other control takes it: the focus goes round once and stays where it was.
     FocusStep();
@@ -167,8 +170,7 @@ bool Window::PassFocusFromHidden() {
 
 Control* Window::GetControlAt(int column, int row) const {
     for (Control* control : controls)
-        if (control->IsVisible() && control->IsTabStop() && control->HitTest(column, row))
-            return control;
+        if (control->TakesFocus() && control->HitTest(column, row)) return control;
     return nullptr;
 }
 
@@ -185,7 +187,7 @@ bool Window::HandleEvent(const InputEvent& event) {
             return true;
         case InputKind::Paste:
             return !controls.empty() && controls.front()->IsVisible() &&
-                   controls.front()->HandleEvent(event);
+                   controls.front()->IsEnabled() && controls.front()->HandleEvent(event);
         case InputKind::Mouse:
             return HandleMouse(event);
         case InputKind::Key:
@@ -202,18 +204,20 @@ bool Window::HandleEvent(const InputEvent& event) {
         return true;
     }
     Control* front = controls.front();
-    if (front->IsVisible() && front->HandleEvent(event)) return true;
+    if (front->IsVisible() && front->IsEnabled() && front->HandleEvent(event)) return true;
     // A copy: a shortcut's handler may change the list (it returns true at once when it ran).
     const std::vector<Control*> candidates(controls.begin(), controls.end());
     for (Control* control : candidates)
-        if (control->IsVisible() && control->HandleShortcut(event)) return true;
+        if (control->IsVisible() && control->IsEnabled() && control->HandleShortcut(event))
+            return true;
     return false;
 }
 
 bool Window::HandleMouse(const InputEvent& event) {
     if (controls.empty()) return false;
     Control* front = controls.front();
-    if (front->IsVisible() && front->CapturesMouse()) return front->HandleEvent(event);
+    if (front->IsVisible() && front->IsEnabled() && front->CapturesMouse())
+        return front->HandleEvent(event);
     if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
         if (!InBounds(event.x, event.y)) return false;
         Control* target = GetControlAt(event.x, event.y);

@@ -41,10 +41,12 @@ void Button::Draw(ScreenBuffer* screen) {
 }
 
 void Button::HandleKey(short key) {
+    if (!enabled) return;
     if (key == Console::kVkReturn) onClick.Raise();
 }
 
 bool Button::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
     onClick.Raise();
     return true;

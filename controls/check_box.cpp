@@ -25,6 +25,7 @@ void CheckBox::Draw(ScreenBuffer* screen) {
 }
 
 bool CheckBox::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
     HandleKey(Console::kVkSpace);
     return true;
@@ -39,6 +40,7 @@ bool CheckBox::HitTest(int column, int row) const {
 }
 
 void CheckBox::HandleKey(short key) {
+    if (!enabled) return;
     if (key != Console::kVkSpace && key != Console::kVkReturn) return;
     checked = !checked;
     onChange.Raise();

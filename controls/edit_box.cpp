@@ -211,6 +211,7 @@ void EditBox::PlaceCursor() {
 }
 
 bool EditBox::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (event.kind == InputKind::Paste) {
         if (!TakesTypedInput()) return false;
         std::u16string units;
@@ -263,6 +264,7 @@ void EditBox::FinishEditing() {
 }
 
 void EditBox::HandleKey(short key) {
+    if (!enabled) return;
     if (key != Console::kVkReturn) return;
     inputEnded = false;
     inputStarted = false;

@@ -82,17 +82,17 @@ void Menu::HandleKey(short key) {
     }
     switch (key) {
         case Console::kVkUp:
-            RotateFocus(selectionOrder, Rotation::Backward);
+            Step(Rotation::Backward);
             break;
         case Console::kVkDown:
-            RotateFocus(selectionOrder, Rotation::Forward);
+            Step(Rotation::Forward);
             break;
         case Console::kVkEscape:  // only this menu closes
             visible = false;
             focused = false;
             break;
         case Console::kVkReturn:
-            if (selected->onClick.HandlerCount() == 0) break;
+            if (!selected->IsEnabled() || selected->onClick.HandlerCount() == 0) break;
             if (bar) {
                 bar->CloseMenus();
             } else {
@@ -114,7 +114,7 @@ bool Menu::HandleEvent(const InputEvent& event) {
     if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) return sub->HandleEvent(event);
     if (event.modifiers & (kCtrl | kAlt) || event.text.size() != 1) return false;
     for (MenuItem* item : items) {
-        if (!item->AnswersTo(event.text[0])) continue;
+        if (!item->IsEnabled() || !item->AnswersTo(event.text[0])) continue;
         Select(item);
         if (item->GetSubMenu()) {
             item->Choose();
@@ -142,11 +142,22 @@ bool Menu::Click(int column, int row) {
         return true;
     for (MenuItem* item : items) {
         if (!item->HitTest(column, row)) continue;
+        if (!item->IsEnabled()) return true;  // on the menu, but nothing to run
         Select(item);
         item->HandleEvent(InputEvent::Mouse(MouseAction::Release, column, row));
         return true;
     }
     return HitTest(column, row);
+}
+
+void Menu::Step(Rotation direction) {
+    // To the next enabled item; with none, the selection stays.
+    MenuItem* const start = selectionOrder.front();
+    for (size_t n = selectionOrder.size(); n > 1; --n) {
+        RotateFocus(selectionOrder, direction);
+        if (selectionOrder.front()->IsEnabled()) return;
+    }
+    while (selectionOrder.front() != start) RotateFocus(selectionOrder, Rotation::Forward);
 }
 
 void Menu::Select(MenuItem* item) {

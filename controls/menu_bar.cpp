@@ -149,7 +149,7 @@ bool MenuBar::HandleShortcut(const InputEvent& event) {
                                            : (event.text.size() == 1 ? event.text[0] : u'\0');
     if (letter == 0) return false;
     for (MenuItem* item : items) {
-        if (!item->AnswersTo(letter)) continue;
+        if (!item->IsEnabled() || !item->AnswersTo(letter)) continue;
         if (!window || !window->FocusControl(this)) return false;
         Select(item);
         item->Choose();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "letter_fold.h"
+
 namespace Zavlin::Controls {
 
 MenuItem::MenuItem(std::u16string value) : Button() { text = std::move(value); }
@@ -69,6 +71,7 @@ void MenuItem::Draw(ScreenBuffer* screen) {
 }
 
 void MenuItem::HandleKey(short key) {
+    if (!enabled) return;
     if (key == Console::kVkReturn) {
         if (!subMenu) {
             Activate();
@@ -82,23 +85,6 @@ void MenuItem::HandleKey(short key) {
     }
 }
 
-namespace {
-// Upper case of the letters a menu text starts with: ASCII, Latin-1 and Latin Extended-A (where
-// the upper case is the even code of each pair), so that the Czech letters fold too.
-char16_t Fold(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-    if (c >= 0x100 && c <= 0x17F) {
-        // The pairs are even/odd from U+0100 to U+0137 and from U+014A to U+0177, odd/even
-        // between them and from U+0179 to U+017E.
-        const bool evenUpper = (c <= 0x137) || (c >= 0x14A && c <= 0x177);
-        if (evenUpper && (c & 1)) return static_cast<char16_t>(c - 1);
-        if (!evenUpper && c >= 0x139 && !(c & 1)) return static_cast<char16_t>(c - 1);
-    }
-    return c;
-}
-}  // namespace
-
 char16_t MenuItem::GetHotKey() const {
     if (hotKey != 0) return hotKey;
     return text.empty() ? char16_t{0} : text.front();
@@ -106,10 +92,11 @@ char16_t MenuItem::GetHotKey() const {
 
 bool MenuItem::AnswersTo(char16_t letter) const {
     const char16_t mine = GetHotKey();
-    return mine != 0 && letter != 0 && Fold(mine) == Fold(letter);
+    return mine != 0 && letter != 0 && FoldLetter(mine) == FoldLetter(letter);
 }
 
 void MenuItem::Choose() {
+    if (!enabled) return;
     if (!subMenu) {
         Activate();
     } else {
@@ -119,6 +106,7 @@ void MenuItem::Choose() {
 
 bool MenuItem::HandleEvent(const InputEvent& event) {
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    if (!enabled) return true;
     if (subMenu && subMenu->IsVisible()) {
         CloseSubMenu();
         focused = true;
@@ -137,7 +125,7 @@ bool MenuItem::HitTest(int column, int row) const {
 }
 
 void MenuItem::Activate() {
-    if (onClick.HandlerCount() == 0) return;
+    if (!enabled || onClick.HandlerCount() == 0) return;
     // The handlers always run with the bar's menus closed.
     if (bar) bar->CloseMenus();
     onClick.Raise();

@@ -57,6 +57,18 @@ class Control : public Component {
     void SetFocusColor(uint16_t background, uint16_t foreground);
     /// The attribute used while the control has the focus.
     uint16_t GetFocusColor() const { return focusColor; }
+    /// Enables or disables the control. A disabled control is drawn in the disabled colour,
+    /// ignores keys and clicks, and Tab, Shift+Tab, hotkeys and the mouse pass over it; one that
+    /// has the focus when it is disabled passes it on by the Tab rules, as a hidden one does.
+    void SetEnabled(bool value) { enabled = value; }
+    /// Whether the control takes input.
+    bool IsEnabled() const { return enabled; }
+    /// Sets the attribute a disabled control is drawn in (by default grey on dark grey, 0x87).
+    void SetDisabledColor(uint16_t attribute) { disabledColor = attribute; }
+    /// The attribute a disabled control is drawn in.
+    uint16_t GetDisabledColor() const { return disabledColor; }
+    /// Whether the control may have the focus now: visible, enabled and a Tab stop.
+    bool TakesFocus() const { return visible && enabled && IsTabStop(); }
 
     /// Tab rules, asked by the window. Before Tab moves the focus away from this control: false
     /// keeps the focus here. Every control lets it go unless its class says otherwise.
@@ -85,8 +97,10 @@ class Control : public Component {
     /// The screen cell of the control's own (0, 0) frame of reference: the owning window's
     /// top-left corner, or the screen's when the control has no window.
     void GetOrigin(uint32_t& left, uint32_t& top) const;
-    /// focusColor while focused, color otherwise.
-    uint16_t CurrentAttribute() const { return focused ? focusColor : color; }
+    /// disabledColor while disabled, else focusColor while focused, color otherwise.
+    uint16_t CurrentAttribute() const {
+        return !enabled ? disabledColor : focused ? focusColor : color;
+    }
 
     /// How many cells of a run of `count` cells, starting at screen column `column` of screen row
     /// `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
@@ -99,6 +113,10 @@ class Control : public Component {
     Window* window = nullptr;
     /// The attribute used while focused.
     uint16_t focusColor = 0;
+    /// Takes input.
+    bool enabled = true;
+    /// The attribute used while disabled.
+    uint16_t disabledColor = 0x87;
 
   private:
     friend class ControlHolder;

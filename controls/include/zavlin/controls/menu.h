@@ -4,6 +4,7 @@
 /// While the selected item's own sub-menu is open, keys go to that sub-menu instead.
 #pragma once
 
+#include <zavlin/components/focus_rotation.h>
 #include <zavlin/controls/layout.h>
 
 #include <cstdint>
@@ -57,6 +58,9 @@ class Menu : public Layout, public ControlHolder {
     bool Click(int x, int y);
     /// Makes `item` the selected one (closing the sub-menu of the one selected before).
     void Select(MenuItem* item);
+    /// Up (Backward) or Down (Forward): the selection moves to the previous or next enabled item,
+    /// passing over disabled ones; it stays where it is when no other item is enabled.
+    void Step(Rotation direction);
     /// An item is being destroyed: it leaves both lists (the width stays).
     void ForgetControl(Control* control) override;
 

@@ -1,0 +1,117 @@
+/// @file
+/// A scrolling list of one-line items, one of them selected. The items are the list's own
+/// (AddItem...) or made on demand by a program's callback (SetItemSource), so a list of millions
+/// costs no more per key than a list of ten: only the rows in view are made and drawn.
+#pragma once
+
+#include <zavlin/components/control.h>
+#include <zavlin/components/event.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Zavlin::Controls {
+
+/// A scrolling list of one-line items with one selected item.
+///
+/// Keys: Up and Down move the selection by one item, Page Up and Page Down by the rows in view,
+/// Home and End to the first and last item, and a typed letter to the next item whose text
+/// starts with it (upper or lower case alike). Enter, or a double click (two releases of the left
+/// button on the same item within kDoubleClickMs), raises onClick. A click selects the item under
+/// the pointer; the wheel scrolls the view by three rows and leaves the selection where it is.
+///
+/// When the items do not fit in the rows, the rightmost column holds a scroll bar: a track of
+/// '│' with a thumb of '█' whose size and place follow the part of the list in view (both
+/// glyphs have a line-drawing and an ASCII stand-in on terminals outside UTF-8: '|' and '#').
+class ListBox : public Control {
+  public:
+    /// Makes the text of item `index` (always less than the count given with it).
+    using ItemSource = std::function<std::u16string(size_t index)>;
+    /// The selected index of a list without items.
+    static constexpr int64_t kNoSelection = -1;
+    /// The longest time between the two releases of a double click, in milliseconds of
+    /// Console::GetTickCount64.
+    static constexpr uint64_t kDoubleClickMs = 500;
+    /// The rows one notch of the wheel scrolls.
+    static constexpr uint32_t kWheelRows = 3;
+
+    /// An empty list of 5 rows by 20 columns; the selection shows white on blue (0x1F) while the
+    /// list does not have the focus.
+    ListBox();
+    ~ListBox() override;
+
+    /// Appends an item to the list's own items; the first one becomes the selected item.
+    void AddItem(std::u16string text);
+    /// Inserts an item before `index` (past the end: appends); the selected item stays selected.
+    void InsertItem(size_t index, std::u16string text);
+    /// Removes the item at `index` (none past the end). Removing the selected item selects the one
+    /// that took its place, or the new last one; an emptied list has no selection.
+    void RemoveItem(size_t index);
+    /// Removes every item, and the item source: the list is empty and has its own items again.
+    void Clear();
+    /// The number of items.
+    size_t GetItemCount() const { return source ? sourceCount : items.size(); }
+    /// The text of item `index`, empty past the end.
+    std::u16string GetItem(size_t index) const;
+    /// Shows `count` items made by `itemSource` instead of the list's own (which are dropped).
+    /// Nothing is stored per item; the source is asked only for the items drawn, or searched by a
+    /// typed letter. A call with a new count keeps the selection and the view where they still
+    /// lie within it, so a program may announce a list that grew or shrank. While a source is
+    /// set, AddItem, InsertItem and RemoveItem change nothing. A null source is Clear.
+    void SetItemSource(size_t count, ItemSource itemSource);
+
+    /// The selected item's index, kNoSelection for an empty list.
+    int64_t GetSelectedIndex() const { return selected; }
+    /// Selects an item and scrolls it into view; an index outside the list changes nothing.
+    /// Raises no event.
+    void SetSelectedIndex(int64_t index);
+    /// The index of the item on the top row.
+    size_t GetTopIndex() const { return top; }
+    /// Sets the attribute of the selected item while the list does not have the focus (while it
+    /// has, the selected item shows in the focus colour).
+    void SetSelectionColor(uint16_t attribute) { selectionColor = attribute; }
+    /// The attribute of the selected item while the list does not have the focus.
+    uint16_t GetSelectionColor() const { return selectionColor; }
+
+    /// Paints the rows in view, the selected one highlighted, and the scroll bar when needed.
+    void Draw(ScreenBuffer* screen) override;
+    /// Up and Down move the selection; Enter raises onClick.
+    void HandleKey(short key) override;
+    /// Page Up, Page Down, Home, End and typed letters move the selection; a click selects, a
+    /// double click raises onClick, the wheel scrolls.
+    bool HandleEvent(const InputEvent& event) override;
+
+  private:
+    /// Moves the selection to `index` (clamped to the list), scrolls it into view, and raises
+    /// onChange when it moved.
+    void MoveTo(int64_t index);
+    /// The rows that show items: the height.
+    size_t PageRows() const { return height; }
+    /// The first item of the last page.
+    size_t LastTop() const;
+    void ScrollIntoView();
+    bool SelectByLetter(char16_t letter);
+    /// The item under the screen cell, or kNoSelection.
+    int64_t ItemAt(int column, int row) const;
+
+    std::vector<std::u16string> items;
+    ItemSource source;
+    size_t sourceCount = 0;
+    int64_t selected = kNoSelection;
+    size_t top = 0;
+    uint16_t selectionColor = 0x1F;
+    // The item and the time of the last left release, for a double click.
+    int64_t lastClickItem = kNoSelection;
+    uint64_t lastClickTime = 0;
+
+  public:
+    /// Raised when a key or a click moves the selection; the handlers see the new index.
+    Event onChange{this};
+    /// Raised by Enter or a double click on an item; GetSelectedIndex names it.
+    Event onClick{this};
+};
+
+}  // namespace Zavlin::Controls

@@ -1,0 +1,73 @@
+#include <zavlin/controls/radio_group.h>
+#include <zavlin/platform/console.h>
+#include <zavlin/screen/screen_buffer.h>
+
+namespace Zavlin::Controls {
+
+RadioGroup::RadioGroup() {
+    height = 0;
+    width = 20;
+}
+
+RadioGroup::~RadioGroup() = default;
+
+void RadioGroup::AddOption(std::u16string text) {
+    options.push_back(std::move(text));
+    if (selected == kNoSelection) selected = 0;
+    height = static_cast<uint32_t>(options.size());
+}
+
+std::u16string RadioGroup::GetOption(size_t index) const {
+    return index < options.size() ? options[index] : std::u16string();
+}
+
+void RadioGroup::SetSelectedIndex(int64_t index) {
+    if (index >= 0 && static_cast<uint64_t>(index) < options.size()) selected = index;
+}
+
+void RadioGroup::Draw(ScreenBuffer* screen) {
+    if (!screen || !visible) return;
+    const uint16_t attribute = CurrentAttribute();
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const uint64_t column = uint64_t{left} + x;
+    const auto rows = std::min<size_t>(options.size(), height);
+    for (size_t r = 0; r < rows; ++r) {
+        const uint64_t row = uint64_t{top} + y + r;
+        const uint32_t cells = VisibleCells(screen, column, row, width);
+        const std::u16string& text = options[r];
+        const char16_t mark[4] = {u'(', static_cast<int64_t>(r) == selected ? u'*' : u' ', u')',
+                                  u' '};
+        for (uint32_t k = 0; k < cells; ++k) {
+            const char16_t c = k < 4 ? mark[k] : (k - 4 < text.size() ? text[k - 4] : u' ');
+            screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, c);
+        }
+    }
+}
+
+void RadioGroup::Select(int64_t index) {
+    if (index < 0 || static_cast<uint64_t>(index) >= options.size() || index == selected) return;
+    selected = index;
+    onChange.Raise();
+}
+
+void RadioGroup::HandleKey(short key) {
+    if (!enabled) return;
+    if (selected == kNoSelection) return;
+    if (key == Console::kVkUp) Select(selected - 1);
+    if (key == Console::kVkDown) Select(selected + 1);
+}
+
+bool RadioGroup::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
+    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release ||
+        event.button != MouseButton::Left)
+        return false;
+    uint32_t left = 0, top = 0;
+    GetOrigin(left, top);
+    const int64_t row = int64_t{event.y} - (int64_t{top} + y);
+    if (row >= 0 && row < int64_t{height}) Select(row);
+    return true;
+}
+
+}  // namespace Zavlin::Controls
