@@ -24,11 +24,33 @@ void ProgressBar::SetMaximum(uint64_t newMaximum) {
 
 void ProgressBar::SetValue(uint64_t newValue) { value = std::min(newValue, maximum); }
 
+namespace {
+// floor(a × b / divisor) for b <= divisor, exact where a × b passes 64 bits: the product in two
+// halves, then divided bit by bit (a bar is drawn rarely; this stays plain C++ on every compiler).
+uint64_t MulDiv(uint64_t a, uint64_t b, uint64_t divisor) {
+    const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+    const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    const uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
+    uint64_t high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+    uint64_t low = (middle << 32) | (lowLow & 0xFFFFFFFFu);
+    uint64_t quotient = 0, remainder = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        const bool top = remainder >> 63;
+        remainder = (remainder << 1) | ((bit >= 64 ? high >> (bit - 64) : low >> bit) & 1u);
+        quotient <<= 1;
+        if (top || remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1u;
+        }
+    }
+    return quotient;
+}
+}  // namespace
+
 uint32_t ProgressBar::FilledCells() const {
     if (maximum == 0) return 0;
-    // In 128 bits: width × value passes 64 bits for values near 2^64.
-    __extension__ using Wide = unsigned __int128;
-    return static_cast<uint32_t>(Wide{width} * value / maximum);
+    return static_cast<uint32_t>(MulDiv(width, value, maximum));
 }
 
 void ProgressBar::Draw(ScreenBuffer* screen) {
