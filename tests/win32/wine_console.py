@@ -158,9 +158,12 @@ class Session:
 
     def activate(self):
         """Makes the console's window the desktop's foreground window again after another
-        window had it: the X focus alone does not, a click on the window does."""
+        window had it: the X focus alone does not, a click on the window does. The program takes
+        the click too, so it lands on blank cells, well inside the window and below the rows the
+        programs put controls on (about cell 37, 12 to 16, whatever the font)."""
         self.focus()
-        run(["xdotool", "mousemove", "--window", self.window, "4", "4", "click", "1"], timeout=20)
+        run(["xdotool", "mousemove", "--window", self.window, "300", "200", "click", "1"],
+            timeout=20)
         self.expect(lambda s: s.foreground, "the console as the foreground window")
 
     def key(self, *names, delay_ms=100):
