@@ -10,7 +10,7 @@
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux screen xterm xvfb x11-apps fonts-dejavu-core python3-pyte doxygen libncurses-dev
+native=(tmux screen xterm xvfb x11-apps xdotool fonts-dejavu-core python3-pyte doxygen libncurses-dev
         libbenchmark-dev valgrind strace clang-tidy)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)

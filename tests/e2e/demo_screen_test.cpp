@@ -51,6 +51,46 @@ TEST_P(DemoInScreen, FourScreensReadBackCellByCell) {
              [&] { return tmux->Capture(true); }, GetParam().look);
 }
 
+// The tmux window around screen changes size; screen gives its window the new size and the demo
+// follows: after each change the whole picture for that size, cell by cell, nothing of the old
+// one left (screen has no colour erase: a cell the program meant to erase and did not write
+// shows in the default colours). Keys still work at the end, Escape among them.
+TEST_P(DemoInScreen, FollowsTheTerminalsSizeDownToOneCellAndBackReadBackCellByCell) {
+    const Look& look = GetParam().look;
+    auto shows = [&](const ResizedScreen& screen, int columns, int rows) {
+        ::testing::AssertionResult shown = ::testing::AssertionFailure();
+        if (tmux->WaitFor([&](const auto&) {
+                return bool(
+                    shown = ShowsScreen(tmux->Capture(true), Resized(screen, columns, rows), look));
+            }))
+            return shown;
+        return ::testing::AssertionFailure() << columns << " x " << rows << ": " << shown.message();
+    };
+    ASSERT_TRUE(shows({"start"}, 120, 30));
+    struct Size {
+        int columns, rows;
+    };
+    for (const Size size : {Size{80, 24}, Size{40, 10}, Size{1, 1}, Size{150, 40}}) {
+        tmux->Resize(size.columns, size.rows);
+        ASSERT_TRUE(shows({"start"}, size.columns, size.rows));
+    }
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(shows({"soubor-open", {kSouborMenu}}, 150, 40));
+    tmux->Keys({"Escape"});
+    EXPECT_TRUE(shows({"start"}, 150, 40)) << "Escape closes the menu";
+}
+
+// screen holds a lone Escape back while its window reports the mouse, so the demo leaves mouse
+// reporting off inside it: screen would pass it on to its terminal, the tmux pane.
+TEST_P(DemoInScreen, MouseReportingStaysOffAndEscapeComesAtOnce) {
+    ASSERT_TRUE(tmux->WaitForText("Soubor"));
+    tmux->Keys({"Enter"});
+    ASSERT_TRUE(tmux->WaitForText("Konec"));
+    EXPECT_EQ(tmux->Format("#{mouse_any_flag}"), "0") << "mouse reporting switched on";
+    tmux->Keys({"Escape"});
+    EXPECT_TRUE(tmux->WaitForNoText("Konec")) << "the Escape was held back";
+}
+
 // Inside screen, TERM is "screen.<the outer TERM>" where terminfo has that entry, else
 // "screen" (as here, in tmux): eight colours, the bright ones bold. screen-256color and
 // screen.xterm-256color (screen in xterm) have sixteen; none of them colour erase.

@@ -65,10 +65,11 @@ std::string Hex(uint32_t rgb) {
 }
 
 // Every known cell shows its colours; what differs, said.
-std::string Differences(const RgbImage& image, const std::vector<KnownCell>& cells) {
+std::string Differences(const RgbImage& image, const std::vector<KnownCell>& cells,
+                        int columns = 120, int rows = 30) {
     std::string out;
     for (const KnownCell& c : cells) {
-        const CellColours seen = ColoursOfCell(image, 120, 30, c.x, c.y);
+        const CellColours seen = ColoursOfCell(image, columns, rows, c.x, c.y);
         const uint32_t bg = kXtermPalette[c.background];
         const bool fgOk = c.foreground == kBlank || seen.foreground == kXtermPalette[c.foreground];
         if (seen.background != bg || !fgOk)
@@ -119,6 +120,68 @@ TEST_P(DemoInXterm, ScreenshotShowsTheColoursOfKnownCells) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(differences, "");
+}
+
+// The cells of the main window on a text area of columns x rows whose colours show that the
+// frame follows the size: its bottom-right corner and right edge, the inside beside them (a
+// cell nothing was written to shows xterm's white), the bar's fill at its right end.
+std::vector<KnownCell> MainWindowEdges(int columns, int rows) {
+    return {{"the bottom-right corner", columns - 1, rows - 1, 0, 11},
+            {"the right edge", columns - 1, rows / 2, 0, 11},
+            {"the bottom edge", columns / 2, rows - 1, 0, 11},
+            {"the inside by the corner", columns - 2, rows - 2, 0, kBlank},
+            {"the bar's right end", columns - 1, 0, 8, kBlank}};
+}
+
+// A cell of DejaVu Sans Mono at 10 points, in pixels.
+constexpr int kCellWidth = 8, kCellHeight = 17;
+
+// What Differences finds on the screenshot once it is columns x rows cells, within a bounded
+// time: empty when every cell shows its colours.
+std::string WaitForCells(XtermSession& xterm, int columns, int rows,
+                         const std::vector<KnownCell>& cells, RgbImage* shown = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const RgbImage image = xterm.Screenshot();
+        if (!xterm.Problem().empty()) return xterm.Problem();
+        std::string differences =
+            image.width == columns * kCellWidth && image.height == rows * kCellHeight
+                ? Differences(image, cells, columns, rows)
+                : std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels";
+        if (differences.empty() && shown) *shown = image;
+        if (differences.empty() || std::chrono::steady_clock::now() >= deadline) return differences;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+TEST(DemoInXtermResized, FrameFollowsTheWindowAndAClickTogglesTheCheckBox) {
+    if (!XtermSession::Available(true))
+        GTEST_SKIP() << "Xvfb, xterm, xwd (x11-apps) or xdotool is not installed: run "
+                        "scripts/install-deps.sh";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zavlin-xterm-" + std::to_string(::getpid()) + "-resized");
+    {
+        XtermSession xterm(dir, "'" + kDemo + "'", "xterm-256color");
+        ASSERT_EQ(xterm.Problem(), "");
+        ASSERT_EQ(WaitForCells(xterm, 120, 30, MainWindowEdges(120, 30)), "");
+        ASSERT_TRUE(xterm.Resize(80, 24)) << xterm.Problem();
+        EXPECT_EQ(WaitForCells(xterm, 80, 24, MainWindowEdges(80, 24)), "") << "80 x 24";
+        ASSERT_TRUE(xterm.Resize(150, 40)) << xterm.Problem();
+        RgbImage image;
+        EXPECT_EQ(WaitForCells(xterm, 150, 40, MainWindowEdges(150, 40), &image), "") << "150 x 40";
+        ASSERT_GT(image.width, 0);
+        // The check box: "[ ]" on grey, then, clicked on its mark, "[X]" with the focus.
+        ASSERT_EQ(ColoursOfCell(image, 150, 40, 4, 3).foreground,
+                  ColoursOfCell(image, 150, 40, 4, 3).background)
+            << "the mark is blank";
+        ASSERT_TRUE(xterm.Click(image, 150, 40, 4, 3)) << xterm.Problem();
+        EXPECT_EQ(WaitForCells(xterm, 150, 40,
+                               {{"the focused check box", 3, 3, 11, 9},
+                                {"its mark, X", 4, 3, 11, 9},
+                                {"its text", 8, 3, 11, 9}}),
+                  "");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // xterm's own TERM is "xterm", an entry of eight colours; many set xterm-256color. GNU screen in

@@ -9,6 +9,8 @@ UTF-8 does, and honours the character set designations (the VT100 line drawing).
 
 Commands on standard input:
   feed <n>\\n followed by n bytes   the program's output, as the terminal received it
+  resize <columns> <rows>\\n       a new size, as pyte resizes: rows cut off at the top or added
+                                  at the bottom, columns cut off or added at the right
   dump\\n                          answered with one line a row (the cells' text, an SGR
                                   sequence before each change of colours or style), then
                                   "errors <k>" and k lines, then "end"
@@ -62,6 +64,8 @@ def main():
         words = command.split()
         if words[:1] == [b"feed"]:
             stream.feed(source.read(int(words[1])))
+        elif words[:1] == [b"resize"] and len(words) == 3:
+            screen.resize(int(words[2]), int(words[1]))
         elif words == [b"dump"]:
             lines = [row_text(screen, y) for y in range(screen.lines)]
             lines.append("errors %d" % len(screen.errors))

@@ -76,6 +76,10 @@ void PyteSession::Feed(const std::string& bytes) {
     WriteAll(in_, bytes);
 }
 
+void PyteSession::Resize(int columns, int rows) {
+    WriteAll(in_, "resize " + std::to_string(columns) + " " + std::to_string(rows) + "\n");
+}
+
 std::string PyteSession::ReadLine() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     for (;;) {

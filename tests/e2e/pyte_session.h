@@ -19,6 +19,8 @@ class PyteSession {
     PyteSession& operator=(const PyteSession&) = delete;
 
     void Feed(const std::string& bytes);
+    // The terminal takes a new size (at least one row and one column), as pyte resizes.
+    void Resize(int columns, int rows);
     // Its screen, one row a line with SGR sequences between the characters; what it had to
     // record as an error (a sequence it does not know, a wrap, a scroll) goes to `errors`.
     std::vector<std::string> Rows(std::vector<std::string>& errors);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,35 @@ VtScreen ScreenOfRows(const std::vector<std::string>& rows, int columns = 120, i
 // The rows show the golden screen of that name (120 x 30) as a terminal with `look` shows it.
 ::testing::AssertionResult ShowsGolden(const std::vector<std::string>& rows, std::string_view name,
                                        const Look& look);
+// The rows show `screen`, every cell of it and no more rows, as a terminal with `look` shows it.
+::testing::AssertionResult ShowsScreen(const std::vector<std::string>& rows,
+                                       const ScreenImage& screen, const Look& look);
+
+// Cells of a golden screen: a window or a menu.
+struct Area {
+    int x;
+    int y;
+    int columns;
+    int rows;
+};
+
+// A golden screen (120 x 30) as the demonstration shows it on a terminal of another size: the
+// main window fills the terminal, its frame on the new edges and what it holds where it was;
+// the windows and menus that have a position of their own (`positioned`) stay where they are,
+// clipped; a centred window (`centred`) is centred again, and where it stood on the golden
+// screen shows what the golden screen `under` has there.
+struct ResizedScreen {
+    const char* name;
+    std::vector<Area> positioned = {};
+    std::optional<Area> centred = {};
+    const char* under = nullptr;
+};
+ScreenImage Resized(const ResizedScreen& screen, int columns, int rows);
+
+// The demonstration's windows and menus on its golden screens.
+inline constexpr Area kSecondWindow{5, 5, 65, 12};
+inline constexpr Area kSouborMenu{0, 1, 11, 3};
+inline constexpr Area kMessageBox{35, 10, 50, 10};
 
 // Takes the tour: for each step, presses its keys, then reads the terminal back until it shows
 // the step's screen; a failure when it does not within a bounded time.

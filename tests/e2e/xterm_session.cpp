@@ -82,7 +82,9 @@ std::string Hex(uint32_t rgb) {
 
 }  // namespace
 
-bool XtermSession::Available() { return OnPath("Xvfb") && OnPath("xterm") && OnPath("xwd"); }
+bool XtermSession::Available(bool input) {
+    return OnPath("Xvfb") && OnPath("xterm") && OnPath("xwd") && (!input || OnPath("xdotool"));
+}
 
 XtermSession::XtermSession(const std::filesystem::path& dir, const std::string& command,
                            const std::string& termName, int columns, int rows)
@@ -159,6 +161,25 @@ RgbImage XtermSession::Screenshot() {
     }
     RgbImage image = ReadXwd(Slurp(shot), problem_);
     return image;
+}
+
+bool XtermSession::Resize(int columns, int rows) {
+    // With the size hints xterm sets, the size is in cells.
+    const CommandResult run =
+        RunCommand({"env", "DISPLAY=" + display_, "xdotool", "windowsize", "--usehints", window_,
+                    std::to_string(columns), std::to_string(rows)});
+    if (run.status != 0 && problem_.empty()) problem_ = "xdotool windowsize failed: " + run.output;
+    return run.status == 0;
+}
+
+bool XtermSession::Click(const RgbImage& image, int columns, int rows, int x, int y) {
+    const int width = image.width / columns, height = image.height / rows;
+    const CommandResult run =
+        RunCommand({"env", "DISPLAY=" + display_, "xdotool", "mousemove", "--window", window_,
+                    std::to_string(x * width + width / 2), std::to_string(y * height + height / 2),
+                    "click", "1"});
+    if (run.status != 0 && problem_.empty()) problem_ = "xdotool click failed: " + run.output;
+    return run.status == 0;
 }
 
 }  // namespace Zavlin::Testing

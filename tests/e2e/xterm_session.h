@@ -39,9 +39,15 @@ class XtermSession {
     const std::string& Problem() const { return problem_; }
     // The text area as it is shown now; an empty image and Problem() on a failure.
     RgbImage Screenshot();
+    // xterm takes a new size in cells, as when a user drags its corner (xdotool); false and
+    // Problem() on a failure.
+    bool Resize(int columns, int rows);
+    // A press and release of the left button on the cell (x, y) of `image`, a text area of
+    // columns x rows cells (xdotool); false and Problem() on a failure.
+    bool Click(const RgbImage& image, int columns, int rows, int x, int y);
 
-    // Whether Xvfb, xterm and xwd are installed.
-    static bool Available();
+    // Whether Xvfb, xterm and xwd are installed; with input, xdotool too.
+    static bool Available(bool input = false);
 
   private:
     std::filesystem::path dir_;

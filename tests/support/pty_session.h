@@ -97,6 +97,13 @@ class PtySession {
     std::string errors_;
 };
 
+// The terminal's modes are the same: flags, control characters and speeds.
+inline bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 // A program run with standard input and output that are not both a terminal.
 struct PlainRun {
     int status;

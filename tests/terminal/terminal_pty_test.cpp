@@ -21,12 +21,6 @@ namespace {
 
 const std::string kDriver = ZAVLIN_TERMINAL_DRIVER;
 
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
 class TerminalPty : public ::testing::Test {
   protected:
     void Start(int columns = 120, int rows = 30, const Environment& environment = {},
