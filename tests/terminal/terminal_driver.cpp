@@ -45,6 +45,7 @@
 #include <unistd.h>
 #include <zavlin/platform/console.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -268,10 +269,22 @@ void Sync() {
     [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, mark.data(), mark.size());
 }
 
+// Waits in short polls rather than one blocking read: a signal that arrives meanwhile (a SIGTSTP
+// from the test) is then handled at once even where a sanitizer defers signal handlers to the end
+// of the system call they interrupted, which a restarted read never reaches.
+bool WaitReadable(int fd) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
 bool ReadLine(int fd, std::string& line) {
     line.clear();
     char c;
-    while (::read(fd, &c, 1) == 1) {
+    while (WaitReadable(fd) && ::read(fd, &c, 1) == 1) {
         if (c == '\n') return true;
         line += c;
     }
