@@ -209,6 +209,9 @@ void FeedWhole(Keyboard& kb, const std::string& bytes, bool (*allowed)(const Con
     if (!kb.terminal.empty()) return;  // the queue is full: the report would wait
     kb.decoder.Expire(kb.events);
     kb.Take();
+    // Raw bytes fed before may have opened a bracketed paste, which no wait ends: what comes now
+    // is pasted text, not what the property is about.
+    if (kb.decoder.InPaste()) return;
     kb.decoder.Feed(bytes, kb.events);
     for (const Console::InputEvent& e : kb.events)
         if (!allowed(e))
@@ -297,6 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!kb.terminal.empty()) break;
                 kb.decoder.Expire(kb.events);
                 kb.Take();
+                if (kb.decoder.InPaste()) break;  // see FeedWhole
                 kb.decoder.Feed(std::string("\x1b") + TerminalReport(in), kb.events);
                 if (kb.events.size() != 1 || kb.events[0].virtualKey != Console::kVkEscape)
                     Broken("Escape then a report gave " + std::to_string(kb.events.size()) +

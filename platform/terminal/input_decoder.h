@@ -33,6 +33,8 @@ class InputDecoder {
     // Something has begun and is not complete: the caller waits a moment for the rest and calls
     // Expire when nothing more came.
     bool Waiting() const;
+    // Inside a bracketed paste, which only its end mark ends (no wait does).
+    bool InPaste() const { return state_ == State::Paste; }
     // The wait is over: a lone ESC is the Escape key, a cut UTF-8 character a replacement, the
     // text of a paste taken so far a Paste event (the paste goes on), and any other unfinished
     // sequence is dropped.
