@@ -14,7 +14,15 @@ namespace Zavlin::Controls {
 Menu::Menu() = default;
 
 Menu::~Menu() {
+    SetBar(nullptr);
     for (MenuItem* item : items) Release(item);
+}
+
+void Menu::SetBar(MenuBar* value) {
+    if (value == bar) return;
+    if (bar) bar->Unlink(this);
+    bar = value;
+    if (bar) bar->Link(this);
 }
 
 void Menu::AddItem(MenuItem* item) {

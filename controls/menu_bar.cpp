@@ -9,16 +9,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 namespace Zavlin::Controls {
 
 MenuBar::MenuBar() = default;
 
 MenuBar::~MenuBar() {
-    for (MenuItem* item : items) {
-        Release(item);
-        if (item->GetBar() == this) item->SetBar(nullptr);
-    }
+    for (MenuItem* item : items) Release(item);
+    // SetBar(nullptr) unlinks from the lists, so they are taken first.
+    for (Menu* menu : std::exchange(menusPointingHere, {})) menu->SetBar(nullptr);
+    for (MenuItem* item : std::exchange(itemsPointingHere, {})) item->SetBar(nullptr);
 }
 
 void MenuBar::AddItem(MenuItem* item) {

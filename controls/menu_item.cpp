@@ -13,7 +13,15 @@ namespace Zavlin::Controls {
 MenuItem::MenuItem(std::u16string value) : Button() { text = std::move(value); }
 
 MenuItem::~MenuItem() {
+    SetBar(nullptr);
     if (subMenu) Release(subMenu);
+}
+
+void MenuItem::SetBar(MenuBar* value) {
+    if (value == bar) return;
+    if (bar) bar->Unlink(this);
+    bar = value;
+    if (bar) bar->Link(this);
 }
 
 void MenuItem::SetSubMenu(Menu* menu) {

@@ -21,7 +21,7 @@ class Menu : public Layout, public ControlHolder {
   public:
     /// An empty menu; attaching it to an item with MenuItem::SetSubMenu hides it until opened.
     Menu();
-    /// Never deletes its items.
+    /// Never deletes its items; the bar it names forgets it.
     ~Menu() override;
 
     /// The menu's width follows the longest text it was given here. Null is ignored, and so is an
@@ -29,8 +29,9 @@ class Menu : public Layout, public ControlHolder {
     void AddItem(MenuItem* item);
     /// The selected item, or null for a menu without items.
     MenuItem* GetSelectedItem() const;
-    /// Sets the bar the menu belongs to (its item does so whenever it paints the menu).
-    void SetBar(MenuBar* value) { bar = value; }
+    /// Sets the bar the menu belongs to (its item does so whenever it paints the menu). The bar
+    /// is told, so that its destructor sets it back to null.
+    void SetBar(MenuBar* value);
     /// The bar the menu belongs to, or null.
     MenuBar* GetBar() const { return bar; }
     /// The length of the longest item text.

@@ -18,7 +18,7 @@ class MenuItem : public Button, public ControlHolder {
   public:
     /// An entry showing `text`.
     explicit MenuItem(std::u16string text);
-    /// Never deletes its sub-menu.
+    /// Never deletes its sub-menu; the bar it names forgets it.
     ~MenuItem() override;
 
     /// Hides the menu: an attached menu starts closed. Null detaches the sub-menu. A menu in
@@ -27,8 +27,9 @@ class MenuItem : public Button, public ControlHolder {
     void SetSubMenu(Menu* menu);
     /// The attached menu, or null.
     Menu* GetSubMenu() const { return subMenu; }
-    /// Sets the bar at the root of the item's menus.
-    void SetBar(MenuBar* value) { bar = value; }
+    /// Sets the bar at the root of the item's menus. The bar is told, so that its destructor
+    /// sets it back to null.
+    void SetBar(MenuBar* value);
     /// The bar at the root of the item's menus, or null.
     MenuBar* GetBar() const { return bar; }
     /// Whether the text is centred in the item's width (menu rows are not).
