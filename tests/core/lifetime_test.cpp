@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -243,6 +244,49 @@ TEST_F(LifetimeTest, AHandlerDeletingTheOwnerEndsTheRaise) {
     clickerToDelete->onClick.AddHandler(DeletesItsOwner);  // runs first
     clickerToDelete->onClick.Raise();
     EXPECT_EQ(clickLog, (std::vector<char>{'d'}));
+    EXPECT_TRUE(w.GetControls().empty());
+}
+
+TEST_F(LifetimeTest, AnExceptionLeavingANestedRaiseLeavesTheOuterOneAbleToSeeTheOwnerGo) {
+    // The inner raise ends by an exception, caught by the outer walk's handler, which then
+    // deletes the owner: the outer walk must stop there as it would without the exception.
+    Window w(app.get());
+    clickLog.clear();
+    clickerToDelete = new Clicker();
+    w.AddControl(clickerToDelete);
+    bool nested = false, caught = false;
+    clickerToDelete->onClick.AddHandler(LogsAfter);
+    clickerToDelete->onClick.AddHandler([&](Component*) {
+        if (nested) throw std::runtime_error("from the inner raise");
+        nested = true;
+        try {
+            clickerToDelete->onClick.Raise();
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        delete clickerToDelete;
+    });
+    clickerToDelete->onClick.Raise();
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(clickLog, (std::vector<char>{})) << "no handler ran after the owner was deleted";
+    EXPECT_TRUE(w.GetControls().empty());
+}
+
+TEST_F(LifetimeTest, AnEventWhoseHandlerThrewRaisesAsBeforeAndCanBeDeleted) {
+    Window w(app.get());
+    clickLog.clear();
+    clickerToDelete = new Clicker();
+    w.AddControl(clickerToDelete);
+    bool throwNow = true;
+    clickerToDelete->onClick.AddHandler(DeletesItsOwner);  // runs last
+    clickerToDelete->onClick.AddHandler([&](Component*) {
+        clickLog.push_back('t');
+        if (throwNow) throw std::runtime_error("once");
+    });
+    EXPECT_THROW(clickerToDelete->onClick.Raise(), std::runtime_error);
+    throwNow = false;
+    clickerToDelete->onClick.Raise();
+    EXPECT_EQ(clickLog, (std::vector<char>{'t', 't', 'd'}));
     EXPECT_TRUE(w.GetControls().empty());
 }
 
