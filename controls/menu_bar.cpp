@@ -11,6 +11,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "menu_lists.h"
+
 namespace Zavlin::Controls {
 
 MenuBar::MenuBar() = default;
@@ -91,11 +93,7 @@ void MenuBar::HandleKey(short key) {
     }
 }
 
-void MenuBar::ForgetControl(Control* control) {
-    const auto same = [control](MenuItem* item) { return item == control; };
-    items.remove_if(same);
-    selectionOrder.remove_if(same);
-}
+void MenuBar::ForgetControl(Control* control) { ForgetItem(items, selectionOrder, control); }
 
 bool MenuBar::CapturesMouse() const {
     for (const MenuItem* item : items)

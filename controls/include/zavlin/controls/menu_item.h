@@ -59,6 +59,11 @@ class MenuItem : public Button, public ControlHolder {
     /// Opens the sub-menu, or, for an entry without one, activates it: the bar's menus close and
     /// onClick is raised (nothing happens without a handler).
     void Choose();
+    /// Runs the entry, whether it has a sub-menu or not: the menus close, then onClick is raised.
+    /// Those are the menus of the bar (that of `openIn` when given, else the entry's own) or,
+    /// without a bar, the entry's sub-menu and `openIn`. Nothing happens for a disabled entry or
+    /// one without handlers.
+    void Activate(Menu* openIn = nullptr);
     /// The sub-menu is being destroyed: the item has none from then on.
     void ForgetControl(Control* control) override;
 
@@ -71,7 +76,6 @@ class MenuItem : public Button, public ControlHolder {
     bool textCentered = false;
 
   private:
-    void Activate();
     char16_t hotKey = 0;
 };
 
