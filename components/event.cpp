@@ -47,20 +47,30 @@ void Event::Raise() {
     const std::vector<Subscription> snapshot(handlers.begin(), handlers.end());
     Control* const raisedBy = owner;
     // A handler may raise this event again: the inner walk passes a destruction on to this one.
-    bool destroyed = false;
-    bool* const outer = destroyedWhileRaising;
-    destroyedWhileRaising = &destroyed;
+    // The walk's state is put back on every way out, a handler's exception included, so the
+    // event never keeps pointing at a flag of a frame that is gone.
+    struct Walk {
+        Walk(Event* raised, bool* enclosing) : event(raised), outer(enclosing) {}
+        Event* event;
+        bool* outer;
+        bool destroyed = false;
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() {
+            if (!destroyed)
+                event->destroyedWhileRaising = outer;
+            else if (outer)
+                *outer = true;  // the event is gone: only the outer walk is told
+        }
+    } walk{this, destroyedWhileRaising};
+    destroyedWhileRaising = &walk.destroyed;
     for (const Subscription& s : snapshot) {
         if (s.pointer)
             s.pointer(raisedBy);
         else if (s.callable)
             (*s.callable)(raisedBy);
-        if (destroyed) {
-            if (outer) *outer = true;
-            return;  // nothing of this event may be touched any more
-        }
+        if (walk.destroyed) return;  // nothing of this event may be touched any more
     }
-    destroyedWhileRaising = outer;
 }
 
 }  // namespace Zavlin

@@ -8,6 +8,7 @@
 #include <zavlin/screen/screen_buffer.h>
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -278,7 +279,19 @@ void Window::Show() {
     const HeldTick held = heldTick;
     const std::shared_ptr<std::atomic<bool>> heldAlive = held.alive ? *held.alive : nullptr;
     if (held.lock && held.lock->owns_lock()) held.lock->unlock();
-    Platform::Thread loop(kLoopStackBytes, [this] { RunLoop(); });
+    // An exception out of a handler ends the loop with the window closed and is thrown again
+    // here, on the calling thread: a Show called by a handler below passes it on through that
+    // handler, so every loop between ends the same way and the outermost Show throws it.
+    std::exception_ptr failure;
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    Platform::Thread loop(kLoopStackBytes, [this, &failure, &windowAlive] {
+        try {
+            RunLoop();
+        } catch (...) {
+            failure = std::current_exception();
+            if (*windowAlive) Close();
+        }
+    });
     loop.Join();
     if (held.lock) {
         // The window whose step called this may have been deleted meanwhile, its lock with it.
@@ -288,6 +301,7 @@ void Window::Show() {
             held.lock->release();
     }
     // The window may be gone by now: nothing here touches it any more.
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Window::Close() {

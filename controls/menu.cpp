@@ -9,12 +9,22 @@
 #include <unordered_set>
 #include <vector>
 
+#include "menu_lists.h"
+
 namespace Zavlin::Controls {
 
 Menu::Menu() = default;
 
 Menu::~Menu() {
+    SetBar(nullptr);
     for (MenuItem* item : items) Release(item);
+}
+
+void Menu::SetBar(MenuBar* value) {
+    if (value == bar) return;
+    if (bar) bar->Unlink(this);
+    bar = value;
+    if (bar) bar->Link(this);
 }
 
 void Menu::AddItem(MenuItem* item) {
@@ -46,11 +56,7 @@ bool Menu::Reaches(const Control* target) const {
     return false;
 }
 
-void Menu::ForgetControl(Control* control) {
-    const auto same = [control](MenuItem* item) { return item == control; };
-    items.remove_if(same);
-    selectionOrder.remove_if(same);
-}
+void Menu::ForgetControl(Control* control) { ForgetItem(items, selectionOrder, control); }
 
 void Menu::Draw(ScreenBuffer* screen) {
     if (!screen || !visible) return;
@@ -92,16 +98,7 @@ void Menu::HandleKey(short key) {
             focused = false;
             break;
         case Console::kVkReturn:
-            if (!selected->IsEnabled() || selected->onClick.HandlerCount() == 0) break;
-            if (bar) {
-                bar->CloseMenus();
-            } else {
-                // Not painted from a bar: close what is known, this menu.
-                selected->CloseSubMenu();
-                visible = false;
-                focused = false;
-            }
-            selected->onClick.Raise();
+            selected->Activate(this);
             break;
         default:
             break;

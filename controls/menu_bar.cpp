@@ -9,16 +9,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
+
+#include "menu_lists.h"
 
 namespace Zavlin::Controls {
 
 MenuBar::MenuBar() = default;
 
 MenuBar::~MenuBar() {
-    for (MenuItem* item : items) {
-        Release(item);
-        if (item->GetBar() == this) item->SetBar(nullptr);
-    }
+    for (MenuItem* item : items) Release(item);
+    // SetBar(nullptr) unlinks from the lists, so they are taken first.
+    for (Menu* menu : std::exchange(menusPointingHere, {})) menu->SetBar(nullptr);
+    for (MenuItem* item : std::exchange(itemsPointingHere, {})) item->SetBar(nullptr);
 }
 
 void MenuBar::AddItem(MenuItem* item) {
@@ -90,11 +93,7 @@ void MenuBar::HandleKey(short key) {
     }
 }
 
-void MenuBar::ForgetControl(Control* control) {
-    const auto same = [control](MenuItem* item) { return item == control; };
-    items.remove_if(same);
-    selectionOrder.remove_if(same);
-}
+void MenuBar::ForgetControl(Control* control) { ForgetItem(items, selectionOrder, control); }
 
 bool MenuBar::CapturesMouse() const {
     for (const MenuItem* item : items)

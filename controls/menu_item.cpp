@@ -13,7 +13,15 @@ namespace Zavlin::Controls {
 MenuItem::MenuItem(std::u16string value) : Button() { text = std::move(value); }
 
 MenuItem::~MenuItem() {
+    SetBar(nullptr);
     if (subMenu) Release(subMenu);
+}
+
+void MenuItem::SetBar(MenuBar* value) {
+    if (value == bar) return;
+    if (bar) bar->Unlink(this);
+    bar = value;
+    if (bar) bar->Link(this);
 }
 
 void MenuItem::SetSubMenu(Menu* menu) {
@@ -124,10 +132,17 @@ bool MenuItem::HitTest(int column, int row) const {
     return row == int64_t{top} + y && column >= x0 && column < x0 + cells;
 }
 
-void MenuItem::Activate() {
+void MenuItem::Activate(Menu* openIn) {
     if (!enabled || onClick.HandlerCount() == 0) return;
-    // The handlers always run with the bar's menus closed.
-    if (bar) bar->CloseMenus();
+    // The handlers always run with the menus closed: the bar's, or without a bar what is known,
+    // the item's own sub-menu and the menu it was chosen in.
+    if (MenuBar* root = openIn ? openIn->GetBar() : bar) {
+        root->CloseMenus();
+    } else if (openIn) {
+        CloseSubMenu();
+        openIn->SetVisible(false);
+        openIn->SetFocused(false);
+    }
     onClick.Raise();
 }
 

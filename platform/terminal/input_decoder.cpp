@@ -1,6 +1,10 @@
 #include "platform/terminal/input_decoder.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <utility>
 
 namespace Zavlin::Terminal {
@@ -179,10 +183,45 @@ InputEvent Key(int key, uint8_t modifiers) {
     return KeyEvent(key, modifiers);
 }
 
+// The characters of the bytes 0x80 to 0xFF in `codeset`, or nothing when the set is UTF-8, ASCII
+// (the C locale says nothing of those bytes, so they stay UTF-8 as terminals mostly send them),
+// unknown to iconv, or one in which a byte may begin a longer character.
+std::u32string HighBytes(const std::string& codeset) {
+    std::string name;
+    for (const char c : codeset)
+        if (c != '-' && c != '_') name.push_back(static_cast<char>(std::tolower(c)));
+    if (name == "utf8" || name == "ansix3.41968" || name == "ascii" || name == "usascii") return {};
+    const iconv_t cd = ::iconv_open("UTF-32LE", codeset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::u32string table;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        char in = static_cast<char>(byte);
+        unsigned char outBytes[8] = {};
+        char* inPtr = &in;
+        char* outPtr = reinterpret_cast<char*>(outBytes);
+        size_t inLeft = 1, outLeft = sizeof outBytes;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (done == static_cast<size_t>(-1) && errno == EINVAL) {
+            table.clear();  // an incomplete character: a multi-byte set
+            break;
+        }
+        char32_t cp = kReplacementUnit;
+        if (done != static_cast<size_t>(-1) && sizeof outBytes - outLeft == 4)
+            cp = char32_t{outBytes[0]} | char32_t{outBytes[1]} << 8 | char32_t{outBytes[2]} << 16 |
+                 char32_t{outBytes[3]} << 24;
+        table.push_back((cp >= 0x80 && cp < 0xA0) || !ValidCodePoint(cp, 0) ? kReplacementUnit
+                                                                            : cp);
+    }
+    ::iconv_close(cd);
+    return table;
+}
+
 }  // namespace
 
-InputDecoder::InputDecoder(std::vector<TerminalProfile::KeySequence> keys)
-    : keys_(std::move(keys)) {}
+InputDecoder::InputDecoder(std::vector<TerminalProfile::KeySequence> keys,
+                           const std::string& codeset)
+    : keys_(std::move(keys)), highBytes_(HighBytes(codeset)) {}
 
 bool InputDecoder::IsInterrupt(const InputEvent& event) {
     return event.kind == InputKind::Key && event.virtualKey == 'C' &&
@@ -236,6 +275,10 @@ void InputDecoder::Ground(uint8_t b, Events& out) {
     }
     if (b < 0x80) {
         out.push_back(Typed(b));
+        return;
+    }
+    if (!highBytes_.empty()) {
+        out.push_back(Typed(highBytes_[b - 0x80u]));
         return;
     }
     const int continuations = Utf8Continuations(b);
@@ -294,7 +337,7 @@ void InputDecoder::Feed(uint8_t b, Events& out) {
                 Ground(b, out);
             } else if (b >= 0x80) {
                 // Alt with a non-ASCII character, which has no key: drop the whole character.
-                needed_ = Utf8Continuations(b);
+                needed_ = highBytes_.empty() ? Utf8Continuations(b) : 0;
                 state_ = needed_ > 0 ? State::AltUtf8 : State::Ground;
             } else {
                 // Alt with a printable character: its key, Shift for a capital, no text.
@@ -529,6 +572,10 @@ void InputDecoder::PasteText(uint8_t b, Events& out) {
     }
     if (b < 0x80) {
         if (b != 0) PasteUnit(b, out);
+        return;
+    }
+    if (!highBytes_.empty()) {
+        PasteUnit(highBytes_[b - 0x80u], out);
         return;
     }
     const int continuations = Utf8Continuations(b);

@@ -25,8 +25,11 @@ class InputDecoder {
 
     InputDecoder() = default;
     // With the key sequences of the terminal's entry, which take precedence over the built-in
-    // forms.
-    explicit InputDecoder(std::vector<TerminalProfile::KeySequence> keys);
+    // forms, and text in the locale's character set `codeset` (an iconv name): UTF-8 unless it
+    // names a single-byte set other than ASCII, whose bytes from 0x80 on are then one character
+    // each (a byte the set leaves undefined, or a C1 control, types the replacement character).
+    explicit InputDecoder(std::vector<TerminalProfile::KeySequence> keys,
+                          const std::string& codeset = "UTF-8");
 
     void Feed(uint8_t byte, Events& out);
     void Feed(std::string_view bytes, Events& out);
@@ -70,6 +73,8 @@ class InputDecoder {
     void EndPaste(Events& out);
 
     std::vector<TerminalProfile::KeySequence> keys_;
+    // With a single-byte character set: the character of each byte from 0x80 on. Empty for UTF-8.
+    std::u32string highBytes_;
     State state_ = State::Ground;
     std::string sequence_;  // ESC and what followed it, while a sequence is open
     int needed_ = 0;        // continuation bytes (or mouse bytes) still to come

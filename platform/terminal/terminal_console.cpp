@@ -94,7 +94,8 @@ void EnsureStarted() {
     backend.canvas = backend.picture;
     backend.canvasSize = backend.size;
     backend.encoder = Terminal::FrameEncoder(loaded.profile, s.columns, s.rows);
-    backend.decoder = Terminal::InputDecoder(loaded.profile.keys);
+    backend.decoder = Terminal::InputDecoder(
+        loaded.profile.keys, loaded.profile.utf8 ? std::string("UTF-8") : loaded.profile.codeset);
     backend.started = true;
 }
 

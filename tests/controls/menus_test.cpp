@@ -16,6 +16,7 @@ namespace {
 using Controls::Menu;
 using Controls::MenuBar;
 using Controls::MenuItem;
+using VirtualConsole::Tick;
 
 class MenuTest : public ConsoleTest {
   protected:
@@ -662,6 +663,65 @@ TEST_F(MenuTest, DeletedItemsLeaveTheirBarAndADeletedMenuItsItem) {
     bar.HandleKey(kEnter);
     EXPECT_TRUE(
         SameScreen(Grid().Row(0), Row(80, {{0, 0, u" kept ", 0xEC}, {6, 0, Blanks(14), 0x8F}})));
+}
+
+// The bar deleted first, as the ownership rules allow: a menu and an item painted from it no
+// longer name it, and put into a window of their own they act as if painted without a bar.
+TEST_F(MenuTest, MenusAndItemsOutlivingTheirBarWorkOnWithoutIt) {
+    struct Case {
+        const char* name;
+        bool placeMenu;  // the menu into the window, else its item alone
+        bool click;      // a click on the item, else Enter
+    };
+    const Case cases[] = {
+        {"Enter on the open menu closes it and runs the item", true, false},
+        {"Enter on the item runs it", false, false},
+        {"a click on the item runs it", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu menu, sub;
+        MenuItem inside(u"x"), deeper(u"y");
+        int clicks = 0;
+        inside.onClick.AddHandler([&clicks](Component*) { ++clicks; });
+        sub.AddItem(&deeper);
+        menu.AddItem(&inside);
+        {
+            MenuBar bar;
+            MenuItem entry(u"E");
+            entry.SetSubMenu(&menu);
+            bar.AddItem(&entry);
+            bar.SetWindow(PlacedWindow(0, 0, 5, 20));
+            bar.HandleKey(kEnter);
+            inside.SetSubMenu(&sub);
+            inside.Choose();  // the sub-menu opens too, so the whole tree is painted from the bar
+            Paint(bar);
+            ASSERT_EQ(menu.GetBar(), &bar);
+            ASSERT_EQ(inside.GetBar(), &bar);
+            ASSERT_EQ(sub.GetBar(), &bar);
+            ASSERT_EQ(deeper.GetBar(), &bar);
+            inside.SetSubMenu(nullptr);
+            sub.SetVisible(false);
+        }
+        EXPECT_EQ(menu.GetBar(), nullptr);
+        EXPECT_EQ(inside.GetBar(), nullptr);
+        EXPECT_EQ(sub.GetBar(), nullptr) << "detached before the bar went, still cleared";
+        EXPECT_EQ(deeper.GetBar(), nullptr);
+
+        Window own(app.get());
+        own.SetPosition(2, 1);
+        own.SetSize(8, 30);
+        own.AddControl(c.placeMenu ? static_cast<Control*>(&menu) : &inside);
+        if (c.click) {
+            VirtualConsole::Click(2 + 2, 1 + 2, Tick(1));  // the item's row, past its blank
+        } else {
+            VirtualConsole::PressKey(kEnter, Tick(1));
+        }
+        VirtualConsole::RunAt(Tick(2), [&own] { own.Close(); });
+        own.Show();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(c.placeMenu && menu.IsVisible()) << "Enter closes the menu it ran from";
+    }
 }
 
 }  // namespace

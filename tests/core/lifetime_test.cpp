@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -244,6 +245,99 @@ TEST_F(LifetimeTest, AHandlerDeletingTheOwnerEndsTheRaise) {
     clickerToDelete->onClick.Raise();
     EXPECT_EQ(clickLog, (std::vector<char>{'d'}));
     EXPECT_TRUE(w.GetControls().empty());
+}
+
+TEST_F(LifetimeTest, AnExceptionLeavingANestedRaiseLeavesTheOuterOneAbleToSeeTheOwnerGo) {
+    // The inner raise ends by an exception, caught by the outer walk's handler, which then
+    // deletes the owner: the outer walk must stop there as it would without the exception.
+    Window w(app.get());
+    clickLog.clear();
+    clickerToDelete = new Clicker();
+    w.AddControl(clickerToDelete);
+    bool nested = false, caught = false;
+    clickerToDelete->onClick.AddHandler(LogsAfter);
+    clickerToDelete->onClick.AddHandler([&](Component*) {
+        if (nested) throw std::runtime_error("from the inner raise");
+        nested = true;
+        try {
+            clickerToDelete->onClick.Raise();
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        delete clickerToDelete;
+    });
+    clickerToDelete->onClick.Raise();
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(clickLog, (std::vector<char>{})) << "no handler ran after the owner was deleted";
+    EXPECT_TRUE(w.GetControls().empty());
+}
+
+TEST_F(LifetimeTest, AnEventWhoseHandlerThrewRaisesAsBeforeAndCanBeDeleted) {
+    Window w(app.get());
+    clickLog.clear();
+    clickerToDelete = new Clicker();
+    w.AddControl(clickerToDelete);
+    bool throwNow = true;
+    clickerToDelete->onClick.AddHandler(DeletesItsOwner);  // runs last
+    clickerToDelete->onClick.AddHandler([&](Component*) {
+        clickLog.push_back('t');
+        if (throwNow) throw std::runtime_error("once");
+    });
+    EXPECT_THROW(clickerToDelete->onClick.Raise(), std::runtime_error);
+    throwNow = false;
+    clickerToDelete->onClick.Raise();
+    EXPECT_EQ(clickLog, (std::vector<char>{'t', 't', 'd'}));
+    EXPECT_TRUE(w.GetControls().empty());
+}
+
+TEST_F(LifetimeTest, AnExceptionFromAHandlerClosesEveryWindowAndLeavesTheOutermostShow) {
+    struct Case {
+        const char* name;
+        bool inPostedWork;  // thrown from posted work, else from a key's handler
+    };
+    const Case cases[] = {{"a key's handler in the window on top", false},
+                          {"posted work on the top window's loop", true}};
+    Window* a = MakeWindow(0, 0, u'A');
+    Window* b = MakeWindow(3, 1, u'B');
+    Window* c = MakeWindow(6, 2, u'C');
+    On(a, kEnter, [b] { b->Show(); });
+    On(b, kEnter, [c] { c->Show(); });
+    On(c, kSpace, [] { throw std::runtime_error("from C"); });
+    On(a, kEscape, [a] { a->Close(); });
+    uint64_t at = VC::Now();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        VC::PressKey(kEnter, at + Tick(1));
+        VC::PressKey(kEnter, at + Tick(2));
+        if (k.inPostedWork) {
+            VC::RunAt(at + Tick(3),
+                      [this] { app->Post([] { throw std::runtime_error("from C"); }); });
+        } else {
+            VC::PressKey(kSpace, at + Tick(3));
+        }
+        Windows shownBefore;
+        VC::RunAt(at + Tick(3) - 1, [&] { shownBefore = app->GetShownWindows(); });
+        try {
+            a->Show();
+            ADD_FAILURE() << "Show returned";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "from C");
+        }
+        EXPECT_EQ(shownBefore, (Windows{c, b, a}));
+        EXPECT_TRUE(app->GetShownWindows().empty());
+        EXPECT_FALSE(a->IsVisible() || b->IsVisible() || c->IsVisible());
+        EXPECT_FALSE(a->IsFocused() || b->IsFocused() || c->IsFocused());
+        at = VC::Now();
+    }
+    // Usable afterwards: A is shown again, takes keys and closes as always.
+    Probe(a).keys.clear();
+    VC::PressKey(kEscape, at + Tick(1));
+    std::u16string row;
+    VC::RunAt(at + Tick(1), [&] { row = VC::RowSlice(1, 0, 6); });
+    a->Show();
+    EXPECT_EQ(row, u"│A   │");
+    EXPECT_EQ(Probe(a).keys, (std::vector<short>{kEscape}));
+    EXPECT_TRUE(app->GetShownWindows().empty());
 }
 
 // ---- null arguments ----

@@ -235,6 +235,34 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Text in the locale's character set: bytes from 0x80 on are characters of that set when it is a
+// single-byte one; UTF-8, ASCII and sets iconv does not know stay UTF-8.
+TEST(InputDecoder, TypedBytesAreCharactersOfTheLocalesCharset) {
+    struct Case {
+        const char* codeset;
+        std::string bytes;
+        Events events;
+    };
+    const Case cases[] = {
+        {"ISO-8859-2",
+         "\xbel\xbb\xe8 k\xf9\xf2",
+         {Char(u'ž'), Char(u'l'), Char(u'ť'), Char(u'č'), kSpace, Char(u'k'), Char(u'ů'),
+          Char(u'ň')}},
+        {"ISO-8859-2", "\x85\x9f\xa0", {kBad, kBad, Char(0xA0)}},  // C1 controls: no text
+        {"ISO-8859-2", "\x1b\xe8x", {Char(u'x')}},  // Alt with a letter without a key: one byte
+        {"ISO-8859-2", "\x1b[200~\xbel\xe8\x1b[201~", {Pasted(u"žlč")}},
+        {"CP1250", "\x9e\x9d\x98", {Char(u'ž'), Char(u'ť'), kBad}},  // 0x98 is undefined
+        {"KOI8-R", "\xc1\xd2", {Char(u'а'), Char(u'р')}},
+        {"UTF-8", "\xc5\xbe\xc4\x8d", {Char(u'ž'), Char(u'č')}},
+        {"ANSI_X3.4-1968", "\xc5\xbe", {Char(u'ž')}},
+        {"no-such-charset", "\xc5\xbe", {Char(u'ž')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codeset) + ": " + c.bytes);
+        EXPECT_EQ(DecodeWhole(c.bytes, InputDecoder({}, c.codeset)), c.events);
+    }
+}
+
 TEST(InputDecoder, WaitsOnlyWhileASequenceIsOpen) {
     const struct {
         std::string bytes;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -295,6 +298,28 @@ TEST_F(TerminalPty, TypedCharactersComeAsUtf16Units) {
     session->Type("a\xc4\x8d\xe2\x82\xac\xf0\x9f\x98\x80\x1b[A\xc3\xa0\x1b");
     EXPECT_EQ(Command("getwch 9"), "97 269 8364 55357 56832 0 72 224 27")
         << "the arrow with the prefix 0; U+00E0 a letter";
+}
+
+TEST_F(TerminalPty, TypedCharactersFollowTheLocalesSingleByteCharset) {
+    // The locale is made in a directory of the test's own (LOCPATH), so nothing is installed.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zavlin-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } remove{dir};
+    const std::string made = (dir / "cs_CZ.ISO-8859-2").string();
+    const std::string command = "localedef -i cs_CZ -f ISO-8859-2 '" + made + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(made))
+        GTEST_SKIP() << "cs_CZ.ISO-8859-2 cannot be made here (localedef and the locales "
+                        "package: scripts/install-deps.sh)";
+    Start(120, 30, {"LOCPATH=" + dir.string(), "LC_ALL=cs_CZ.ISO-8859-2"});
+    session->Type("\xbelu\xbbou\xe8k\xfd k\xf9\xf2");  // "žluťoučký kůň" in ISO-8859-2
+    EXPECT_EQ(Command("getwch 13"), "382 108 117 357 111 117 269 107 253 32 107 367 328");
 }
 
 TEST_F(TerminalPty, APasteLargerThanTheKeyQueueArrivesWhole) {

@@ -50,7 +50,10 @@ class Application {
     void ForgetWindow(Window* window);
     /// Clears the grid, draws every shown window from the bottom to the top, and flushes.
     void Repaint();
-    /// Writes one cell, then repaints (so the cell shows only where a window paints it again).
+    /// Writes one cell, then repaints. The cell does not stay: that repaint, like every one,
+    /// clears the grid first, so what (x, y) shows afterwards is whatever the windows paint there
+    /// (nothing outside them). Kept for the programs that call it; to show something, paint it
+    /// from a control.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character);
 
     /// The screen has a new size: the grid takes it (bounded by ScreenBuffer::kMaxColumns and

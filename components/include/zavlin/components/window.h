@@ -114,6 +114,13 @@ class Window : public Component, public ControlHolder {
     /// closed and shown again before its loop has ended (by a handler of its own, or of a window
     /// above it) is shown again: the new Show runs a loop of its own on top of the old one, which
     /// ends when it gets control back and finds the window closed.
+    ///
+    /// An exception that leaves a handler (or posted work, or a timer's action) run by the loop
+    /// ends the loop with the window closed, and Show throws it on the thread that called it. A
+    /// Show called by a handler of a window below throws it through that handler, so the loops in
+    /// between end the same way, their windows closed, and the outermost Show throws it to its
+    /// caller; the application is usable afterwards and the console is restored by the usual
+    /// destructors.
     void Show();
     /// Ends the window's loop after its current tick; returns at once (the Show that started the
     /// loop returns).

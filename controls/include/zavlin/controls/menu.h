@@ -1,7 +1,8 @@
 /// @file
 /// A drop-down list of menu items in a double-line frame at column 0, row 1 of its window. Up and
-/// Down move the selection (wrapping), Escape closes the menu, Enter activates the selected item.
-/// While the selected item's own sub-menu is open, keys go to that sub-menu instead.
+/// Down move the selection (wrapping), Escape closes the menu, Enter activates the selected item
+/// (it never opens the item's sub-menu: a letter, a click or the program does). While the selected
+/// item's own sub-menu is open, keys go to that sub-menu instead.
 #pragma once
 
 #include <zavlin/components/focus_rotation.h>
@@ -21,7 +22,7 @@ class Menu : public Layout, public ControlHolder {
   public:
     /// An empty menu; attaching it to an item with MenuItem::SetSubMenu hides it until opened.
     Menu();
-    /// Never deletes its items.
+    /// Never deletes its items; the bar it names forgets it.
     ~Menu() override;
 
     /// The menu's width follows the longest text it was given here. Null is ignored, and so is an
@@ -29,8 +30,9 @@ class Menu : public Layout, public ControlHolder {
     void AddItem(MenuItem* item);
     /// The selected item, or null for a menu without items.
     MenuItem* GetSelectedItem() const;
-    /// Sets the bar the menu belongs to (its item does so whenever it paints the menu).
-    void SetBar(MenuBar* value) { bar = value; }
+    /// Sets the bar the menu belongs to (its item does so whenever it paints the menu). The bar
+    /// is told, so that its destructor sets it back to null.
+    void SetBar(MenuBar* value);
     /// The bar the menu belongs to, or null.
     MenuBar* GetBar() const { return bar; }
     /// The length of the longest item text.
@@ -45,7 +47,8 @@ class Menu : public Layout, public ControlHolder {
 
     /// Paints the frame and the items, the selected one highlighted, then an open sub-menu.
     void Draw(ScreenBuffer* screen) override;
-    /// Up and Down select, Escape closes, Enter activates the selected item or opens its sub-menu.
+    /// Up and Down select, Escape closes, Enter activates the selected item (MenuItem::Activate;
+    /// its sub-menu stays closed).
     void HandleKey(short key) override;
     /// A letter alone (no Ctrl, no Alt) selects the first item that answers to it and opens its
     /// sub-menu or activates it; while a sub-menu is open, events go to it.

@@ -7,9 +7,11 @@
 #include <zavlin/components/control.h>
 
 #include <list>
+#include <vector>
 
 namespace Zavlin::Controls {
 
+class Menu;
 class MenuItem;
 
 /// The root of a window's menus, along its top row; Left and Right move the current entry, Enter
@@ -18,7 +20,9 @@ class MenuBar : public Control, public ControlHolder {
   public:
     /// A bar without entries.
     MenuBar();
-    /// Never deletes its entries.
+    /// Never deletes its entries. Every menu and item still naming this bar as theirs (it is set
+    /// as they are painted from it) is told it has none from then on, so a menu or item that
+    /// outlives its bar works on as one painted without a bar.
     ~MenuBar() override;
 
     /// Appends an entry; entries are shown in the order added. Null is ignored.
@@ -63,6 +67,18 @@ class MenuBar : public Control, public ControlHolder {
     std::list<MenuItem*> items;  ///< display order
     /// The entries rotated so that the current one is first.
     std::list<MenuItem*> selectionOrder;  ///< rotated; front = current
+
+  private:
+    friend class Menu;
+    friend class MenuItem;
+    // Menu::SetBar and MenuItem::SetBar keep these lists: whatever points back at this bar, down
+    // the whole tree of menus (a menu may hang below several items, or below other bars).
+    void Link(Menu* menu) { menusPointingHere.push_back(menu); }
+    void Unlink(Menu* menu) { std::erase(menusPointingHere, menu); }
+    void Link(MenuItem* item) { itemsPointingHere.push_back(item); }
+    void Unlink(MenuItem* item) { std::erase(itemsPointingHere, item); }
+    std::vector<Menu*> menusPointingHere;
+    std::vector<MenuItem*> itemsPointingHere;
 };
 
 }  // namespace Zavlin::Controls

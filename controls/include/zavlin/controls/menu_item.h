@@ -18,7 +18,7 @@ class MenuItem : public Button, public ControlHolder {
   public:
     /// An entry showing `text`.
     explicit MenuItem(std::u16string text);
-    /// Never deletes its sub-menu.
+    /// Never deletes its sub-menu; the bar it names forgets it.
     ~MenuItem() override;
 
     /// Hides the menu: an attached menu starts closed. Null detaches the sub-menu. A menu in
@@ -27,8 +27,9 @@ class MenuItem : public Button, public ControlHolder {
     void SetSubMenu(Menu* menu);
     /// The attached menu, or null.
     Menu* GetSubMenu() const { return subMenu; }
-    /// Sets the bar at the root of the item's menus.
-    void SetBar(MenuBar* value) { bar = value; }
+    /// Sets the bar at the root of the item's menus. The bar is told, so that its destructor
+    /// sets it back to null.
+    void SetBar(MenuBar* value);
     /// The bar at the root of the item's menus, or null.
     MenuBar* GetBar() const { return bar; }
     /// Whether the text is centred in the item's width (menu rows are not).
@@ -58,6 +59,11 @@ class MenuItem : public Button, public ControlHolder {
     /// Opens the sub-menu, or, for an entry without one, activates it: the bar's menus close and
     /// onClick is raised (nothing happens without a handler).
     void Choose();
+    /// Runs the entry, whether it has a sub-menu or not: the menus close, then onClick is raised.
+    /// Those are the menus of the bar (that of `openIn` when given, else the entry's own) or,
+    /// without a bar, the entry's sub-menu and `openIn`. Nothing happens for a disabled entry or
+    /// one without handlers.
+    void Activate(Menu* openIn = nullptr);
     /// The sub-menu is being destroyed: the item has none from then on.
     void ForgetControl(Control* control) override;
 
@@ -70,7 +76,6 @@ class MenuItem : public Button, public ControlHolder {
     bool textCentered = false;
 
   private:
-    void Activate();
     char16_t hotKey = 0;
 };
 
