@@ -148,14 +148,14 @@ TEST_F(MessageBoxTest, EscapeAndTheArrowsDoNotEndTheDialog) {
               MessageBoxResult::Yes);
 }
 
-TEST_F(MessageBoxTest, ALongMessageRunsOverTheRightBorder) {
+TEST_F(MessageBoxTest, ALongMessageStopsAtTheRightFrame) {
     const std::u16string text(50, u'x');
     VC::PressKey(kEnter, Tick(1));
     auto shot = ShotAt(Tick(1));
     ShowMessageBox(app.get(), u"t", text, MessageBoxButtons::OK);
-    EXPECT_TRUE(SameScreen(
-        shot->picture.Row(kTop + 4),
-        Row(120, {{kLeft, 0, u"║" + Blanks(48) + u"║", kDialog}, {kLeft + 2, 0, text, 0x8F}})));
+    EXPECT_TRUE(SameScreen(shot->picture.Row(kTop + 4),
+                           Row(120, {{kLeft, 0, u"║" + Blanks(48) + u"║", kDialog},
+                                     {kLeft + 2, 0, text.substr(0, 47), 0x8F}})));
 }
 
 TEST_F(MessageBoxTest, OnAConsoleSmallerThanTheDialogItIsClippedNotLost) {
