@@ -14,6 +14,7 @@
 
 #include "demo.h"
 #include "hello.h"
+#include "settings.h"
 #include "svg.h"
 #include "todo.h"
 
@@ -173,6 +174,19 @@ void ExampleRuns(std::vector<Shot>& shots) {
         run.Take("todo-about", "examples/todo: the About window");
         run.Press(kEnter).Press(kRight).Press(kEnter, 3);  // Close; File, Quit, Yes
         todo.Run();
+    }
+    {
+        Start();
+        Zavlin::Application app;
+        SettingsApp settings(app);
+        Run run(shots);
+        run.Press(kEnter).Type(u"Ada").Press(kTab).Press(kEnter).Type(u"0");  // port 80800
+        run.Press(kTab).Press(kDown).Press(kTab).Press(kSpace);  // UDP, Connect at start
+        run.Take("settings", "examples/settings: the form filled in");
+        run.Press(kTab, 2).Press(kEnter);  // OK
+        run.Take("settings-fault", "examples/settings: a port out of range");
+        run.Press(kEnter).Press(kTab, 5).Press(kEnter);  // the box's OK; round to Cancel
+        settings.Run();
     }
 }
 
