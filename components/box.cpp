@@ -43,18 +43,26 @@ Pieces Split(uint64_t from, uint64_t to, uint64_t first, uint64_t last) {
 
 void DrawBox(ScreenBuffer* screen, const Border& border, uint32_t left, uint32_t top,
              uint32_t height, uint32_t width, uint16_t attribute) {
+    DrawBox(screen, border, left, top, height, width, attribute,
+            ClipRect{0, 0, screen->GetWidth(), screen->GetHeight()});
+}
+
+void DrawBox(ScreenBuffer* screen, const Border& border, uint32_t left, uint32_t top,
+             uint32_t height, uint32_t width, uint16_t attribute, const ClipRect& clip) {
     const uint32_t right = left + width - 1;
     const uint32_t bottom = top + height - 1;
-    // Clipped to the grid: rows and columns past it cannot be written, so they are not visited.
-    const uint32_t rows = screen->GetHeight();
-    const uint32_t columns = screen->GetWidth();
-    const uint64_t rowEnd = std::min<uint64_t>(uint64_t{top} + height, std::max(rows, top));
-    const uint64_t columnEnd = std::min<uint64_t>(uint64_t{left} + width, std::max(columns, left));
-    if (rowEnd <= top || columnEnd <= left) return;
+    // Clipped to the grid and the clip: cells outside them are not visited.
+    const uint64_t rows = std::min<uint64_t>(screen->GetHeight(), clip.bottom);
+    const uint64_t columns = std::min<uint64_t>(screen->GetWidth(), clip.right);
+    const uint64_t rowFrom = std::max<uint64_t>(top, clip.top);
+    const uint64_t columnFrom = std::max<uint64_t>(left, clip.left);
+    const uint64_t rowEnd = std::min<uint64_t>(uint64_t{top} + height, rows);
+    const uint64_t columnEnd = std::min<uint64_t>(uint64_t{left} + width, columns);
+    if (rowEnd <= rowFrom || columnEnd <= columnFrom) return;
     // Rectangles of one glyph each, filled as a whole. The cells and what they hold are those
     // of a walk over every cell; the grid holds nothing else, so the order of filling is free.
-    const Pieces bands = Split(top, rowEnd, top, bottom);
-    const Pieces runs = Split(left, columnEnd, left, right);
+    const Pieces bands = Split(rowFrom, rowEnd, top, bottom);
+    const Pieces runs = Split(columnFrom, columnEnd, left, right);
     for (int b = 0; b < bands.count; ++b) {
         const auto r = static_cast<uint32_t>(bands.at[b]);
         const auto bandRows = static_cast<int>(bands.at[b + 1] - bands.at[b]);

@@ -56,4 +56,34 @@ uint32_t Control::VisibleCells(const ScreenBuffer* screen, uint64_t column, uint
     return static_cast<uint32_t>(std::min(count, columns - column));
 }
 
+ClipRect Control::GetClip(const ScreenBuffer* screen) const {
+    ClipRect clip{0, 0, screen->GetWidth(), screen->GetHeight()};
+    if (!window) return clip;
+    uint32_t left = 0, top = 0, rows = 0, columns = 0;
+    window->GetPosition(left, top);
+    window->GetSize(rows, columns);
+    const uint64_t frame = window->GetBorder().IsEnabled() ? 1 : 0;
+    ClipRect inner{uint64_t{left} + frame, uint64_t{top} + frame, uint64_t{left} + columns,
+                   uint64_t{top} + rows};
+    // A window too small for an interior has none; the far edges never pass the near ones.
+    inner.right = inner.right >= frame ? std::max(inner.right - frame, inner.left) : inner.left;
+    inner.bottom = inner.bottom >= frame ? std::max(inner.bottom - frame, inner.top) : inner.top;
+    clip.left = std::min(std::max(clip.left, inner.left), clip.right);
+    clip.top = std::min(std::max(clip.top, inner.top), clip.bottom);
+    clip.right = std::max(std::min(clip.right, inner.right), clip.left);
+    clip.bottom = std::max(std::min(clip.bottom, inner.bottom), clip.top);
+    return clip;
+}
+
+CellRun Control::VisibleRun(const ScreenBuffer* screen, uint64_t column, uint64_t row,
+                            uint64_t count) const {
+    const ClipRect clip = GetClip(screen);
+    if (row < clip.top || row >= clip.bottom || count == 0) return {};
+    const uint64_t end = column + count;  // columns are far below 2^63: no wrap
+    const uint64_t from = std::max(column, clip.left);
+    const uint64_t to = std::min(end, clip.right);
+    if (from >= to) return {};
+    return {static_cast<uint32_t>(from - column), static_cast<uint32_t>(to - column)};
+}
+
 }  // namespace Zavlin

@@ -27,12 +27,12 @@ void Button::Draw(ScreenBuffer* screen) {
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     // Left blanks, the shown text (and its full stop), right blanks: `width` cells, of which
-    // only those on the screen are visited.
+    // only those inside the clip are visited.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t cells = VisibleCells(screen, column, row, width);
+    const CellRun cells = VisibleRun(screen, column, row, width);
     const size_t textCells = shown.size() + (cut ? 1 : 0);
-    for (uint32_t k = 0; k < cells; ++k) {
+    for (uint32_t k = cells.first; k < cells.end; ++k) {
         char16_t c = u' ';
         if (k >= leftBlanks && k - leftBlanks < textCells)
             c = k - leftBlanks < shown.size() ? shown[k - leftBlanks] : u'.';

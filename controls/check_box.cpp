@@ -18,8 +18,8 @@ void CheckBox::Draw(ScreenBuffer* screen) {
     const char16_t mark[4] = {u'[', checked ? u'X' : u' ', u']', u' '};
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t cells = VisibleCells(screen, column, row, uint64_t{text.size()} + 4);
-    for (uint32_t k = 0; k < cells; ++k)
+    const CellRun cells = VisibleRun(screen, column, row, uint64_t{text.size()} + 4);
+    for (uint32_t k = cells.first; k < cells.end; ++k)
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
                           k < 4 ? mark[k] : text[k - 4]);
 }

@@ -62,8 +62,8 @@ void EditBox::Draw(ScreenBuffer* target) {
     const size_t from = ShownFrom();
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t cells = VisibleCells(target, column, row, width);
-    for (uint32_t k = 0; k < cells; ++k) {
+    const CellRun cells = VisibleRun(target, column, row, width);
+    for (uint32_t k = cells.first; k < cells.end; ++k) {
         const size_t at = from + k;
         target->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
                           at < text.size() ? text[at] : u' ');

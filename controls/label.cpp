@@ -16,12 +16,12 @@ void Label::Draw(ScreenBuffer* screen) {
     const uint16_t attribute = CurrentAttribute();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    // A character whose own column x + k lies past the screen width is skipped; every cell that
-    // passes that test and lies on the screen is visited, the rest is not.
+    // Only the characters inside the clip are visited: a text longer than the window's interior
+    // stops at its frame.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t cells = VisibleCells(screen, column, row, text.size());
-    for (uint32_t k = 0; k < cells; ++k)
+    const CellRun cells = VisibleRun(screen, column, row, text.size());
+    for (uint32_t k = cells.first; k < cells.end; ++k)
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, text[k]);
 }
 

@@ -14,7 +14,7 @@ void Layout::Draw(ScreenBuffer* screen) {
     // Painted whatever the visible flag says, always in `color`.
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
-    DrawBox(screen, *border, left + x, top + y, height, width, color);
+    DrawBox(screen, *border, left + x, top + y, height, width, color, GetClip(screen));
 }
 
 void Layout::HandleKey(short) {}

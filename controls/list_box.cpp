@@ -143,8 +143,8 @@ void ListBox::Draw(ScreenBuffer* screen) {
     std::u16string made;
     for (uint32_t r = 0; r < height; ++r) {
         const uint64_t row = uint64_t{originTop} + y + r;
-        const uint32_t cells = VisibleCells(screen, column, row, width);
-        if (cells == 0) continue;
+        const CellRun cells = VisibleRun(screen, column, row, width);
+        if (cells.first >= cells.end) continue;
         const size_t index = top + r;
         std::u16string_view text;
         if (index < count) {
@@ -156,10 +156,10 @@ void ListBox::Draw(ScreenBuffer* screen) {
             }
         }
         const uint16_t rowAttribute = static_cast<int64_t>(index) == selected ? highlight : normal;
-        for (uint32_t k = 0; k < std::min(cells, textCells); ++k)
+        for (uint32_t k = cells.first; k < std::min(cells.end, textCells); ++k)
             screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), rowAttribute,
                               k < text.size() ? text[k] : u' ');
-        if (bar && cells == width) {
+        if (bar && cells.Contains(width - 1)) {
             const bool thumb = r >= thumbAt && r < thumbAt + thumbRows;
             screen->WriteCell(static_cast<int>(column + width - 1), static_cast<int>(row), normal,
                               thumb ? kThumb : kTrack);

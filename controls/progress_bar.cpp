@@ -59,9 +59,9 @@ void ProgressBar::Draw(ScreenBuffer* screen) {
     GetOrigin(left, top);
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t cells = VisibleCells(screen, column, row, width);
+    const CellRun cells = VisibleRun(screen, column, row, width);
     const uint32_t filled = FilledCells();
-    for (uint32_t k = 0; k < cells; ++k) {
+    for (uint32_t k = cells.first; k < cells.end; ++k) {
         const bool full = k < filled;
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row),
                           !enabled ? disabledColor

@@ -34,11 +34,11 @@ void RadioGroup::Draw(ScreenBuffer* screen) {
     const auto rows = std::min<size_t>(options.size(), height);
     for (size_t r = 0; r < rows; ++r) {
         const uint64_t row = uint64_t{top} + y + r;
-        const uint32_t cells = VisibleCells(screen, column, row, width);
+        const CellRun cells = VisibleRun(screen, column, row, width);
         const std::u16string& text = options[r];
         const char16_t mark[4] = {u'(', static_cast<int64_t>(r) == selected ? u'*' : u' ', u')',
                                   u' '};
-        for (uint32_t k = 0; k < cells; ++k) {
+        for (uint32_t k = cells.first; k < cells.end; ++k) {
             const char16_t c = k < 4 ? mark[k] : (k - 4 < text.size() ? text[k - 4] : u' ');
             screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, c);
         }

@@ -1,9 +1,13 @@
+#include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/label.h>
 #include <zavlin/dialogs/message_box.h>
+#include <zavlin/screen/screen_buffer.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Zavlin {
@@ -66,6 +70,41 @@ std::vector<ButtonChoice> ButtonsOf(MessageBoxButtons set) {
     return {};
 }
 
+constexpr uint32_t kWidth = 50;
+// The texts start in column 2 and may reach the frame's inner edge: 47 cells.
+constexpr size_t kTextCells = kWidth - 3;
+// Frame, blank, title, blank above the message; three rows, the buttons and the frame below it.
+constexpr uint32_t kRowsAroundMessage = 9;
+constexpr uint32_t kMessageRow = 4;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// The lines of `text` at most `cells` long: broken at each line feed and, within a paragraph
+// that does not fit, at the last blank that keeps the line short enough (the blanks at a break
+// are dropped); a word longer than a line is cut into pieces, never between the halves of a
+// surrogate pair.
+std::vector<std::u16string> WrapLines(std::u16string_view text, size_t cells) {
+    std::vector<std::u16string> lines;
+    for (;;) {
+        const size_t feed = text.find(u'\n');
+        std::u16string_view rest = text.substr(0, feed);
+        if (!rest.empty() && rest.back() == u'\r') rest.remove_suffix(1);
+        while (rest.size() > cells) {
+            const size_t blank = rest.substr(0, cells + 1).rfind(u' ');
+            size_t end = blank != std::u16string_view::npos && blank > 0 ? blank : cells;
+            if (end == cells && IsHighSurrogate(rest[cells - 1]) && cells > 1) --end;
+            std::u16string_view line = rest.substr(0, end);
+            while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+            lines.emplace_back(line);
+            rest.remove_prefix(end);
+            while (!rest.empty() && rest.front() == u' ') rest.remove_prefix(1);
+        }
+        lines.emplace_back(rest);
+        if (feed == std::u16string_view::npos) return lines;
+        text.remove_prefix(feed + 1);
+    }
+}
+
 }  // namespace
 
 MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16string text,
@@ -81,15 +120,31 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16
     window->SetColor(0xC0, 0x0F);
     window->SetCentered(true);
     window->SetFullScreen(false);
-    window->SetSize(10, 50);
     window->SetBorderStyle(2);
 
+    // One message line makes the box of 10 rows; every further line adds one, while the box
+    // stays within the screen's height (a screen lower than 10 rows cuts the box itself). The
+    // lines that find no room are left out.
+    std::vector<std::u16string> lines = WrapLines(text, kTextCells);
+    const ScreenBuffer* screen = app->GetScreenBuffer();
+    const uint64_t wanted = uint64_t{kRowsAroundMessage} + lines.size();
+    const uint64_t room = screen ? std::max<uint64_t>(screen->GetHeight(), 10) : wanted;
+    const auto rows = static_cast<uint32_t>(std::min(wanted, room));
+    lines.resize(rows - kRowsAroundMessage);
+    window->SetSize(rows, kWidth);
+
+    if (title.size() > kTextCells) title.resize(kTextCells);
     auto titleLabel = std::make_unique<Controls::Label>(std::move(title));
     titleLabel->SetPosition(2, 2);
-    auto messageLabel = std::make_unique<Controls::Label>(std::move(text));
-    messageLabel->SetPosition(2, 4);
     window->AddControl(titleLabel.get());
-    window->AddControl(messageLabel.get());
+    std::vector<std::unique_ptr<Controls::Label>> messageLabels;
+    for (std::u16string& line : lines) {
+        auto label = std::make_unique<Controls::Label>(std::move(line));
+        label->SetPosition(2, kMessageRow + static_cast<uint32_t>(messageLabels.size()));
+        window->AddControl(label.get());
+        messageLabels.push_back(std::move(label));
+    }
+    const uint32_t buttonRow = rows - 2;
 
     std::vector<std::unique_ptr<ResultButton>> created;
     for (const ButtonChoice& choice : choices) {
@@ -103,16 +158,16 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16
     const uint32_t w = window->GetWidth();
     const uint32_t b = created.front()->GetWidth();
     if (created.size() == 1) {
-        created[0]->SetPosition((w - 10) / 2, 8);
+        created[0]->SetPosition((w - 10) / 2, buttonRow);
     } else if (created.size() == 2) {
         const uint32_t gap = (w - 20) / 3;
-        created[0]->SetPosition(gap, 8);
-        created[1]->SetPosition(b + 2 * gap, 8);
+        created[0]->SetPosition(gap, buttonRow);
+        created[1]->SetPosition(b + 2 * gap, buttonRow);
     } else {
         const uint32_t gap = (w - 30) / 4;
-        created[0]->SetPosition(gap, 8);
-        created[1]->SetPosition(b + 2 * gap, 8);
-        created[2]->SetPosition(3 * gap + 2 * b, 8);
+        created[0]->SetPosition(gap, buttonRow);
+        created[1]->SetPosition(b + 2 * gap, buttonRow);
+        created[2]->SetPosition(3 * gap + 2 * b, buttonRow);
     }
     for (const auto& button : created) window->AddControl(button.get());
 
@@ -121,7 +176,7 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16
     // Buttons first, then the labels, then the window, as they were made.
     created.clear();
     titleLabel.reset();
-    messageLabel.reset();
+    messageLabels.clear();
     window.reset();
     return dialog.result;
 }

@@ -1,19 +1,22 @@
 #include "todo.h"
 
 #include <zavlin/dialogs/message_box.h>
+#include <zavlin/platform/console.h>
 #include <zavlin/screen/colors.h>
 
 #include <string>
 
 using namespace Zavlin;
 using namespace Zavlin::Colors;
-using Zavlin::Controls::CheckBox;
 
 namespace {
 
 constexpr uint16_t kListColor = Attribute(kWhite, kBlue);
 constexpr uint16_t kFocusColor = Attribute(kBlack, kBrightCyan);
 constexpr uint32_t kFirstItemRow = 5;
+// The rows of the list on an 80 x 25 console, down to the row above the frame; a longer list
+// scrolls.
+constexpr uint32_t kListRows = 19;
 
 std::u16string Number(size_t n) {
     std::u16string out;
@@ -21,7 +24,37 @@ std::u16string Number(size_t n) {
     return out;
 }
 
+std::u16string Shown(const TodoItem& item) { return (item.done ? u"[X] " : u"[ ] ") + item.text; }
+
 }  // namespace
+
+void TodoList::HandleKey(short key) {
+    if (key == Console::kVkSpace && IsEnabled() && GetSelectedIndex() != kNoSelection) {
+        TodoItem& item = items[static_cast<size_t>(GetSelectedIndex())];
+        item.done = !item.done;
+        Refill();
+        onEdit.Raise();
+        return;
+    }
+    ListBox::HandleKey(key);
+}
+
+bool TodoList::HandleEvent(const InputEvent& event) {
+    if (event.kind == InputKind::Key && event.Is(Console::kVkDelete) && IsEnabled() &&
+        GetSelectedIndex() != kNoSelection) {
+        const auto index = static_cast<size_t>(GetSelectedIndex());
+        items.erase(items.begin() + static_cast<ptrdiff_t>(index));
+        Refill();  // the selection stays on the item that followed, or the new last one
+        onEdit.Raise();
+        return true;
+    }
+    return ListBox::HandleEvent(event);
+}
+
+void TodoList::Refill() {
+    // The rows are made from the items as they are drawn; the selection and the scroll stay.
+    SetItemSource(items.size(), [this](size_t index) { return Shown(items[index]); });
+}
 
 TodoApp::TodoApp(Application& application)
     : app(application), mainWindow(&application), aboutWindow(&application) {
@@ -58,12 +91,18 @@ TodoApp::TodoApp(Application& application)
     status.SetPosition(3, 3);
     status.SetColor(Attribute(kGray, kBlue));
     UpdateStatus();
+    list.SetPosition(3, kFirstItemRow);
+    list.SetSize(kListRows, 60);
+    list.SetColor(kListColor);
+    list.SetFocusColor(kFocusColor);
+    list.onEdit.AddHandler([this](Component*) { UpdateStatus(); });
 
-    // Tab order: the bar, the edit box, then the items as they are added (labels are passed over).
+    // Tab order: the bar, the edit box, the list (labels are passed over).
     mainWindow.AddControl(&bar);
     mainWindow.AddControl(&newItemLabel);
     mainWindow.AddControl(&newItemBox);
     mainWindow.AddControl(&status);
+    mainWindow.AddControl(&list);
     app.AddWindow(&mainWindow);
 
     aboutWindow.SetCentered(true);
@@ -85,25 +124,22 @@ TodoApp::TodoApp(Application& application)
 
 size_t TodoApp::DoneCount() const {
     size_t done = 0;
-    for (const auto& item : items) done += item->IsChecked() ? 1 : 0;
+    for (const TodoItem& item : items) done += item.done ? 1 : 0;
     return done;
 }
 
 void TodoApp::AddItem(const std::u16string& text) {
-    if (text.empty() || items.size() >= kMaxItems) return;
-    auto item = std::make_unique<CheckBox>(text);
-    item->SetPosition(5, kFirstItemRow + static_cast<uint32_t>(items.size()));
-    item->SetColor(kListColor);
-    item->SetFocusColor(kFocusColor);
-    item->onChange.AddHandler([this](Component*) { UpdateStatus(); });
-    // Added while the window is shown: the next repaint draws it.
-    mainWindow.AddControl(item.get());
-    items.push_back(std::move(item));
+    if (text.empty()) return;
+    items.push_back({text, false});
+    // The list shows the new item, the last one, selected and scrolled into sight.
+    list.Refill();
+    list.SetSelectedIndex(static_cast<int64_t>(items.size()) - 1);
     UpdateStatus();
 }
 
 void TodoApp::SetAllDone(bool done) {
-    for (const auto& item : items) item->SetChecked(done);  // SetChecked raises no onChange
+    for (TodoItem& item : items) item.done = done;
+    list.Refill();
     UpdateStatus();
 }
 

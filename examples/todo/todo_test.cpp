@@ -15,7 +15,7 @@ namespace VC = Zavlin::VirtualConsole;
 // The keys, by the names of the console contract.
 namespace C = Zavlin::Console;
 constexpr int kTab = C::kVkTab, kEnter = C::kVkReturn, kSpace = C::kVkSpace, kLeft = C::kVkLeft,
-              kRight = C::kVkRight, kDown = C::kVkDown;
+              kRight = C::kVkRight, kUp = C::kVkUp, kDown = C::kVkDown, kDelete = C::kVkDelete;
 
 // The keys of one run, each handled at its own tick.
 class Keys {
@@ -31,6 +31,14 @@ class Keys {
         const std::u16string typed = text + u"\r";
         VC::TypeText(typed);
         tick += VC::MarksLeftBy(typed);
+        return *this;
+    }
+    // A key beyond the nine polled ones (Delete, say): an input event of its own tick.
+    Keys& Event(int key) {
+        C::InputEvent event;
+        event.kind = C::InputKind::Key;
+        event.virtualKey = static_cast<int16_t>(key);
+        VC::SendEvent(event, VC::Tick(++tick));
         return *this;
     }
     // Runs `look` on the toolkit's thread once the keys so far are handled, before the next one.
@@ -71,11 +79,11 @@ TEST_F(Todo, TypedTextBecomesItemsThatTick) {
     keys.Press(kTab);  // from the menu bar to the edit box
     keys.Press(kEnter).Type(u"Buy milk");
     keys.Press(kEnter).Type(u"Write docs");
-    keys.Press(kTab);    // to the bar (the status line is passed over)
-    keys.Press(kTab);    // to the first item
+    keys.Press(kTab);    // to the list (the status line is passed over), on the newest item
+    keys.Press(kUp);     // the first item
     keys.Press(kSpace);  // ticked
     keys.Then([&] { listed = Screen(); });
-    keys.Press(kTab, 3);               // second item, edit box, bar
+    keys.Press(kTab);                  // the bar
     keys.Press(kRight, 2);             // Help
     keys.Press(kEnter).Press(kEnter);  // its menu, About: the second window
     keys.Then([&] { about = Screen(); });
@@ -85,10 +93,10 @@ TEST_F(Todo, TypedTextBecomesItemsThatTick) {
     todo.Run();
 
     ASSERT_EQ(todo.Items().size(), 2u);
-    EXPECT_EQ(todo.Items()[0]->GetText(), u"Buy milk");
-    EXPECT_TRUE(todo.Items()[0]->IsChecked());
-    EXPECT_EQ(todo.Items()[1]->GetText(), u"Write docs");
-    EXPECT_FALSE(todo.Items()[1]->IsChecked());
+    EXPECT_EQ(todo.Items()[0].text, u"Buy milk");
+    EXPECT_TRUE(todo.Items()[0].done);
+    EXPECT_EQ(todo.Items()[1].text, u"Write docs");
+    EXPECT_FALSE(todo.Items()[1].done);
 
     EXPECT_TRUE(Shows(listed, u"[X] Buy milk")) << "the list after ticking";
     EXPECT_TRUE(Shows(listed, u"[ ] Write docs"));
@@ -108,7 +116,7 @@ TEST_F(Todo, NoInTheQuitConfirmationKeepsTheListOpen) {
     keys.Then([&] { afterNo = Screen(); });
     keys.Press(kTab);  // edit box
     keys.Press(kEnter).Type(u"Still here");
-    keys.Press(kTab);  // back to the bar
+    keys.Press(kTab, 2);  // the list, then back to the bar
     QuitFromTheBar(keys);
     todo.Run();
 
@@ -116,7 +124,7 @@ TEST_F(Todo, NoInTheQuitConfirmationKeepsTheListOpen) {
     EXPECT_FALSE(Shows(afterNo, u"Close the to-do list?"));
     EXPECT_TRUE(Shows(afterNo, u"Nothing to do."));
     ASSERT_EQ(todo.Items().size(), 1u);
-    EXPECT_EQ(todo.Items()[0]->GetText(), u"Still here");
+    EXPECT_EQ(todo.Items()[0].text, u"Still here");
 }
 
 TEST_F(Todo, EditMenuMarksAndUnmarksEveryItem) {
@@ -128,7 +136,7 @@ TEST_F(Todo, EditMenuMarksAndUnmarksEveryItem) {
 
     keys.Press(kTab);
     for (const char16_t* text : {u"One", u"Two", u"Three"}) keys.Press(kEnter).Type(text);
-    keys.Press(kTab);                                // bar
+    keys.Press(kTab, 2);                             // the list, the bar
     keys.Press(kRight).Press(kEnter).Press(kEnter);  // Edit, Mark all done
     keys.Then([&] {
         doneAfterMark = todo.DoneCount();
@@ -144,6 +152,40 @@ TEST_F(Todo, EditMenuMarksAndUnmarksEveryItem) {
     EXPECT_TRUE(Shows(marked, u"[X] Three"));
     EXPECT_TRUE(Shows(marked, u"3 of 3 done"));
     EXPECT_EQ(todo.DoneCount(), 0u);
+}
+
+TEST_F(Todo, DeleteRemovesTheSelectedItemAndTheListScrollsPastTheScreen) {
+    Zavlin::Application app;
+    TodoApp todo(app);
+    Keys keys;
+    std::u16string longList, afterDelete;
+
+    // 25 items in a list of 19 rows on a 25-row console: the newest is scrolled into sight.
+    keys.Press(kTab);
+    for (int i = 1; i <= 25; ++i) {
+        const std::string name = "Item " + std::to_string(100 + i);
+        keys.Press(kEnter).Type(std::u16string(name.begin(), name.end()));
+    }
+    keys.Press(kTab);  // the list, on Item 125
+    keys.Press(kSpace);
+    keys.Then([&] { longList = Screen(); });
+    keys.Press(kUp).Event(kDelete);  // Item 124 goes; Item 125 is selected in its place
+    keys.Press(kSpace);              // and unticked again
+    keys.Then([&] { afterDelete = Screen(); });
+    keys.Press(kTab);  // from the list round to the bar
+    QuitFromTheBar(keys);
+    todo.Run();
+
+    EXPECT_TRUE(Shows(longList, u"[X] Item 125")) << "the newest item, scrolled into sight";
+    EXPECT_TRUE(Shows(longList, u"[ ] Item 107"));
+    EXPECT_FALSE(Shows(longList, u"Item 106")) << "the first items scrolled out";
+    EXPECT_TRUE(Shows(longList, u"1 of 25 done"));
+    EXPECT_FALSE(Shows(afterDelete, u"Item 124"));
+    EXPECT_TRUE(Shows(afterDelete, u"[ ] Item 125"));
+    EXPECT_TRUE(Shows(afterDelete, u"0 of 24 done"));
+    ASSERT_EQ(todo.Items().size(), 24u);
+    EXPECT_EQ(todo.Items()[22].text, u"Item 123");
+    EXPECT_EQ(todo.Items()[23].text, u"Item 125");
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ TEST_F(ConsoleTest, EditBoxShowsTheEndOfItsTextThatFits) {
     };
     Window window(app.get());
     window.SetPosition(10, 2);
+    window.SetSize(20, 60);
     window.ComputeBounds(screen());
     ExpectPaints(screen(), cases, [&](const PaintCase& c) {
         EditBox box(c.text);

@@ -148,15 +148,92 @@ TEST_F(MessageBoxTest, EscapeAndTheArrowsDoNotEndTheDialog) {
               MessageBoxResult::Yes);
 }
 
-TEST_F(MessageBoxTest, ALongMessageRunsOverTheRightBorder) {
-    const std::u16string text(50, u'x');
+struct WrapCase {
+    const char* name;
+    std::u16string title, text;
+    std::vector<std::u16string> lines;  // the message as shown, from row 4
+    std::u16string shownTitle;
+    int rows;  // the box's height
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageWrap : public MessageBoxTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(MessageWrap, TheBoxGrowsDownwardsToHoldTheWrappedMessage) {
+    const auto& c = GetParam();
     VC::PressKey(kEnter, Tick(1));
     auto shot = ShotAt(Tick(1));
-    ShowMessageBox(app.get(), u"t", text, MessageBoxButtons::OK);
-    EXPECT_TRUE(SameScreen(
-        shot->picture.Row(kTop + 4),
-        Row(120, {{kLeft, 0, u"║" + Blanks(48) + u"║", kDialog}, {kLeft + 2, 0, text, 0x8F}})));
+    ShowMessageBox(app.get(), c.title, c.text, MessageBoxButtons::OK);
+
+    const std::u16string line(48, u'═');
+    ScreenImage dialog(50, c.rows, kDialog);
+    dialog.Text(0, 0, u"╔" + line + u"╗", kDialog).Text(0, c.rows - 1, u"╚" + line + u"╝", kDialog);
+    for (int r = 1; r < c.rows - 1; ++r) dialog.Put(0, r, u'║', kDialog).Put(49, r, u'║', kDialog);
+    dialog.Text(2, 2, c.shownTitle, 0x8F);
+    for (size_t i = 0; i < c.lines.size(); ++i)
+        dialog.Text(2, 4 + static_cast<int>(i), c.lines[i], 0x8F);
+    dialog.Text(20, c.rows - 2, Blanks(4) + u"OK" + Blanks(4), 0xEC);
+    const int top = (30 - c.rows) / 2;
+    EXPECT_TRUE(SameScreen(shot->picture.Band(top, c.rows),
+                           ScreenImage(120, c.rows).Overlay(kLeft, 0, dialog)));
 }
+
+std::u16string Repeat(const std::u16string& piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::vector<std::u16string> Numbered(int from, int to) {
+    std::vector<std::u16string> lines;
+    for (int i = from; i <= to; ++i) {
+        const std::string digits = std::to_string(i);
+        lines.emplace_back(digits.begin(), digits.end());
+    }
+    return lines;
+}
+
+std::u16string Joined(const std::vector<std::u16string>& lines) {
+    std::u16string out;
+    for (const auto& line : lines) out += (out.empty() ? u"" : u"\n") + line;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageBox, MessageWrap,
+    ::testing::Values(
+        WrapCase{"one_line_as_ever", u"t", u"Hello", {u"Hello"}, u"t", 10},
+        WrapCase{"a_full_line_still_fits", u"t", Repeat(u"x", 47), {Repeat(u"x", 47)}, u"t", 10},
+        WrapCase{"two_blanks_inside_a_line_stay", u"t", u"a  b", {u"a  b"}, u"t", 10},
+        WrapCase{"a_word_longer_than_a_line_is_cut",
+                 u"t",
+                 Repeat(u"x", 50),
+                 {Repeat(u"x", 47), u"xxx"},
+                 u"t",
+                 11},
+        WrapCase{"wrapped_at_the_last_blank_that_fits",
+                 u"t",
+                 Repeat(u"a", 40) + u" bbbbbb  " + Repeat(u"c", 10) + u" d",
+                 {Repeat(u"a", 40) + u" bbbbbb", Repeat(u"c", 10) + u" d"},
+                 u"t",
+                 11},
+        WrapCase{"a_blank_right_after_a_full_line",
+                 u"t",
+                 Repeat(u"a", 47) + u" b",
+                 {Repeat(u"a", 47), u"b"},
+                 u"t",
+                 11},
+        WrapCase{"line_feeds_break_lines_an_empty_one_too",
+                 u"t",
+                 u"one\ntwo\r\n\nfour",
+                 {u"one", u"two", u"", u"four"},
+                 u"t",
+                 13},
+        WrapCase{"never_taller_than_the_screen_the_rest_cut", u"t", Joined(Numbered(1, 40)),
+                 Numbered(1, 21), u"t", 30},
+        WrapCase{"a_long_title_is_cut", Repeat(u"T", 60), u"m", {u"m"}, Repeat(u"T", 47), 10}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MessageBoxTest, OnAConsoleSmallerThanTheDialogItIsClippedNotLost) {
     StartConsole({0, 0, 29, 7});  // 30 x 8: the dialog starts at the corner and is cut off

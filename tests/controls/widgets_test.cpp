@@ -41,7 +41,9 @@ class WidgetTest : public ConsoleTest {
     Window* PlacedWindow(uint32_t left, uint32_t top) {
         window = std::make_unique<Window>(app.get());
         window->SetPosition(left, top);
-        window->SetSize(20, 60);
+        // Borderless and reaching past the screen's right edge: what a control shows is cut
+        // there, by the screen, as it is by the window's own edges elsewhere.
+        window->SetSize(20, 80);
         window->ComputeBounds(screen());
         return window.get();
     }

@@ -14,6 +14,7 @@
 
 #include "demo.h"
 #include "hello.h"
+#include "settings.h"
 #include "svg.h"
 #include "todo.h"
 
@@ -23,7 +24,7 @@ namespace VC = Zavlin::VirtualConsole;
 using Zavlin::Tools::Picture;
 
 constexpr int kTab = 9, kEnter = 13, kSpace = 32, kEscape = 27;
-constexpr int kLeft = 37, kRight = 39, kDown = 40;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
 struct Shot {
     std::string name;
@@ -167,12 +168,25 @@ void ExampleRuns(std::vector<Shot>& shots) {
         run.Press(kTab);
         for (const char16_t* text : {u"Buy milk", u"Write the guide", u"Call Ada"})
             run.Press(kEnter).Type(text);
-        run.Press(kTab, 2).Press(kSpace);  // bar, first item: done
+        run.Press(kTab).Press(kUp, 2).Press(kSpace);  // the list, its first item: done
         run.Take("todo", "examples/todo: three items, the first one done");
-        run.Press(kTab, 4).Press(kRight, 2).Press(kEnter, 2);  // round to the bar, Help, About
+        run.Press(kTab).Press(kRight, 2).Press(kEnter, 2);  // round to the bar, Help, About
         run.Take("todo-about", "examples/todo: the About window");
         run.Press(kEnter).Press(kRight).Press(kEnter, 3);  // Close; File, Quit, Yes
         todo.Run();
+    }
+    {
+        Start();
+        Zavlin::Application app;
+        SettingsApp settings(app);
+        Run run(shots);
+        run.Press(kEnter).Type(u"Ada").Press(kTab).Press(kEnter).Type(u"0");  // port 80800
+        run.Press(kTab).Press(kDown).Press(kTab).Press(kSpace);  // UDP, Connect at start
+        run.Take("settings", "examples/settings: the form filled in");
+        run.Press(kTab, 2).Press(kEnter);  // OK
+        run.Take("settings-fault", "examples/settings: a port out of range");
+        run.Press(kEnter).Press(kTab, 5).Press(kEnter);  // the box's OK; round to Cancel
+        settings.Run();
     }
 }
 

@@ -3,6 +3,7 @@
 /// cell; the window sets `window` before every Draw.
 #pragma once
 
+#include <zavlin/components/box.h>
 #include <zavlin/components/component.h>
 
 #include <cstdint>
@@ -12,6 +13,16 @@ namespace Zavlin {
 
 class Window;
 class Control;
+
+/// The cells k of a run, from `first` up to but not including `end`, that may be drawn.
+struct CellRun {
+    /// The first cell that may be drawn.
+    uint32_t first = 0;
+    /// The cell after the last one that may be drawn; no cell when it is not past `first`.
+    uint32_t end = 0;
+    /// Whether cell k may be drawn.
+    bool Contains(uint64_t k) const { return k >= first && k < end; }
+};
 
 /// Something that lists controls without owning them: a window its controls, a menu or a menu bar
 /// its items, a menu item its sub-menu. A control destroyed while it is listed tells each of its
@@ -92,6 +103,11 @@ class Control : public Component {
     virtual bool CapturesMouse() const { return false; }
     /// Whether the screen cell (x, y) lies on the control, as it was last drawn.
     virtual bool HitTest(int x, int y) const;
+    /// The screen cells the control may draw on: its window's interior (the window's rectangle
+    /// less the frame when the window's border is enabled, the whole rectangle when it is not),
+    /// within the screen; the whole screen when the control has no window. Nothing of a control
+    /// is drawn outside it, so a long text never overwrites the frame or a window beside it.
+    ClipRect GetClip(const ScreenBuffer* screen) const;
 
   protected:
     /// The screen cell of the control's own (0, 0) frame of reference: the owning window's
@@ -108,6 +124,11 @@ class Control : public Component {
     /// than one that fits, and nothing wraps around into sight.
     static uint32_t VisibleCells(const ScreenBuffer* screen, uint64_t column, uint64_t row,
                                  uint64_t count);
+    /// Which cells of a run of `count` cells, starting at screen column `column` of screen row
+    /// `row` and going right, lie inside the clip (GetClip): the controls paint these only. The
+    /// menu bar and the menus, which lie on the frame and over everything, use VisibleCells.
+    CellRun VisibleRun(const ScreenBuffer* screen, uint64_t column, uint64_t row,
+                       uint64_t count) const;
 
     /// The window the control was last drawn into.
     Window* window = nullptr;

@@ -46,6 +46,10 @@ enum class MessageBoxResult : int32_t {
     None = 7,
 };
 
+/// The box is 50 columns wide and 10 rows high for a message of one line. A longer message
+/// wraps at blanks onto more lines (a word longer than a line is cut into pieces; a line feed
+/// breaks a line too) and the box grows downwards, never taller than the screen; lines that find
+/// no room are left out. A title longer than a line is cut. Nothing is drawn over the frame.
 /// Blocks until a button is pressed. Without an application, or with a button-set code outside
 /// the six sets, nothing is shown and the result is None.
 MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16string text,

@@ -1,0 +1,57 @@
+// A settings form: a name and a port number in edit boxes, a protocol in a radio group, two
+// check boxes, OK and Cancel. OK checks the fields; on a fault a message box says what is wrong
+// and the focus goes to the field at fault, otherwise the window closes with the settings taken.
+#pragma once
+
+#include <zavlin/components/application.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/check_box.h>
+#include <zavlin/controls/edit_box.h>
+#include <zavlin/controls/label.h>
+#include <zavlin/controls/radio_group.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the form holds once OK has accepted it.
+struct Settings {
+    std::u16string name;
+    uint16_t port = 0;
+    int64_t protocol = 0;  // the index in the radio group
+    bool autoConnect = false;
+    bool keepLog = false;
+};
+
+// The port number in `text`, when it is one from 1 to 65535 written in decimal digits only.
+std::optional<uint16_t> ParsePort(const std::u16string& text);
+
+class SettingsApp {
+  public:
+    explicit SettingsApp(Zavlin::Application& application);
+
+    // Shows the form; returns when OK has accepted it or Cancel has been pressed.
+    void Run() { window.Show(); }
+
+    // The settings OK accepted; empty after Cancel.
+    const std::optional<Settings>& Accepted() const { return accepted; }
+
+  private:
+    void Ok();
+
+    Zavlin::Application& app;
+    std::optional<Settings> accepted;
+
+    Zavlin::Window window;
+    Zavlin::Controls::Label nameLabel{u"Name:"};
+    Zavlin::Controls::EditBox nameBox;
+    Zavlin::Controls::Label portLabel{u"Port:"};
+    Zavlin::Controls::EditBox portBox{u"8080"};
+    Zavlin::Controls::Label protocolLabel{u"Protocol:"};
+    Zavlin::Controls::RadioGroup protocol;
+    Zavlin::Controls::CheckBox autoConnect{u"Connect at start"};
+    Zavlin::Controls::CheckBox keepLog{u"Keep a log"};
+    Zavlin::Controls::Button ok{u"OK"};
+    Zavlin::Controls::Button cancel{u"Cancel"};
+};
