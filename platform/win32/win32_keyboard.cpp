@@ -102,8 +102,10 @@ std::optional<SMALL_RECT> VisibleWindow(bool fit) {
                                     static_cast<SHORT>(rows - 1)};
             const bool placed = (w.Left == 0 && w.Top == 0) ||
                                 ::SetConsoleWindowInfo(buffer, TRUE, &origin) != FALSE;
-            if (placed && ::SetConsoleScreenBufferSize(buffer, COORD{columns, rows}))
+            if (placed && ::SetConsoleScreenBufferSize(buffer, COORD{columns, rows})) {
+                Win32::ForgetPicture(buffer);
                 ::GetConsoleScreenBufferInfo(buffer, &info);
+            }
         }
     }
     if (opened != INVALID_HANDLE_VALUE) ::CloseHandle(opened);
@@ -213,6 +215,8 @@ bool TakeInput() {
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                // The console may have cut or moved what the buffer held.
+                if (backend.shown) Win32::ForgetPicture(backend.shown);
                 window = VisibleWindow(true);
                 // A size the console cannot tell is no resize to report.
                 if (!window) continue;
