@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -116,6 +117,45 @@ bool WriteChanges(HANDLE console, Picture& picture, const CharInfo* grid) {
     return true;
 }
 
+// Whether the process has a console at all: its active screen buffer opens.
+bool HaveConsole() {
+    const HANDLE active =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (active == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(active);
+    return true;
+}
+
+// A program started without a console (detached, or from a service) has nowhere to draw: one
+// line says so on the standard error, or to a debugger when there is no standard error, and the
+// program ends with 1, as on a POSIX system without a terminal.
+[[noreturn]] void RefuseWithoutConsole() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    const std::wstring line =
+        name + L": no console to draw in; start the program from a console window\r\n";
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    bool told = false;
+    if (error && error != INVALID_HANDLE_VALUE) {
+        const int bytes = ::WideCharToMultiByte(
+            CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+        if (bytes > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                  text.data(), bytes, nullptr, nullptr);
+        DWORD written = 0;
+        told =
+            bytes > 0 &&
+            ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+            written == text.size();
+    }
+    if (!told) ::OutputDebugStringW(line.c_str());
+    ::ExitProcess(1);
+}
+
 }  // namespace
 
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
@@ -124,7 +164,10 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
     HANDLE buffer = ::CreateConsoleScreenBuffer(
         desiredAccess, shareMode, static_cast<const SECURITY_ATTRIBUTES*>(securityAttributes),
         flags, screenBufferData);
-    if (buffer == INVALID_HANDLE_VALUE) return buffer;
+    if (buffer == INVALID_HANDLE_VALUE) {
+        if (!HaveConsole()) RefuseWithoutConsole();
+        return buffer;
+    }
     {
         // A handle closed past these calls may come back for the new buffer.
         std::lock_guard lock(pictures.mutex);

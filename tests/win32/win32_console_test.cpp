@@ -379,6 +379,47 @@ TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
     CloseHandle(shown);
 }
 
+// Started without a console, a toolkit program says so in one line on its standard error and
+// ends with 1 instead of drawing nowhere.
+TEST(ToolkitScreenBuffer, WithoutAConsoleTheProgramSaysSoAndFails) {
+    const std::wstring errors = ScratchFolder() + L"win32-test-no-console.txt";
+    SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof inheritable), nullptr, TRUE};
+    HANDLE error = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(error, INVALID_HANDLE_VALUE);
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, 0, &inheritable,
+                                 OPEN_EXISTING, 0, nullptr);
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    // This program again, running only the test that makes the toolkit's screen.
+    std::wstring commandLine =
+        L"\"" + std::wstring(path, n) + L"\" --gtest_filter=ToolkitScreenBuffer.FlushShowsTheGrid*";
+    STARTUPINFOW startup{};
+    startup.cb = static_cast<DWORD>(sizeof startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = nothing;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                        DETACHED_PROCESS, nullptr, nullptr, &startup, &process);
+    CloseHandle(error);
+    if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
+    ASSERT_TRUE(started) << "error " << GetLastError();
+    const DWORD waited = WaitForSingleObject(process.hProcess, 20000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 2);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the program without a console did not end";
+    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(ReadFileText(errors),
+              "zavlin-win32-tests.exe: no console to draw in; start the program from a console "
+              "window\r\n");
+    DeleteFileW(errors.c_str());
+}
+
 // The toolkit's whole-grid writes reach the console as the cells that changed since the last
 // one, and the console then holds exactly the grid.
 class ToolkitWrites : public ::testing::Test {
