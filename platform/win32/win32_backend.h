@@ -1,6 +1,7 @@
 // What the screen calls tell the input side of the Windows backend (win32_keyboard.cpp): which
 // screen buffer is the toolkit's, and when the console is the toolkit's and when it is given
-// back, so that the console's input modes are the toolkit's exactly while it has the console.
+// back, so that the console's input modes are the toolkit's exactly while it has the console;
+// and what the input side tells the screen calls (win32_console.cpp): a buffer resized.
 #pragma once
 
 #ifndef NOMINMAX
@@ -11,6 +12,8 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+
 namespace Zavlin::Win32 {
 
 // CreateConsoleScreenBuffer made `buffer` for the toolkit.
@@ -20,5 +23,17 @@ void BufferMade(HANDLE buffer);
 void BufferShown(HANDLE buffer);
 // CloseHandle is about to close `object`; the toolkit's shown buffer closed gives the console back.
 void BufferClosing(HANDLE object);
+
+// The console resized `buffer` or showed it again: what the screen calls remember of its cells
+// and cursor is forgotten, so the next whole grid and cursor go to the console in full.
+void ForgetPicture(HANDLE buffer);
+
+// What the screen calls have sent to the console since the program started.
+struct WriteCounts {
+    uint64_t writes = 0;       // WriteConsoleOutputW calls
+    uint64_t cells = 0;        // cells the console reported as written by them
+    uint64_t cursorCalls = 0;  // SetConsoleCursorInfo and SetConsoleCursorPosition calls
+};
+WriteCounts Counts();
 
 }  // namespace Zavlin::Win32

@@ -1,7 +1,10 @@
-// The Windows console behind platform/console.h, its screen calls: every operation is one call of
-// the Windows API with the arguments it was given, converted between our types and the Windows
-// structures. The keyboard calls are in win32_keyboard.cpp, which also hears which buffer is the
-// toolkit's and when the console is given back (win32_backend.h).
+// The Windows console behind platform/console.h, its screen calls: each operation is a call of the
+// Windows API with the arguments it was given, converted between our types and the Windows
+// structures, except two that the toolkit makes at every paint. A whole grid written from its
+// origin reaches the console as the runs of cells that changed since the last one (the console
+// keeps the picture; sending all of it costs a millisecond or two a write under wine), and a
+// cursor set as it already is makes no call. The keyboard calls are in win32_keyboard.cpp, which
+// also hears which buffer is the toolkit's and when the console is given back (win32_backend.h).
 #include <zavlin/platform/console.h>
 
 #ifndef NOMINMAX
@@ -12,8 +15,13 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/win32/win32_backend.h"
 
@@ -39,6 +47,115 @@ Coord FromWindows(COORD c) { return Coord{c.X, c.Y}; }
 SMALL_RECT ToWindows(const SmallRect& r) { return SMALL_RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 SmallRect FromWindows(const SMALL_RECT& r) { return SmallRect{r.Left, r.Top, r.Right, r.Bottom}; }
 
+bool SameCell(const CharInfo& a, const CharInfo& b) {
+    return a.Char == b.Char && a.Attributes == b.Attributes;
+}
+
+// What a screen buffer holds as far as this backend wrote it: the last whole grid, and the
+// cursor as last set. Unknown (nothing remembered) until the first write, and again after the
+// buffer was resized or made active.
+struct Picture {
+    HANDLE buffer = nullptr;
+    Coord size{0, 0};
+    std::vector<CharInfo> cells;  // empty: unknown
+    SMALL_RECT written{};         // the rectangle the console reported for the whole grid
+    std::optional<CursorInfo> cursor;
+    std::optional<Coord> position;
+};
+
+struct Pictures {
+    std::mutex mutex;
+    std::vector<Picture> list;
+    Win32::WriteCounts counts;
+
+    Picture& Of(HANDLE buffer) {
+        for (Picture& p : list)
+            if (p.buffer == buffer) return p;
+        list.push_back(Picture{});
+        list.back().buffer = buffer;
+        return list.back();
+    }
+};
+
+Pictures pictures;
+
+BOOL Write(HANDLE console, const CharInfo* grid, Coord size, Coord from, SMALL_RECT* region) {
+    const BOOL ok = ::WriteConsoleOutputW(console, reinterpret_cast<const CHAR_INFO*>(grid),
+                                          ToWindows(size), ToWindows(from), region);
+    ++pictures.counts.writes;
+    if (ok && region)
+        pictures.counts.cells += static_cast<uint64_t>(region->Right - region->Left + 1) *
+                                 static_cast<uint64_t>(region->Bottom - region->Top + 1);
+    return ok;
+}
+
+// Writes the cells of `grid` that differ from the picture, one call per run of changed cells
+// in a row; the picture takes the grid. False (the picture forgotten) when a write fails.
+bool WriteChanges(HANDLE console, Picture& picture, const CharInfo* grid) {
+    const int width = picture.size.X;
+    for (int y = 0; y < picture.size.Y; ++y) {
+        const CharInfo* row = grid + static_cast<size_t>(y) * width;
+        CharInfo* kept = picture.cells.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width;) {
+            if (SameCell(row[x], kept[x])) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < width && !SameCell(row[end], kept[end])) ++end;
+            SMALL_RECT region{static_cast<SHORT>(x), static_cast<SHORT>(y),
+                              static_cast<SHORT>(end - 1), static_cast<SHORT>(y)};
+            if (!Write(console, grid, picture.size,
+                       Coord{static_cast<int16_t>(x), static_cast<int16_t>(y)}, &region)) {
+                picture.cells.clear();
+                return false;
+            }
+            std::copy(row + x, row + end, kept + x);
+            x = end;
+        }
+    }
+    return true;
+}
+
+// Whether the process has a console at all: its active screen buffer opens.
+bool HaveConsole() {
+    const HANDLE active =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (active == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(active);
+    return true;
+}
+
+// A program started without a console (detached, or from a service) has nowhere to draw: one
+// line says so on the standard error, or to a debugger when there is no standard error, and the
+// program ends with 1, as on a POSIX system without a terminal.
+[[noreturn]] void RefuseWithoutConsole() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    const std::wstring line =
+        name + L": no console to draw in; start the program from a console window\r\n";
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    bool told = false;
+    if (error && error != INVALID_HANDLE_VALUE) {
+        const int bytes = ::WideCharToMultiByte(
+            CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+        if (bytes > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                  text.data(), bytes, nullptr, nullptr);
+        DWORD written = 0;
+        told =
+            bytes > 0 &&
+            ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+            written == text.size();
+    }
+    if (!told) ::OutputDebugStringW(line.c_str());
+    ::ExitProcess(1);
+}
+
 }  // namespace
 
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
@@ -47,18 +164,32 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
     HANDLE buffer = ::CreateConsoleScreenBuffer(
         desiredAccess, shareMode, static_cast<const SECURITY_ATTRIBUTES*>(securityAttributes),
         flags, screenBufferData);
-    if (buffer != INVALID_HANDLE_VALUE) Win32::BufferMade(buffer);
+    if (buffer == INVALID_HANDLE_VALUE) {
+        if (!HaveConsole()) RefuseWithoutConsole();
+        return buffer;
+    }
+    {
+        // A handle closed past these calls may come back for the new buffer.
+        std::lock_guard lock(pictures.mutex);
+        std::erase_if(pictures.list, [buffer](const Picture& p) { return p.buffer == buffer; });
+    }
+    Win32::BufferMade(buffer);
     return buffer;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
     if (!::SetConsoleActiveScreenBuffer(console)) return false;
+    Win32::ForgetPicture(console);
     Win32::BufferShown(console);
     return true;
 }
 
 bool CloseHandle(Handle object) {
     Win32::BufferClosing(object);
+    {
+        std::lock_guard lock(pictures.mutex);
+        std::erase_if(pictures.list, [object](const Picture& p) { return p.buffer == object; });
+    }
     return ::CloseHandle(object) != FALSE;
 }
 
@@ -86,13 +217,33 @@ bool GetConsoleCursorInfo(Handle console, CursorInfo* info) {
 }
 
 bool SetConsoleCursorInfo(Handle console, const CursorInfo* info) {
+    std::lock_guard lock(pictures.mutex);
+    Picture& picture = pictures.Of(console);
+    if (info && picture.cursor && picture.cursor->dwSize == info->dwSize &&
+        picture.cursor->bVisible == info->bVisible)
+        return true;
     CONSOLE_CURSOR_INFO windows{};
     if (info) windows = CONSOLE_CURSOR_INFO{info->dwSize, info->bVisible ? TRUE : FALSE};
-    return ::SetConsoleCursorInfo(console, info ? &windows : nullptr) != FALSE;
+    ++pictures.counts.cursorCalls;
+    const bool ok = ::SetConsoleCursorInfo(console, info ? &windows : nullptr) != FALSE;
+    if (ok && info)
+        picture.cursor = *info;
+    else
+        picture.cursor.reset();
+    return ok;
 }
 
 bool SetConsoleCursorPosition(Handle console, Coord position) {
-    return ::SetConsoleCursorPosition(console, ToWindows(position)) != FALSE;
+    std::lock_guard lock(pictures.mutex);
+    Picture& picture = pictures.Of(console);
+    if (picture.position == position) return true;
+    ++pictures.counts.cursorCalls;
+    const bool ok = ::SetConsoleCursorPosition(console, ToWindows(position)) != FALSE;
+    if (ok)
+        picture.position = position;
+    else
+        picture.position.reset();
+    return ok;
 }
 
 bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
@@ -101,14 +252,53 @@ bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
 
 bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
                          Coord bufferCoord, SmallRect* writeRegion) {
+    std::lock_guard lock(pictures.mutex);
+    Picture& picture = pictures.Of(console);
+    const bool wholeGrid = buffer && writeRegion && bufferSize.X > 0 && bufferSize.Y > 0 &&
+                           bufferCoord == Coord{0, 0} && writeRegion->Left == 0 &&
+                           writeRegion->Top == 0 && writeRegion->Right == bufferSize.X - 1 &&
+                           writeRegion->Bottom == bufferSize.Y - 1;
+    if (wholeGrid && !picture.cells.empty() && picture.size == bufferSize) {
+        if (!WriteChanges(console, picture, buffer)) return false;
+        // What the console reported for the whole grid, which it would report again.
+        *writeRegion = FromWindows(picture.written);
+        return true;
+    }
     SMALL_RECT region{};
     if (writeRegion) region = ToWindows(*writeRegion);
-    const BOOL ok = ::WriteConsoleOutputW(console, reinterpret_cast<const CHAR_INFO*>(buffer),
-                                          ToWindows(bufferSize), ToWindows(bufferCoord),
-                                          writeRegion ? &region : nullptr);
+    const BOOL ok =
+        Write(console, buffer, bufferSize, bufferCoord, writeRegion ? &region : nullptr);
     // The console reports the rectangle it actually wrote through the same argument.
     if (writeRegion && ok) *writeRegion = FromWindows(region);
+    // Any other write leaves the picture unknown until the next whole grid.
+    picture.cells.clear();
+    if (wholeGrid && ok) {
+        picture.size = bufferSize;
+        picture.cells.assign(buffer, buffer + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
+        picture.written = region;
+    }
     return ok != FALSE;
 }
 
 }  // namespace Zavlin::Console
+
+namespace Zavlin::Win32 {
+
+using Console::pictures;
+
+void ForgetPicture(HANDLE buffer) {
+    std::lock_guard lock(pictures.mutex);
+    for (Console::Picture& p : pictures.list) {
+        if (p.buffer != buffer) continue;
+        p.cells.clear();
+        p.cursor.reset();
+        p.position.reset();
+    }
+}
+
+WriteCounts Counts() {
+    std::lock_guard lock(pictures.mutex);
+    return pictures.counts;
+}
+
+}  // namespace Zavlin::Win32

@@ -4,7 +4,11 @@
 // counts. Sleep waits on the console's input handle, so that input ends it at once. The key-state
 // queries, the character reads, the events and the flush are answered from the queue. While the
 // toolkit has the console its input modes are the toolkit's; the modes the console had come back
-// when the toolkit's screen buffer is given back, and at exit.
+// when the toolkit's screen buffer is given back, and at exit. The buffer the console showed
+// before the toolkit's is remembered, and the standard output's handle is that buffer, so giving
+// the console back shows it again whatever the standard output is. Ctrl+C, Ctrl+Break, the
+// console window closed, a logoff or a shutdown end the program as before, but with the console
+// given back first (the buffer shown before, its modes, its cursor).
 #include <zavlin/platform/console.h>
 
 #ifndef NOMINMAX
@@ -73,6 +77,8 @@ struct Backend {
     DWORD savedInputMode = 0;
     HANDLE output = INVALID_HANDLE_VALUE;  // the standard output, when it is a console buffer
     DWORD savedOutputMode = 0;
+    // The screen buffer the console showed before the toolkit's first one, kept open.
+    HANDLE original = INVALID_HANDLE_VALUE;
 };
 
 Backend backend;
@@ -102,8 +108,10 @@ std::optional<SMALL_RECT> VisibleWindow(bool fit) {
                                     static_cast<SHORT>(rows - 1)};
             const bool placed = (w.Left == 0 && w.Top == 0) ||
                                 ::SetConsoleWindowInfo(buffer, TRUE, &origin) != FALSE;
-            if (placed && ::SetConsoleScreenBufferSize(buffer, COORD{columns, rows}))
+            if (placed && ::SetConsoleScreenBufferSize(buffer, COORD{columns, rows})) {
+                Win32::ForgetPicture(buffer);
                 ::GetConsoleScreenBufferInfo(buffer, &info);
+            }
         }
     }
     if (opened != INVALID_HANDLE_VALUE) ::CloseHandle(opened);
@@ -130,6 +138,62 @@ void GiveConsoleBack() {
 void RestoreAtExit() {
     std::lock_guard lock(backend.mutex);
     GiveConsoleBack();
+}
+
+// The buffer the console shows now: the standard output when it is a console buffer, or the
+// console's active buffer opened as CONOUT$. None without a console.
+HANDLE ActiveBuffer() {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (output && output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode)) {
+        HANDLE own = INVALID_HANDLE_VALUE;
+        const HANDLE process = ::GetCurrentProcess();
+        // A handle of our own, so that the program closing its standard output leaves it open.
+        if (::DuplicateHandle(process, output, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            return own;
+    }
+    return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Takes the mutex within a bound: a control event may come while a thread that holds it is
+// stopped for good (the console window closed), and the console is given back all the same.
+bool LockForAWhile() {
+    for (int i = 0; i < 100; ++i) {
+        if (backend.mutex.try_lock()) return true;
+        ::Sleep(5);
+    }
+    return false;
+}
+
+// A control event that ends the process: the console is given back first.
+BOOL WINAPI OnControlEvent(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            break;
+        default:
+            return FALSE;
+    }
+    const bool locked = LockForAWhile();
+    if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
+        ::SetConsoleActiveScreenBuffer(backend.original)) {
+        backend.shown = nullptr;
+        CONSOLE_CURSOR_INFO cursor{};
+        if (::GetConsoleCursorInfo(backend.original, &cursor) && !cursor.bVisible) {
+            cursor.bVisible = TRUE;
+            ::SetConsoleCursorInfo(backend.original, &cursor);
+        }
+    }
+    GiveConsoleBack();
+    if (locked) backend.mutex.unlock();
+    // Ended as the default handler ends a console program on Ctrl+C and Ctrl+Break; the other
+    // events end it when the handlers return.
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::ExitProcess(STATUS_CONTROL_C_EXIT);
+    return FALSE;
 }
 
 // The console's input, opened on first use as the console itself (CONIN$), whatever the
@@ -165,6 +229,8 @@ void TakeConsole() {
     }
     static const bool registered = std::atexit(RestoreAtExit) == 0;
     (void)registered;
+    static const bool handling = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != FALSE;
+    (void)handling;
     backend.modes = Modes::Toolkit;
 }
 
@@ -213,6 +279,8 @@ bool TakeInput() {
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                // The console may have cut or moved what the buffer held.
+                if (backend.shown) Win32::ForgetPicture(backend.shown);
                 window = VisibleWindow(true);
                 // A size the console cannot tell is no resize to report.
                 if (!window) continue;
@@ -310,7 +378,14 @@ int16_t GetAsyncKeyState(int virtualKey) {
     return backend.keys.Query(virtualKey) ? 1 : 0;
 }
 
-Handle GetStdHandle(uint32_t which) { return ::GetStdHandle(which); }
+Handle GetStdHandle(uint32_t which) {
+    if (which == kStdOutputHandle) {
+        std::lock_guard lock(backend.mutex);
+        // The buffer to give the console back to: the one shown before the toolkit's.
+        if (backend.original != INVALID_HANDLE_VALUE) return backend.original;
+    }
+    return ::GetStdHandle(which);
+}
 
 bool FlushConsoleInputBuffer(Handle) {
     // What the console still holds came after every press taken from it, so it stays.
@@ -372,6 +447,9 @@ using Console::backend;
 
 void BufferMade(HANDLE buffer) {
     std::lock_guard lock(backend.mutex);
+    // Made, not yet shown: the console still shows the buffer to give it back to.
+    if (backend.original == INVALID_HANDLE_VALUE && backend.made.empty())
+        backend.original = Console::ActiveBuffer();
     backend.made.push_back(buffer);
 }
 

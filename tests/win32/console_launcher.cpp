@@ -7,6 +7,9 @@
 //   dump.request   while this file exists, the launcher runs zavlin-console-reader (from its own
 //                  folder) into screen.txt and then deletes the request
 //   exit-code      the program's exit code, written when it has ended
+//   hold           while this file exists after the program has ended (60 s at most), the
+//                  launcher keeps the console open and serves dump requests, so that the screen
+//                  the program left can be read
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -86,7 +89,14 @@ void DumpScreen(const std::wstring& reader, const std::wstring& control) {
 
 }  // namespace
 
+// Ctrl+C and Ctrl+Break are for the program: the launcher stays to report how it ended. (A
+// handler, unlike ignoring them, is not passed on to the program.)
+static BOOL WINAPI KeepRunning(DWORD event) {
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    SetConsoleCtrlHandler(KeepRunning, TRUE);
     if (argc < 3) {
         std::fprintf(stderr, "usage: zavlin-console-launcher CONTROL-DIR PROGRAM [ARGUMENT...]\n");
         return 2;
@@ -136,5 +146,10 @@ int wmain(int argc, wchar_t** argv) {
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hProcess);
     WriteText(control + L"\\exit-code", std::to_string(code) + "\n");
+    const std::wstring hold = control + L"\\hold";
+    for (int i = 0; i < 3000 && Exists(hold); ++i) {
+        if (Exists(request)) DumpScreen(reader, control);
+        Sleep(20);
+    }
     return static_cast<int>(code);
 }

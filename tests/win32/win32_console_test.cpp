@@ -11,12 +11,14 @@
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console_keys.h"
+#include "platform/win32/win32_backend.h"
 #include "support/utf8.h"
 
 namespace Zavlin::Testing {
@@ -251,6 +253,46 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"RegionPastTheBottomRightCorner", -3, -2, 9, 8, 0, 0, 9, 8, 3, 2}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// A buffer shown again may hold what others wrote: the next whole grid goes to it in full.
+TEST_F(ConsoleBuffer, AWholeGridAfterTheBufferWasShownAgainGoesWhole) {
+    auto grid = SampleGrid(Width(), Height());
+    const C::Coord size{Width(), Height()};
+    const auto writeGrid = [&] {
+        const Win32::WriteCounts before = Win32::Counts();
+        C::SmallRect region{0, 0, static_cast<int16_t>(Width() - 1),
+                            static_cast<int16_t>(Height() - 1)};
+        EXPECT_TRUE(C::WriteConsoleOutputW(buffer, grid.data(), size, {0, 0}, &region));
+        EXPECT_EQ(region.Right, Width() - 1);
+        EXPECT_EQ(region.Bottom, Height() - 1);
+        return Win32::Counts().cells - before.cells;
+    };
+    const uint64_t whole = static_cast<uint64_t>(Width()) * Height();
+    EXPECT_EQ(writeGrid(), whole);
+    grid[7].Attributes ^= 0x10;
+    EXPECT_EQ(writeGrid(), 1u);
+
+    HANDLE other = C::CreateConsoleScreenBuffer(C::kGenericRead | C::kGenericWrite,
+                                                C::kFileShareRead | C::kFileShareWrite, nullptr,
+                                                C::kConsoleTextmodeBuffer, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(other));
+    // Written past the backend while hidden.
+    const std::vector<CHAR_INFO> stray(8, CHAR_INFO{{L'?'}, 0x4F});
+    SMALL_RECT strayRegion{0, 0, 7, 0};
+    ASSERT_TRUE(
+        ::WriteConsoleOutputW(buffer, stray.data(), COORD{8, 1}, COORD{0, 0}, &strayRegion));
+    ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(buffer));
+    CloseHandle(other);
+    grid[9].Char = u'#';
+    EXPECT_EQ(writeGrid(), whole);
+    const auto cells = ReadBack(buffer, SMALL_RECT{0, 0, static_cast<SHORT>(Width() - 1),
+                                                   static_cast<SHORT>(Height() - 1)});
+    for (size_t i = 0; i < grid.size(); ++i) {
+        ASSERT_EQ(int{cells[i].Char.UnicodeChar}, int{grid[i].Char}) << "cell " << i;
+        ASSERT_EQ(cells[i].Attributes & 0xFF, grid[i].Attributes) << "cell " << i;
+    }
+}
+
 struct CursorCase {
     uint32_t size;
     bool visible;
@@ -335,6 +377,200 @@ TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
     EXPECT_EQ(info.dwCursorPosition.X, 4);
     EXPECT_EQ(info.dwCursorPosition.Y, 2);
     CloseHandle(shown);
+}
+
+// Started without a console, a toolkit program says so in one line on its standard error and
+// ends with 1 instead of drawing nowhere.
+TEST(ToolkitScreenBuffer, WithoutAConsoleTheProgramSaysSoAndFails) {
+    const std::wstring errors = ScratchFolder() + L"win32-test-no-console.txt";
+    SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof inheritable), nullptr, TRUE};
+    HANDLE error = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(error, INVALID_HANDLE_VALUE);
+    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, 0, &inheritable,
+                                 OPEN_EXISTING, 0, nullptr);
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    // This program again, running only the test that makes the toolkit's screen.
+    std::wstring commandLine =
+        L"\"" + std::wstring(path, n) + L"\" --gtest_filter=ToolkitScreenBuffer.FlushShowsTheGrid*";
+    STARTUPINFOW startup{};
+    startup.cb = static_cast<DWORD>(sizeof startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = nothing;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                        DETACHED_PROCESS, nullptr, nullptr, &startup, &process);
+    CloseHandle(error);
+    if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
+    ASSERT_TRUE(started) << "error " << GetLastError();
+    const DWORD waited = WaitForSingleObject(process.hProcess, 20000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 2);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the program without a console did not end";
+    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(ReadFileText(errors),
+              "zavlin-win32-tests.exe: no console to draw in; start the program from a console "
+              "window\r\n");
+    DeleteFileW(errors.c_str());
+}
+
+// The toolkit's whole-grid writes reach the console as the cells that changed since the last
+// one, and the console then holds exactly the grid.
+class ToolkitWrites : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        screen = std::make_unique<ScreenBuffer>(0, 0);
+        shown = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(shown, INVALID_HANDLE_VALUE);
+        width = screen->GetGridWidth();
+        height = screen->GetGridHeight();
+        ASSERT_GE(width, 40);
+        ASSERT_GE(height, 10);
+        // A window with a menu bar and an open menu, its second item highlighted.
+        screen->Fill(0, 0, width, height, 0x1E, u'░');
+        screen->Fill(0, 0, width, 1, 0x70, u' ');
+        const std::u16string bar = u" Soubor  Zobrazit  Možnosti";
+        for (size_t i = 0; i < bar.size(); ++i)
+            screen->WriteCell(static_cast<int>(i), 0, 0x70, bar[i]);
+        screen->Fill(1, 1, 16, 6, 0x70, u'│');
+        screen->Fill(2, 3, 14, 1, 0x2F, u'x');
+        Flush();
+    }
+    void TearDown() override {
+        if (shown != INVALID_HANDLE_VALUE) CloseHandle(shown);
+    }
+    // A flush; what it sent.
+    Win32::WriteCounts Flush() {
+        const Win32::WriteCounts before = Win32::Counts();
+        screen->Flush();
+        const Win32::WriteCounts after = Win32::Counts();
+        return {after.writes - before.writes, after.cells - before.cells,
+                after.cursorCalls - before.cursorCalls};
+    }
+    uint64_t WholeGrid() const { return static_cast<uint64_t>(width) * height; }
+    // Every cell of the console's buffer equals the grid.
+    void ExpectConsoleHoldsTheGrid() {
+        const auto cells = ReadBack(
+            shown, SMALL_RECT{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)});
+        const C::CharInfo* grid = screen->GetCells();
+        int wrong = 0;
+        for (int i = 0; i < width * height; ++i) {
+            const bool same = cells[i].Char.UnicodeChar == grid[i].Char &&
+                              (cells[i].Attributes & 0xFF) == grid[i].Attributes;
+            if (!same && ++wrong <= 5)
+                ADD_FAILURE() << "cell " << i % width << "," << i / width << " holds "
+                              << int{cells[i].Char.UnicodeChar} << "/" << cells[i].Attributes
+                              << ", the grid " << int{grid[i].Char} << "/" << grid[i].Attributes;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    std::unique_ptr<ScreenBuffer> screen;
+    HANDLE shown = INVALID_HANDLE_VALUE;
+    int width = 0, height = 0;
+};
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(ScreenBuffer&)> change;
+    // Expected calls and cells; negative: the grid's height, the grid's cells.
+    int64_t writes, cells;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolkitChanges : public ToolkitWrites, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ToolkitChanges, ReachTheConsoleAsTheChangedRunsOnly) {
+    const ChangeCase& c = GetParam();
+    c.change(*screen);
+    const Win32::WriteCounts sent = Flush();
+    EXPECT_EQ(sent.writes, c.writes >= 0 ? static_cast<uint64_t>(c.writes) : height);
+    EXPECT_EQ(sent.cells, c.cells >= 0 ? static_cast<uint64_t>(c.cells) : WholeGrid());
+    ExpectConsoleHoldsTheGrid();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolkitChanges,
+    ::testing::Values(
+        // The highlight moves from the second item to the third: two runs of 14 cells.
+        ChangeCase{"MenuMove",
+                   [](ScreenBuffer& s) {
+                       s.Fill(2, 3, 14, 1, 0x70, u'x');
+                       s.Fill(2, 4, 14, 1, 0x2F, u'x');
+                   },
+                   2, 28},
+        ChangeCase{"RepaintedAsItWas", [](ScreenBuffer& s) { s.Fill(2, 3, 14, 1, 0x2F, u'x'); }, 0,
+                   0},
+        ChangeCase{"OnlyTheAttribute", [](ScreenBuffer& s) { s.WriteCell(1, 0, 0x7C, u'S'); }, 1,
+                   1},
+        ChangeCase{"OnlyTheCharacter", [](ScreenBuffer& s) { s.WriteCell(30, 8, 0x1E, u'ž'); }, 1,
+                   1},
+        ChangeCase{"TwoRunsInARowAndOneAtItsEnd",
+                   [](ScreenBuffer& s) {
+                       s.Fill(20, 7, 3, 1, 0x4F, u'a');
+                       s.Fill(25, 7, 2, 1, 0x4F, u'b');
+                       s.WriteCell(static_cast<int>(s.GetGridWidth()) - 1, 7, 0x4F, u'c');
+                   },
+                   3, 6},
+        ChangeCase{"LastCell",
+                   [](ScreenBuffer& s) {
+                       s.WriteCell(s.GetGridWidth() - 1, s.GetGridHeight() - 1, 0x07, u'#');
+                   },
+                   1, 1},
+        ChangeCase{
+            "EveryCell",
+            [](ScreenBuffer& s) { s.Fill(0, 0, s.GetGridWidth(), s.GetGridHeight(), 0x5A, u'Z'); },
+            -1, -1}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(ToolkitWrites, AGridOfAnotherSizeGoesWhole) {
+    // A grid of another size is written whole, and its changes after it only.
+    screen->Resize(static_cast<uint32_t>(width - 3), static_cast<uint32_t>(height - 2));
+    width -= 3;
+    height -= 2;
+    screen->Fill(0, 0, width, height, 0x3B, u'r');
+    Win32::WriteCounts sent = Flush();
+    EXPECT_EQ(sent.writes, 1u);
+    EXPECT_EQ(sent.cells, WholeGrid());
+    screen->WriteCell(4, 4, 0x3C, u'R');
+    sent = Flush();
+    EXPECT_EQ(sent.writes, 1u);
+    EXPECT_EQ(sent.cells, 1u);
+    ExpectConsoleHoldsTheGrid();
+}
+
+TEST_F(ToolkitWrites, TheCursorIsSetOnlyWhenItChanges) {
+    struct Step {
+        int16_t x, y;
+        bool visible;
+        uint64_t calls;
+    };
+    // The first sets both; then the position, the visibility, or nothing.
+    const Step steps[] = {{4, 2, true, 2},  {4, 2, true, 0},  {5, 2, true, 1},
+                          {5, 2, false, 1}, {5, 2, false, 0}, {0, 0, true, 2}};
+    // The cursor was hidden by the ScreenBuffer's construction; its position never set.
+    uint64_t before = Win32::Counts().cursorCalls;
+    for (const Step& step : steps) {
+        screen->SetCursor(step.x, step.y, step.visible);
+        const uint64_t calls = Win32::Counts().cursorCalls - before;
+        before += calls;
+        EXPECT_EQ(calls, step.calls) << step.x << "," << step.y << " " << step.visible;
+        CONSOLE_CURSOR_INFO cursor{};
+        ASSERT_TRUE(::GetConsoleCursorInfo(shown, &cursor));
+        EXPECT_EQ(cursor.bVisible != FALSE, step.visible);
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        ASSERT_TRUE(::GetConsoleScreenBufferInfo(shown, &info));
+        EXPECT_EQ(info.dwCursorPosition.X, step.x);
+        EXPECT_EQ(info.dwCursorPosition.Y, step.y);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
                                              "type TEXT", "mouse X Y COLUMNS ROWS BUTTON..."
                                              in CONTROL\keys.request)
     wine_console.py demo LAUNCHER DEMO       the demonstration program, end to end
+    wine_console.py interrupt LAUNCHER DEMO KEY
+                                             the demonstration program ended by KEY (ctrl+c,
+                                             ctrl+Break): it ends as a console program ends on
+                                             it, and leaves the console's own screen shown
 
 The program runs under zavlin-console-launcher, which shares the console with it, dumps the
 screen on request (through zavlin-console-reader) and records the exit code; the files meet in
@@ -465,9 +469,50 @@ def progress(launcher, program):
         session.close()
 
 
+# The exit code of a console program ended by Ctrl+C or Ctrl+Break (STATUS_CONTROL_C_EXIT).
+CONTROL_C_EXIT = 0xC000013A
+
+
+def interrupt(launcher, program, key):
+    from demo_scenario import shows
+    session = Session(launcher, program)
+    # The launcher keeps the console after the program, for the screen it left.
+    hold = session.path("hold")
+    open(hold, "w").close()
+    try:
+        session.find_window()
+        session.expect(shows("Zadejte text:"), "the demo's main window")
+        session.activate()
+        session.key(key)
+        wait_until(lambda: os.path.exists(session.path("exit-code")), 20,
+                   f"the demo to end on {key}")
+        code = open(session.path("exit-code")).read().strip()
+        if code != str(CONTROL_C_EXIT):
+            raise Failure(f"exit code {code}, expected {CONTROL_C_EXIT} as without the toolkit")
+        screen = session.dump()
+        log(f"after {key}: window {screen.window}, cursor visible {screen.cursor_visible}")
+        if screen.contains("Zadejte text:") or screen.contains("Soubor"):
+            raise Failure("the console still shows the ended program's screen buffer")
+        if not screen.cursor_visible:
+            raise Failure("the console's cursor is left hidden")
+        os.remove(hold)
+        status, _ = session.wait_exit(30)
+        log(f"{key} ended the demo: exit code {code}, the console given back")
+        return 0
+    except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
 def main(argv):
-    modes = ("backend", "demo", "progress")
-    if len(argv) < 4 or argv[1] not in modes or (argv[1] != "backend" and len(argv) > 4):
+    modes = ("backend", "demo", "progress", "interrupt")
+    arguments = {"demo": 4, "progress": 4, "interrupt": 5}
+    if len(argv) < 4 or argv[1] not in modes or (argv[1] != "backend" and
+                                                  len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
         return 2
     missing = [tool for tool in ("wine", "wineconsole", "xdotool", "xmodmap")
@@ -483,7 +528,8 @@ def main(argv):
     try:
         configure_console()
         bind_extra_keys()
-        return {"backend": backend, "demo": demo, "progress": progress}[argv[1]](*argv[2:])
+        modes = {"backend": backend, "demo": demo, "progress": progress, "interrupt": interrupt}
+        return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)
         return 1
