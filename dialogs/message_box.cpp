@@ -107,7 +107,7 @@ std::vector<std::u16string> WrapLines(std::u16string_view text, size_t cells) {
 
 }  // namespace
 
-MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16string text,
+MessageBoxResult ShowMessageBox(Application* app, std::u16string title, const std::u16string& text,
                                 MessageBoxButtons buttons) {
     if (!app) return MessageBoxResult::None;
     // An unknown set has no button to end the dialog with, so it is not shown at all.

@@ -52,7 +52,7 @@ enum class MessageBoxResult : int32_t {
 /// no room are left out. A title longer than a line is cut. Nothing is drawn over the frame.
 /// Blocks until a button is pressed. Without an application, or with a button-set code outside
 /// the six sets, nothing is shown and the result is None.
-MessageBoxResult ShowMessageBox(Application* app, std::u16string title, std::u16string text,
+MessageBoxResult ShowMessageBox(Application* app, std::u16string title, const std::u16string& text,
                                 MessageBoxButtons buttons);
 
 }  // namespace Zavlin
