@@ -87,7 +87,8 @@ bool Application::RunPending() {
     {
         std::lock_guard lock(pendingMutex);
         work.swap(posted);
-        const uint64_t now = Console::GetTickCount64();
+        // The clock is read only when there is a timer to compare it with.
+        const uint64_t now = timers.empty() ? 0 : Console::GetTickCount64();
         for (auto& [id, timer] : timers) {
             if (timer.Due() > now) continue;
             due.push_back(id);

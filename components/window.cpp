@@ -368,15 +368,14 @@ void Window::RunLoop() {
         // Posted work and timers run on the top window's loop only.
         const bool ran = focused && application->RunPending();
         if (!*windowAlive) return;
-        const bool handled = visible && Step();
+        const bool handled = visible && Step(windowAlive);
         if (!*windowAlive) return;
         if (handled || ran || resumed.exchange(false) || screen->IsDirty()) application->Repaint();
         if (!*windowAlive) return;
     }
 }
 
-bool Window::Step() {
-    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+bool Window::Step(const std::shared_ptr<std::atomic<bool>>& windowAlive) {
     // A focus handed on is a change to show, even when no input comes.
     const bool passed = PassFocusFromHidden();
     if (!controls.empty() && controls.front()->TakesTypedInput()) {
@@ -386,8 +385,8 @@ bool Window::Step() {
         controls.front()->TakeTypedInput();
         if (!*windowAlive) return false;
     }
+    // A key that was handled may have run a handler that deleted the window: nothing after it.
     if (PollKeyboard()) return true;
-    if (!*windowAlive) return false;
     return DispatchEvent() || passed;
 }
 

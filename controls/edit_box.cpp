@@ -103,17 +103,26 @@ void EditBox::TakeTypedInput() {
     }
 }
 
+size_t EditBox::UnitsBefore(size_t at) const {
+    if (at == 0) return 0;
+    return at >= 2 && IsLowSurrogate(text[at - 1]) && IsHighSurrogate(text[at - 2]) ? 2 : 1;
+}
+
+size_t EditBox::UnitsAt(size_t at) const {
+    if (at >= text.size()) return 0;
+    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]) ? 2
+                                                                                             : 1;
+}
+
 bool EditBox::TakeUnit(int unit) {
     if (unit == kEnter) return false;
     if (unit == kBackspace) {
-        if (cursor == 0) return true;
-        // Never leave half of a surrogate pair behind.
-        const bool pair =
-            cursor >= 2 && IsLowSurrogate(text[cursor - 1]) && IsHighSurrogate(text[cursor - 2]);
-        const size_t n = pair ? 2 : 1;
-        text.erase(cursor - n, n);
-        cursor -= n;
-        Refresh();
+        // A whole character: never half of a surrogate pair.
+        if (const size_t n = UnitsBefore(cursor)) {
+            text.erase(cursor - n, n);
+            cursor -= n;
+            Refresh();
+        }
         return true;
     }
     if (unit == kTab) return true;
@@ -124,17 +133,10 @@ bool EditBox::TakeUnit(int unit) {
         size_t to = cursor;
         switch (code) {
             case Console::kScanLeft:
-                if (to > 0)
-                    to -= (to >= 2 && IsLowSurrogate(text[to - 1]) && IsHighSurrogate(text[to - 2]))
-                              ? 2
-                              : 1;
+                to -= UnitsBefore(cursor);
                 break;
             case Console::kScanRight:
-                if (to < text.size())
-                    to += (to + 1 < text.size() && IsHighSurrogate(text[to]) &&
-                           IsLowSurrogate(text[to + 1]))
-                              ? 2
-                              : 1;
+                to += UnitsAt(cursor);
                 break;
             case Console::kScanHome:
                 to = 0;
@@ -143,10 +145,8 @@ bool EditBox::TakeUnit(int unit) {
                 to = text.size();
                 break;
             case Console::kScanDelete:
-                if (cursor < text.size()) {
-                    const bool pair = cursor + 1 < text.size() && IsHighSurrogate(text[cursor]) &&
-                                      IsLowSurrogate(text[cursor + 1]);
-                    text.erase(cursor, pair ? 2 : 1);
+                if (const size_t n = UnitsAt(cursor)) {
+                    text.erase(cursor, n);
                     Refresh();
                 }
                 return true;
@@ -162,14 +162,7 @@ bool EditBox::TakeUnit(int unit) {
     if (unit < 0x20) return true;           // Escape and the other control characters are not text
     if (IsLowSurrogate(unit)) return true;  // the second half of a pair whose first half is gone
     if (IsHighSurrogate(unit)) {
-        if (!Console::KbHit()) {
-            pendingHigh = unit;  // its second half comes with the next read
-            return true;
-        }
-        const int next = Console::GetWch();
-        if (!IsLowSurrogate(next)) return TakeUnit(next);  // a broken pair: drop the lone half
-        const char16_t pair[2] = {static_cast<char16_t>(unit), static_cast<char16_t>(next)};
-        Insert({pair, 2});
+        pendingHigh = unit;  // its second half is the next unit read (TakeTypedInput pairs them)
         return true;
     }
     const char16_t one = static_cast<char16_t>(unit);

@@ -132,6 +132,12 @@ void Reset(Console::SmallRect window) {
 }
 
 void PressKey(int virtualKey, uint64_t atMs) {
+    // Any other key is an input event without modifiers: the queue passes a key event of the
+    // older form over when it is no polled key.
+    if (!Console::IsPolledKey(virtualKey)) {
+        PressKey(virtualKey, 0, atMs);
+        return;
+    }
     std::lock_guard lock(mutex);
     Input::KeyEvent event{virtualKey, {}, 0};
     if (const int scan = Console::ArrowScanCode(virtualKey)) {

@@ -5,16 +5,10 @@
 
 #include <zavlin/platform/console.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <optional>
 #include <vector>
+
+#include "platform/win32/windows_api.h"
 
 namespace Zavlin::Win32 {
 

@@ -4,15 +4,9 @@
 // and what the input side tells the screen calls (win32_console.cpp): a buffer resized.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdint>
+
+#include "platform/win32/windows_api.h"
 
 namespace Zavlin::Win32 {
 

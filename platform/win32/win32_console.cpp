@@ -7,14 +7,6 @@
 // also hears which buffer is the toolkit's and when the console is given back (win32_backend.h).
 #include <zavlin/platform/console.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
@@ -24,6 +16,7 @@
 #include <vector>
 
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/windows_api.h"
 
 namespace Zavlin::Console {
 namespace {

@@ -11,14 +11,6 @@
 // given back first (the buffer shown before, its modes, its cursor).
 #include <zavlin/platform/console.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +22,7 @@
 #include "platform/input/key_state.h"
 #include "platform/win32/record_translator.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/windows_api.h"
 
 namespace Zavlin::Console {
 namespace {

@@ -143,7 +143,7 @@ class Window : public Component, public ControlHolder {
     /// Tab (forward) or Shift+Tab (backward): one or more focus steps by the window's focus rules.
     void MoveFocus(Rotation direction = Rotation::Forward);
     /// One step of the loop: the typed text of an open edit, or the poll; then an event.
-    bool Step();
+    bool Step(const std::shared_ptr<std::atomic<bool>>& windowAlive);
     /// A focused control that has been hidden passes the focus on; true when another took it.
     bool PassFocusFromHidden();
     bool HandleMouse(const InputEvent& event);

@@ -81,6 +81,9 @@ class EditBox : public Control {
     ScreenBuffer* screen = nullptr;  // where the box was last drawn
 
     void StartInput(ScreenBuffer* target, uint32_t left, uint32_t top);
+    // How many units the character before `at`, and the one at `at`, take (0 at either end).
+    size_t UnitsBefore(size_t at) const;
+    size_t UnitsAt(size_t at) const;
     // One typed unit; false when it was the Enter that ends the typing.
     bool TakeUnit(int unit);
     void Insert(std::u16string_view units);

@@ -50,7 +50,7 @@ void Reset(Console::SmallRect window = {0, 0, 79, 24});
 /// Scripts a press of `virtualKey` at virtual time `atMs`. A press at time t enters the key queue
 /// at t with the character the key types (Enter, Tab, Space, Backspace, Escape their code; an
 /// arrow the prefix 0 and its scan code); presses at one time arrive in the order they were
-/// scripted.
+/// scripted. Any other key (Delete, F10, a letter) is scripted as PressKey(virtualKey, 0, atMs).
 void PressKey(int virtualKey, uint64_t atMs);
 /// Scripts a key pressed with modifiers (Console::kModShift, kModCtrl, kModAlt) at `atMs`, as an
 /// input event: a letter ('A' to 'Z') or a digit types its character (a letter in upper case
