@@ -46,7 +46,7 @@ ScreenBuffer::ScreenBuffer(int a, int b) {
         bufferOrigin = {0, 0};
         bufferSize = {width, height};
         if (width > 0 && height > 0)
-            cells = std::make_unique<Console::CharInfo[]>(static_cast<size_t>(width) * height);
+            cells = std::make_unique<Console::CharInfo[]>(CellIndex(0, height));
     }
     Clear();
 }
@@ -67,11 +67,11 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     const int64_t bottom = std::min<int64_t>(int64_t{y} + rows, height);
     if (left >= right || top >= bottom) return;
     const auto n = static_cast<size_t>(right - left);
-    Console::CharInfo* first = &cells[static_cast<size_t>(top) * width + left];
+    Console::CharInfo* first = &cells[CellIndex(left, top)];
     FillCells(first, n, {character, attribute});
     // The other rows are copies of the first: one cell stored, or a row copied.
     for (int64_t r = top + 1; r < bottom; ++r) {
-        Console::CharInfo* row = &cells[static_cast<size_t>(r) * width + left];
+        Console::CharInfo* row = &cells[CellIndex(left, r)];
         if (n == 1)
             *row = *first;
         else
@@ -82,7 +82,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
 
 void ScreenBuffer::Clear() {
     if (!cells) return;
-    FillCells(cells.get(), static_cast<size_t>(width) * height, {u' ', 0});
+    FillCells(cells.get(), CellIndex(0, height), {u' ', 0});
 }
 
 uint32_t ScreenBuffer::GetWidth() const { return static_cast<uint32_t>(windowRect.Right + 1); }
@@ -113,7 +113,7 @@ void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {
     bufferSize = {width, height};
     cells.reset();
     if (width > 0 && height > 0)
-        cells = std::make_unique<Console::CharInfo[]>(static_cast<size_t>(width) * height);
+        cells = std::make_unique<Console::CharInfo[]>(CellIndex(0, height));
     Clear();
     dirty = true;
 }

@@ -27,7 +27,7 @@ class ScreenBuffer {
     /// A cell outside the grid is ignored.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
         if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
-        cells[static_cast<size_t>(y) * width + x] = {character, attribute};
+        cells[CellIndex(x, y)] = {character, attribute};
         dirty = true;
     }
     /// The same as WriteCell on every cell of the rectangle of `rows` rows and `columns` columns
@@ -71,6 +71,10 @@ class ScreenBuffer {
     uint16_t GetTextAttribute() const { return textAttribute; }
 
   private:
+    // The place of cell (x, y) in `cells`; both inside the grid.
+    size_t CellIndex(int64_t x, int64_t y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    }
     int16_t width = 0;
     int16_t height = 0;
     uint16_t textAttribute = 0;
