@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/terminal/glyph.h"
@@ -498,6 +500,9 @@ void FrameEncoder::SetTerminalSize(int columns, int rows) {
     rows_ = std::max(rows, 1);
     invalid_ = true;
     std::vector<Shown>().swap(shown_);
+    std::vector<Console::CharInfo>().swap(sent_);
+    std::vector<uint8_t>().swap(sentRows_);
+    std::vector<Shown>().swap(want_);
     head_.cursor = Cursor{};
 }
 
@@ -630,6 +635,8 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         shownWidth_ = visibleWidth;
         shownHeight_ = visibleHeight;
         shown_.assign(static_cast<size_t>(visibleWidth) * visibleHeight, cleared);
+        sent_.resize(shown_.size());
+        sentRows_.assign(static_cast<size_t>(visibleHeight), 0);
         invalid_ = false;
     }
     // A row whose every cell the terminal already shows as the cell's own unit in the cell's
@@ -648,10 +655,24 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
                 return false;
         return true;
     };
-    std::vector<Shown> want(static_cast<size_t>(visibleWidth));
-    for (int y = 0; y < visibleHeight; ++y) {
-        Shown* have = &shown_[static_cast<size_t>(y) * visibleWidth];
-        if (showsAlready(cells + static_cast<size_t>(y) * width, have)) continue;
+    // A row the same as the one last brought to the terminal needs nothing: encoding it again
+    // would find every cell it writes already shown.
+    static_assert(std::has_unique_object_representations_v<Console::CharInfo>);
+    auto sentAlready = [&](const Console::CharInfo* row, const Console::CharInfo* sent) {
+        return std::memcmp(row, sent, static_cast<size_t>(visibleWidth) * sizeof *row) == 0;
+    };
+    std::vector<Shown>& want = want_;
+    want.resize(static_cast<size_t>(visibleWidth));
+    for (int y = 0; visibleWidth > 0 && y < visibleHeight; ++y) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(visibleWidth);
+        const Console::CharInfo* grid = cells + static_cast<size_t>(y) * static_cast<size_t>(width);
+        Console::CharInfo* sent = &sent_[at];
+        uint8_t& sentRow = sentRows_[static_cast<size_t>(y)];
+        if (sentRow && sentAlready(grid, sent)) continue;
+        std::copy(grid, grid + visibleWidth, sent);
+        sentRow = 1;
+        Shown* have = &shown_[at];
+        if (showsAlready(grid, have)) continue;
         for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
         if (std::equal(want.begin(), want.end(), have)) continue;
         // The bottom-right cell of a terminal that wraps at once would scroll it.

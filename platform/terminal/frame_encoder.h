@@ -78,6 +78,11 @@ class FrameEncoder {
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     std::vector<Shown> shown_;
+    // The grid rows last brought to the terminal, in the grid's own layout, so that an unchanged
+    // row is found by comparing like with like; sentRows_[y] says whether row y is one of them.
+    std::vector<Console::CharInfo> sent_;
+    std::vector<uint8_t> sentRows_;
+    std::vector<Shown> want_;  // the row being encoded, as the terminal would show it
     Head head_;
     int terminalCursorVisible_ = 1;  // a freshly entered screen shows its cursor; -1 unknown
     bool cursorVisible_ = true;
