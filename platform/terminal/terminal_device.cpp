@@ -19,8 +19,10 @@
 namespace Zavlin::Terminal::Device {
 namespace {
 
-constexpr int kIn = STDIN_FILENO;
-constexpr int kOut = STDOUT_FILENO;
+// The terminal: standard input and output, or the controlling terminal opened for both.
+int kIn = STDIN_FILENO;
+int kOut = STDOUT_FILENO;
+int ownFd = -1;  // the controlling terminal, when the program opened it
 
 // How long a signal handler may wait for a terminal that does not take its output: a signal
 // ends the program well within a tenth of a second, whatever the terminal does.
@@ -268,26 +270,28 @@ void RestoreAtExit() {
     SayFarewell();
 }
 
-// The one line of a refusal, even when standard error is a closed pipe.
-[[noreturn]] void RefuseWith(const std::string& text) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-    std::string line = program_invocation_short_name;
-    line += ": " + text + "\n";
-    WriteAll(STDERR_FILENO, line.data(), line.size());
-    ::_exit(1);
-}
-
 }  // namespace
 
-void RequireTerminal() {
-    if (::isatty(kIn) && ::isatty(kOut)) return;
-    RefuseWith("standard input and standard output must be a terminal");
+std::string OpenTerminal() {
+    if (started.load() || ownFd >= 0) return {};
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return {};
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && ::isatty(fd)) {
+        ownFd = kIn = kOut = fd;
+        return {};
+    }
+    if (fd >= 0) ::close(fd);
+    return "no terminal to draw on: standard input and standard output are not a terminal, and "
+           "there is no controlling terminal";
 }
 
-void Refuse(const std::string& problem) { RefuseWith(problem); }
+void CloseTerminal() {
+    if (started.load() || ownFd < 0) return;
+    ::close(ownFd);
+    ownFd = -1;
+    kIn = STDIN_FILENO;
+    kOut = STDOUT_FILENO;
+}
 
 void Start() {
     if (started.exchange(true)) return;
@@ -338,14 +342,23 @@ void SetFarewell(std::string_view line) {
     farewellPending.store(!line.empty());
 }
 
-void EnterScreen() {
-    if (!rawActive.exchange(true)) ::tcsetattr(kIn, TCSAFLUSH, &rawModes);
+void EnterScreen(bool keepInput) {
+    if (!rawActive.exchange(true)) ::tcsetattr(kIn, keepInput ? TCSADRAIN : TCSAFLUSH, &rawModes);
     if (!screenActive.exchange(true)) WriteAll(kOut, enterBytes.data, enterBytes.size);
 }
 
 void Restore() {
     if (screenActive.exchange(false)) WriteAll(kOut, leaveBytes.data, leaveBytes.size);
     if (rawActive.exchange(false)) ::tcsetattr(kIn, TCSAFLUSH, &savedModes);
+}
+
+void GiveBack() {
+    if (screenActive.exchange(false)) WriteAll(kOut, leaveBytes.data, leaveBytes.size);
+    if (rawActive.exchange(false)) ::tcsetattr(kIn, TCSADRAIN, &savedModes);
+}
+
+void DiscardInput() {
+    if (started.load()) ::tcflush(kIn, TCIFLUSH);
 }
 
 Size QuerySize() {
