@@ -132,5 +132,26 @@ TEST(TerminalApp, AHandlerLendsTheTerminalToAShellThatReadsALineInCookedMode) {
     EXPECT_TRUE(Cooked(session.Modes()));
 }
 
+// A key the toolkit read before it lent the terminal is the toolkit's: typed with the Enter that
+// lends it, a Tab waits in its queue and moves the focus to Quit afterwards, and the shell reads
+// only its own line.
+TEST(TerminalApp, KeysReadBeforeTheLendStayTheToolkits) {
+    PtySession session(kProgram, {"lend"}, 80, 24);
+    ASSERT_TRUE(session.WaitForOutput("Open")) << session.Errors();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForOutput("Run")) << session.Errors();
+    const size_t lent = session.Size();
+    session.Type("\r\t");
+    ASSERT_TRUE(session.WaitForOutput("name? ", lent)) << session.Errors();
+    const size_t typed = session.Size();
+    session.Type("hi\r");
+    ASSERT_TRUE(session.WaitForOutput("got:hi\r\n", typed)) << session.Errors();
+    ASSERT_TRUE(session.WaitForOutput("back", typed)) << session.Errors();
+    session.Type("\r");
+    const int status = session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << "Enter pressed Quit: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing
