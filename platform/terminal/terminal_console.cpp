@@ -58,7 +58,7 @@ struct Backend {
     std::string input;
     Terminal::InputDecoder::Events events;  // decoded, not yet in the queue
     bool interruptAsInput = false;          // Ctrl+C is an event instead of the end
-    bool lent = false;    // the terminal was given back for a while and may be taken back
+    bool lent = false;    // given back once: taking it again keeps what was typed meanwhile
     std::string problem;  // why there is no terminal to draw on
 };
 
