@@ -4,6 +4,8 @@
 #include <zavlin/components/application.h>
 #include <zavlin/components/window.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -75,6 +77,30 @@ TEST_F(LendConsoleTest, ALendInsideALendKeepsTheConsoleLentUntilTheOuterEnds) {
     });
     EXPECT_FALSE(activeInside);
     EXPECT_FALSE(activeBetween) << "the inner lend does not take the console back";
+    EXPECT_TRUE(VC::ScreenBufferActive());
+}
+
+// Two threads lending at once: one lend at a time, and the console is back after the last.
+TEST_F(LendConsoleTest, LendsFromTwoThreadsTakeTurns) {
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    std::atomic<int> activeInside{0};
+    const auto lend = [&] {
+        for (int i = 0; i < 50; ++i) {
+            app->LendConsole([&] {
+                const int now = ++inside;
+                most = std::max(most.load(), now);
+                if (VC::ScreenBufferActive()) ++activeInside;
+                std::this_thread::yield();
+                --inside;
+            });
+        }
+    };
+    std::thread other(lend);
+    lend();
+    other.join();
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(activeInside, 0) << "given back for every lend";
     EXPECT_TRUE(VC::ScreenBufferActive());
 }
 
