@@ -119,6 +119,8 @@ TEST(TerminalApp, AHandlerLendsTheTerminalToAShellThatReadsALineInCookedMode) {
         EXPECT_NE(retaken.find(text, enter), std::string::npos) << text << " drawn again";
     vt.Feed(retaken);
     EXPECT_TRUE(vt.AlternateScreen());
+    EXPECT_FALSE(vt.CursorVisible()) << "hidden again, as the toolkit keeps it";
+    EXPECT_FALSE(vt.MouseModes().empty()) << "the reports on again";
     for (const char* text : {"Main", "Open", "Second", "back", "Quit"})
         EXPECT_TRUE(OnScreen(vt, text)) << text;
     EXPECT_FALSE(session.Modes().c_lflag & (ICANON | ECHO)) << "raw mode again";
