@@ -58,6 +58,8 @@ struct Backend {
     std::string input;
     Terminal::InputDecoder::Events events;  // decoded, not yet in the queue
     bool interruptAsInput = false;          // Ctrl+C is an event instead of the end
+    bool lent = false;    // given back once: taking it again keeps what was typed meanwhile
+    std::string problem;  // why there is no terminal to draw on
 };
 
 Backend backend;
@@ -72,17 +74,26 @@ Coord BufferSize(Device::Size s) {
 }
 
 // The first console call finds out whether there is a terminal at all, and what it can do.
-// A terminal it cannot draw on is refused before anything is sent to it.
-void EnsureStarted() {
-    if (backend.started) return;
-    Device::RequireTerminal();
+// A terminal it cannot draw on is refused before anything is sent to it: the console calls
+// then do nothing, CreateConsoleScreenBuffer gives null and the problem says why. Refused once,
+// it is looked at again only by the next CreateConsoleScreenBuffer.
+bool EnsureStarted() {
+    if (backend.started) return true;
+    if (!backend.problem.empty()) return false;
+    backend.problem = Device::OpenTerminal();
+    if (!backend.problem.empty()) return false;
     Terminal::LoadedProfile loaded = Terminal::LoadProfile(std::getenv("TERM"));
     // GNU screen (STY names its session) holds a lone Escape back while its window reports the
     // mouse, until another key comes: there the Escape key matters more.
     const char* term = std::getenv("TERM");
     if (std::getenv("STY") && term && std::strncmp(term, "screen", 6) == 0)
         loaded.profile.mouse = false;
-    if (loaded.status == Terminal::LoadedProfile::Status::Unusable) Device::Refuse(loaded.problem);
+    if (loaded.status == Terminal::LoadedProfile::Status::Unusable) {
+        Device::CloseTerminal();
+        backend.problem =
+            loaded.problem.empty() ? "this terminal cannot be drawn on" : loaded.problem;
+        return false;
+    }
     if (loaded.status == Terminal::LoadedProfile::Status::Unknown)
         Device::SetFarewell(loaded.problem);
     Device::SetScreenSequences(Terminal::EnterScreenSequence(loaded.profile),
@@ -99,6 +110,7 @@ void EnsureStarted() {
     backend.decoder = Terminal::InputDecoder(
         loaded.profile.keys, loaded.profile.utf8 ? std::string("UTF-8") : loaded.profile.codeset);
     backend.started = true;
+    return true;
 }
 
 // What is sent while the screen buffer is not the active one stays unseen, as on a console.
@@ -196,23 +208,40 @@ int WaitMs(Clock::time_point now, Clock::time_point limit, bool limited) {
 
 Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
     std::lock_guard lock(backend.mutex);
-    EnsureStarted();
-    return &screenToken;
+    if (!backend.started) backend.problem.clear();
+    return EnsureStarted() ? &screenToken : nullptr;
+}
+
+std::string GetLastConsoleError() {
+    std::lock_guard lock(backend.mutex);
+    return backend.problem;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
     std::lock_guard lock(backend.mutex);
-    EnsureStarted();
+    if (!EnsureStarted()) return false;
     if (console == &outputToken) {
-        // The terminal back to the program's ordinary output: main screen, cooked mode.
-        if (backend.active) Device::Restore();
+        // The terminal back to the program's ordinary output: main screen, cooked mode, reports
+        // off. A sequence half read is finished as it stands: its rest, if it comes, is no longer
+        // this program's to read.
+        if (backend.active) {
+            if (backend.decoder.Waiting()) {
+                backend.decoder.Expire(backend.events);
+                TakeEvents();
+            }
+            Device::GiveBack();
+            backend.lent = true;
+        }
         backend.active = false;
         return true;
     }
     if (console != &screenToken) return false;
     if (!backend.active) {
-        Device::EnterScreen();
+        // Taken back after another program had it: what was typed since is the toolkit's.
+        Device::EnterScreen(backend.lent);
         backend.active = true;
+        // The terminal may have been resized meanwhile.
+        if (Device::Signalled()) FollowResize(false);
         backend.encoder.Invalidate();
         if (backend.drawn) {
             std::string out;
@@ -227,7 +256,11 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
 bool CloseHandle(Handle object) {
     std::lock_guard lock(backend.mutex);
     if (object != &screenToken) return false;
-    if (backend.active) Device::Restore();
+    // The program's shell is not to read what was typed for the toolkit.
+    if (backend.active)
+        Device::Restore();
+    else if (backend.started)
+        Device::DiscardInput();
     backend.active = false;
     return true;
 }
@@ -279,8 +312,7 @@ bool SetConsoleTextAttribute(Handle, uint16_t attribute) {
 bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
                          SmallRect* writeRegion) {
     std::lock_guard lock(backend.mutex);
-    EnsureStarted();
-    if (!buffer || !writeRegion) return false;
+    if (!EnsureStarted() || !buffer || !writeRegion) return false;
     // A new size first, so that the write lands in the picture of that size.
     // Only when a signal came: the wake pipe is drained by the waits, not by every write.
     if (Device::Signalled()) FollowResize(false);
@@ -379,7 +411,8 @@ bool ReadInputEvent(InputEvent* event) {
 
 int GetWch() {
     std::unique_lock lock(backend.mutex);
-    EnsureStarted();
+    // Without a terminal nothing will ever be typed: the end of input, as a console gives it.
+    if (!EnsureStarted()) return 0xFFFF;
     for (;;) {
         ExpireIfDue();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;

@@ -53,6 +53,8 @@ struct State {
     bool active = false;
     int inputFlushes = 0;
     int buffers = 0;
+    std::string refusal;            // while not empty, no screen buffer is made
+    std::string problem;            // why the last one was not
     uint64_t wakesWithoutTime = 0;  // early returns in a row at one moment
     bool woken = false;             // Wake was called: the next Sleep returns at once
 };
@@ -340,6 +342,11 @@ bool ScreenBufferActive() {
     return state.active;
 }
 
+void RefuseScreenBuffer(const std::string& problem) {
+    std::lock_guard lock(mutex);
+    state.refusal = problem;
+}
+
 int InputFlushCount() {
     std::lock_guard lock(mutex);
     return state.inputFlushes;
@@ -379,8 +386,15 @@ using VirtualConsole::state;
 
 Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
     std::lock_guard lock(mutex);
+    state.problem = state.refusal;
+    if (!state.refusal.empty()) return nullptr;
     ++state.buffers;
     return &VirtualConsole::screenToken;
+}
+
+std::string GetLastConsoleError() {
+    std::lock_guard lock(mutex);
+    return state.problem;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {

@@ -118,8 +118,13 @@ bool CursorVisible();
 uint32_t CursorSize();
 /// The attribute last set with SetConsoleTextAttribute.
 uint16_t TextAttribute();
-/// Whether the toolkit's screen buffer is the active one.
+/// Whether the toolkit's screen buffer is the active one: false before it is shown, and while
+/// the console is given back (to run another program, say).
 bool ScreenBufferActive();
+/// From now on CreateConsoleScreenBuffer makes nothing and returns null, GetLastConsoleError
+/// giving `problem`, as where there is no console to draw on; an empty problem (or Reset) ends
+/// that.
+void RefuseScreenBuffer(const std::string& problem);
 /// How often the typed input was discarded.
 int InputFlushCount();
 /// The units typed or pressed that no read has taken or flush dropped.
