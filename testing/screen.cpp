@@ -1,4 +1,3 @@
-#include <zavlin/platform/virtual_console.h>
 #include <zavlin/testing/screen.h>
 #include <zavlin/testing/snapshot.h>
 
@@ -106,13 +105,6 @@ Screen::Screen(int columns, int rows, std::vector<Console::CharInfo> cells, Curs
       cursor_(cursor) {
     cells_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(rows_),
                   Console::CharInfo{u' ', 0});
-}
-
-Screen Screen::FromConsole() {
-    namespace VC = VirtualConsole;
-    const Console::Coord size = VC::PictureSize();
-    const Console::Coord at = VC::CursorPosition();
-    return Screen(size.X, size.Y, VC::Picture(), Cursor{at.X, at.Y, VC::CursorVisible()});
 }
 
 Console::CharInfo Screen::At(int x, int y) const {

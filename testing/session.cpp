@@ -66,10 +66,11 @@ void Session::End() {
     program.join();
 }
 
-void Session::Settle() {
+Session& Session::Settle() {
     if (!VC::AwaitIdle(static_cast<uint64_t>(hangTimeout.count()), [this] { return !running; }))
         Fail("the toolkit did not come to rest within " + std::to_string(hangTimeout.count()) +
              " ms of real time (a handler that blocks?)");
+    return *this;
 }
 
 void Session::Fail(const std::string& what) {

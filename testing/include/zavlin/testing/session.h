@@ -111,6 +111,9 @@ class Session {
     /// Runs `action` on the toolkit's thread now, as the program's own code would (to change a
     /// control, post work, start a timer).
     Session& Run(std::function<void()> action);
+    /// Waits until the toolkit is at rest again, no time passing: after a thread of the
+    /// program's own has posted work, say. Every step does this itself.
+    Session& Settle();
 
     // Time.
 
@@ -153,7 +156,6 @@ class Session {
     void SetHangTimeout(std::chrono::milliseconds timeout) { hangTimeout = timeout; }
 
   private:
-    void Settle();
     void Schedule(const std::function<void(uint64_t)>& script);
     [[noreturn]] void Fail(const std::string& what);
     void End();
