@@ -62,7 +62,7 @@ TEST(ProgressTest, ShowsEachChunkAsTheWorkerReportsItAndTheResultAtTheEnd) {
     pace.Run(1);  // the last chunk, and the result
     const auto end = session.Settle().GetScreen();
     const bool result = end.Shows("168 primes below 1000") && end.Shows("Close");
-    pace.Run(1, true);  // the worker ends
+    pace.Run(1, true);       // the worker ends
     session.Press("Enter");  // Close
     session.Finish();
 
@@ -87,7 +87,7 @@ TEST(ProgressTest, CancelStopsTheWorkerBeforeItsNextChunk) {
     const auto cancelled = session.Settle().GetScreen();
     const bool cancelledShown =
         cancelled.Shows("Cancelled after 53 primes") && cancelled.Shows("Close");
-    pace.Run(1, true);  // the worker ends
+    pace.Run(1, true);       // the worker ends
     session.Press("Enter");  // Close
     session.Finish();
 

@@ -50,16 +50,16 @@ TEST_F(SettingsForm, ABadPortIsReportedAndTheFocusGoesBackToIt) {
     auto program = session.Start(app, [&] { form.Run(); });
     EXPECT_SNAPSHOT(session.GetScreen(), "form");
 
-    Enter(session, "Ada");            // the name
+    Enter(session, "Ada");  // the name
     session.Press("Tab");
-    Enter(session, "0");              // the port: 80800
-    session.Press("Tab Down");        // the protocol: UDP
-    session.Press("Tab Space");       // Connect at start
-    session.Press("Tab Tab Enter");   // OK
+    Enter(session, "0");             // the port: 80800
+    session.Press("Tab Down");       // the protocol: UDP
+    session.Press("Tab Space");      // Connect at start
+    session.Press("Tab Tab Enter");  // OK
     const auto fault = session.GetScreen();
     EXPECT_SNAPSHOT(fault, "port-out-of-range");
-    session.Press("Enter");           // the message box's OK: back on the port
-    Enter(session, "\b\b\b\b\b443");  // typed into the port box, so it had the focus
+    session.Press("Enter");                  // the message box's OK: back on the port
+    Enter(session, "\b\b\b\b\b443");         // typed into the port box, so it had the focus
     session.Press("Tab Tab Tab Tab Enter");  // OK again
     session.Finish();
 
