@@ -29,6 +29,7 @@ TEST_F(Hello, GreetsTheNameTypedInAMessageBox) {
     session.WaitUntilShows("Hello, Ada!");
     EXPECT_SNAPSHOT(session.GetScreen(), "greeting");
     EXPECT_EQ(session.ShownWindows().size(), 2u) << "the message box over the window";
+    EXPECT_EQ(session.GetScreen().ColorAt(15, 9), "white on bright red") << "the message box";
     session.Press("Enter");      // its OK closes it
     session.Press("Tab Enter");  // Quit
     session.Finish();

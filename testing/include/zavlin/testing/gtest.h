@@ -16,6 +16,7 @@
 
 namespace Zavlin::Testing {
 
+/// A result as GoogleTest's assertion result, its message kept.
 inline ::testing::AssertionResult ToAssertion(const Result& result) {
     if (result) return ::testing::AssertionSuccess() << result.Message();
     return ::testing::AssertionFailure() << result.Message();
@@ -26,10 +27,13 @@ inline void PrintTo(const Screen& screen, std::ostream* os) { *os << "\n" << scr
 
 }  // namespace Zavlin::Testing
 
+/// Expects the screen to match the snapshot `name`.
 #define EXPECT_SNAPSHOT(screen, name) \
     EXPECT_TRUE(::Zavlin::Testing::ToAssertion(::Zavlin::Testing::MatchSnapshot((screen), (name))))
+/// Asserts that the screen matches the snapshot `name`.
 #define ASSERT_SNAPSHOT(screen, name) \
     ASSERT_TRUE(::Zavlin::Testing::ToAssertion(::Zavlin::Testing::MatchSnapshot((screen), (name))))
+/// Expects two screens to be the same, cell for cell.
 #define EXPECT_SCREENS_EQ(actual, expected) \
     EXPECT_TRUE(                            \
         ::Zavlin::Testing::ToAssertion(::Zavlin::Testing::CompareScreens((actual), (expected))))

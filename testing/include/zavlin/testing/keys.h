@@ -12,9 +12,11 @@
 
 namespace Zavlin::Testing {
 
+/// A key with its modifiers.
 struct Key {
-    int virtualKey = 0;
+    int virtualKey = 0;     ///< the virtual-key code (Console::kVkTab, 'A', ...)
     uint8_t modifiers = 0;  ///< Console::kModShift, kModCtrl, kModAlt
+    /// Same key, same modifiers.
     bool operator==(const Key&) const = default;
 };
 

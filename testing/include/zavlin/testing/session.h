@@ -47,16 +47,19 @@ namespace Zavlin::Testing {
 
 /// A window on the screen, as a session reports it.
 struct ShownWindow {
-    const Window* window = nullptr;
-    Area area;  ///< its frame's cells, as last drawn
+    const Window* window = nullptr;  ///< the window
+    Area area;                       ///< its frame's cells, as last drawn
 };
 
+/// A scripted session: a program run on the in-memory console, driven from the test.
 class Session {
   public:
     /// The program a session runs: ends it (closing its windows) when destroyed.
     class [[nodiscard]] Program {
       public:
+        /// The program `owner` runs.
         explicit Program(Session* owner) : session(owner) {}
+        /// Takes over the other handle's program.
         Program(Program&& other) noexcept : session(other.session) { other.session = nullptr; }
         Program(const Program&) = delete;
         Program& operator=(const Program&) = delete;
@@ -95,6 +98,7 @@ class Session {
     Session& Press(int virtualKey, uint8_t modifiers = 0);
     /// Characters typed, one key each (into an open edit box they go in as text).
     Session& Type(std::u16string_view text);
+    /// The same, for UTF-8 text.
     Session& Type(std::string_view utf8);
     /// A click (press and release) of `button` at a screen cell.
     Session& Click(int x, int y, Console::MouseButton button = Console::MouseButton::Left,
@@ -105,6 +109,7 @@ class Session {
     Session& Resize(int columns, int rows);
     /// Text pasted.
     Session& Paste(std::u16string_view text);
+    /// The same, for UTF-8 text.
     Session& Paste(std::string_view utf8);
     /// Any input event.
     Session& Send(const Console::InputEvent& event);
@@ -126,15 +131,20 @@ class Session {
     // Waits: virtual time runs, at most `within`, until the condition holds after some step of
     // the toolkit; otherwise Failure with what was awaited and the screen.
 
+    /// Until `condition` holds for the screen; `description` names it in a failure.
     Session& WaitUntil(const std::function<bool(const Screen&)>& condition,
                        std::string_view description,
                        std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// Until some row shows `text`.
     Session& WaitUntilShows(std::u16string_view text,
                             std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// The same, for UTF-8 text.
     Session& WaitUntilShows(std::string_view utf8,
                             std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// Until no row shows `text`.
     Session& WaitUntilGone(std::u16string_view text,
                            std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// The same, for UTF-8 text.
     Session& WaitUntilGone(std::string_view utf8,
                            std::chrono::milliseconds within = std::chrono::seconds(5));
 

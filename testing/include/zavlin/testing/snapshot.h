@@ -49,6 +49,7 @@ Screen LoadSnapshot(const std::string& path);
 /// Where relative snapshot names are looked up: the folder set here, else the environment's
 /// ZAVLIN_SNAPSHOT_DIR, else the working directory.
 void SetSnapshotDirectory(std::string directory);
+/// The file a snapshot name stands for (".snap" added, the directory above put before it).
 std::string SnapshotPath(std::string_view name);
 
 /// Every differing cell (up to a limit), then both screens; a pass when they are the same.
