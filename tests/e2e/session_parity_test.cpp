@@ -1,16 +1,22 @@
-// One script, two consoles: a session of keys by name and typed text is played with the testing
-// kit on the in-memory console, where it takes a picture at each stop, and then played on the
-// real program in a pseudo-terminal whose output an independent emulator (pyte) shows; at each
-// stop the terminal must show the in-memory picture, cell for cell, colours included. So a test
-// written with the kit says what a user of the terminal sees.
+// One script, two of its three consoles (tests/scripts): a session of keys by name and typed
+// text is played with the testing kit on the in-memory console, where each stop's picture must
+// be the script's snapshot file, and then on the real program in a pseudo-terminal whose output
+// an independent emulator (pyte) shows; at each stop the terminal must show the in-memory
+// picture, cell for cell, colours included. So a test written with the kit says what a user of
+// the terminal sees. (The third console, Windows under wine: tests/win32/wine_console.py.)
 #include <gtest/gtest.h>
 #include <zavlin/components/application.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/testing/keys.h>
 #include <zavlin/testing/session.h>
+#include <zavlin/testing/snapshot.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,22 +35,70 @@ namespace {
 constexpr auto kTimeout = std::chrono::seconds(20);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
-// One step: keys by name, then text typed; `stop` names a picture taken after them.
+// One step of a script (tests/scripts/README.md): keys by name, text typed, or a stop.
 struct Step {
-    const char* keys;
-    const char* text;
-    const char* stop;
+    std::string keys;
+    std::string text;
+    bool stop = false;
+    std::string what;
 };
 
 struct Script {
-    const char* name;
-    std::string program;  // the real program, for the terminal
-    int columns;
-    int rows;
-    // Builds the windows on `app` and shows them, as the program's main does.
-    std::function<void(Application&)> run;
+    std::string name;
+    std::string program;
+    int columns = 80;
+    int rows = 25;
     std::vector<Step> steps;
 };
+
+Script ReadScript(const std::string& name) {
+    Script script;
+    script.name = name;
+    std::ifstream in(std::string(ZAVLIN_SCRIPTS) + "/" + name + ".script");
+    if (!in) ADD_FAILURE() << "no script " << name;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t blank = line.find(' ');
+        const std::string word = line.substr(0, blank);
+        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (word == "program") {
+            script.program = rest;
+        } else if (word == "console") {
+            std::istringstream(rest) >> script.columns >> script.rows;
+        } else if (word == "press") {
+            script.steps.push_back({rest, "", false, ""});
+        } else if (word == "type") {
+            script.steps.push_back({"", rest, false, ""});
+        } else if (word == "stop") {
+            script.steps.push_back({"", "", true, rest});
+        } else {
+            ADD_FAILURE() << name << ": no such line: " << line;
+        }
+    }
+    return script;
+}
+
+// The program of that name: its path, and how it builds its windows and shows them on `app`.
+struct Program {
+    const char* path;
+    std::function<void(Application&)> run;
+};
+
+Program ProgramNamed(const std::string& name) {
+    if (name == "demo")
+        return {ZAVLIN_DEMO, [](Application& app) {
+                    Demo::DemoObjects* demo = Demo::BuildDemo(&app);
+                    demo->mainWindow->Show();
+                    Demo::DestroyDemo(demo);
+                }};
+    if (name == "hello") return {ZAVLIN_HELLO, [](Application& app) { HelloWindow(app).Run(); }};
+    if (name == "todo") return {ZAVLIN_TODO, [](Application& app) { TodoApp(app).Run(); }};
+    if (name == "settings")
+        return {ZAVLIN_SETTINGS, [](Application& app) { SettingsApp(app).Run(); }};
+    ADD_FAILURE() << "no program " << name;
+    return {"", [](Application&) {}};
+}
 
 // What xterm sends for a key, as its terminfo entry and the common forms have it.
 std::string TerminalBytes(const Key& key) {
@@ -128,101 +182,42 @@ std::string TerminalBytes(const std::string& names) {
     return bytes;
 }
 
-// The pictures of the script's stops, from the in-memory console.
+// The pictures of the script's stops on the in-memory console, each checked against the
+// script's snapshot file (the pictures the other consoles are held to).
 std::vector<ScreenImage> PlayInMemory(const Script& script) {
+    SetSnapshotDirectory(std::string(ZAVLIN_SCRIPTS) + "/" + script.name);
     std::vector<ScreenImage> pictures;
     Session session(script.columns, script.rows);
     Application app;
-    auto program = session.Start(app, [&] { script.run(app); });
+    const Program program = ProgramNamed(script.program);
+    auto running = session.Start(app, [&] { program.run(app); });
     for (const Step& step : script.steps) {
-        if (*step.keys) session.Press(step.keys);
-        if (*step.text) session.Type(step.text);
-        if (step.stop) {
-            const Screen screen = session.GetScreen();
-            pictures.emplace_back(screen.Columns(), screen.Rows(), screen.Cells());
-        }
+        if (!step.keys.empty()) session.Press(step.keys);
+        if (!step.text.empty()) session.Type(step.text);
+        if (!step.stop) continue;
+        const Screen screen = session.GetScreen();
+        char number[8];
+        std::snprintf(number, sizeof number, "%02zu", pictures.size() + 1);
+        const Result matched = MatchSnapshot(screen, number);
+        EXPECT_TRUE(matched) << script.name << ", " << step.what << ": " << matched.Message();
+        pictures.emplace_back(screen.Columns(), screen.Rows(), screen.Cells());
     }
+    SetSnapshotDirectory({});
     return pictures;  // the session closes the windows
 }
 
-const std::vector<Script>& Scripts() {
-    static const std::vector<Script> scripts = {
-        {"demo_tour",
-         ZAVLIN_DEMO,
-         120,
-         30,
-         [](Application& app) {
-             Demo::DemoObjects* demo = Demo::BuildDemo(&app);
-             demo->mainWindow->Show();
-             Demo::DestroyDemo(demo);
-         },
-         {{"", "", "start"},
-          {"Enter", "", "the menu Soubor open"},
-          {"Escape", "", "the menu closed"},
-          {"Tab Space", "", "the check box checked"},
-          {"Tab Enter", "Ahoj", "typing into the edit box"},
-          {"Enter", "", "the edit closed"},
-          {"Tab Right Enter", "", "the menu Zobrazit open"},
-          {"Enter", "", "the second window"},
-          {"Tab Tab Enter", "", "its message box"},
-          {"Right", "", "No in the message box"},
-          {"Enter", "", "the message box closed"}}},
-        {"hello",
-         ZAVLIN_HELLO,
-         80,
-         25,
-         [](Application& app) {
-             HelloWindow hello(app);
-             hello.Run();
-         },
-         {{"", "", "start"},
-          {"Enter", "Ada", "the name typed"},
-          {"Enter Tab Enter", "", "the greeting"},
-          {"Enter", "", "the greeting closed"},
-          {"Shift+Tab", "", "back on the name box"}}},
-        {"todo",
-         ZAVLIN_TODO,
-         80,
-         25,
-         [](Application& app) {
-             TodoApp todo(app);
-             todo.Run();
-         },
-         {{"", "", "start"},
-          {"Tab Enter", "Buy milk", nullptr},
-          {"Enter Enter", "Write docs", nullptr},
-          {"Enter Tab Up Space", "", "two items, one done"},
-          {"Tab Right", "", "the bar on Edit"},
-          {"Right Enter Enter", "", "the About window"},
-          {"Enter Right Enter", "", "the quit confirmation"}}},
-        {"settings",
-         ZAVLIN_SETTINGS,
-         80,
-         25,
-         [](Application& app) {
-             SettingsApp form(app);
-             form.Run();
-         },
-         {{"", "", "the form"},
-          {"Enter", "Ada", nullptr},
-          {"Enter Tab Enter", "0", nullptr},
-          {"Enter Tab Down Tab Space", "", "UDP, connect at start"},
-          {"Tab Tab Enter", "", "the port out of range"},
-          {"Enter", "", "back on the port"}}},
-    };
-    return scripts;
-}
+const char* const kScripts[] = {"demo-tour", "hello", "todo", "settings"};
 
 class SameScriptOnTheTerminal : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(SameScriptOnTheTerminal, ShowsTheInMemoryPicturesCellForCell) {
     if (!PyteSession::Available())
         GTEST_SKIP() << "python3-pyte is not installed: run scripts/install-deps.sh";
-    const Script& script = Scripts()[GetParam()];
+    const Script script = ReadScript(kScripts[GetParam()]);
     const std::vector<ScreenImage> pictures = PlayInMemory(script);
 
     PyteSession pyte(ZAVLIN_PYTE_SCREEN, script.columns, script.rows);
-    PtySession terminal(script.program, {}, script.columns, script.rows,
+    PtySession terminal(ProgramNamed(script.program).path, {}, script.columns, script.rows,
                         {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     size_t fed = 0, stop = 0;
     std::vector<std::string> errors;
@@ -235,13 +230,14 @@ TEST_P(SameScriptOnTheTerminal, ShowsTheInMemoryPicturesCellForCell) {
     for (const Step& step : script.steps) {
         terminal.Type(TerminalBytes(step.keys) + step.text);
         if (!step.stop) continue;
+        ASSERT_LT(stop, pictures.size()) << "the in-memory run stopped early";
         const ScreenImage& expected = pictures[stop++];
         const auto deadline = std::chrono::steady_clock::now() + kTimeout;
         for (;;) {
             const ::testing::AssertionResult shown = ShowsScreen(readBack(), expected, Colours(16));
             if (shown) break;
             if (std::chrono::steady_clock::now() >= deadline) {
-                FAIL() << script.name << ", " << step.stop
+                FAIL() << script.name << ", " << step.what
                        << ": the terminal does not show the in-memory picture: " << shown.message();
             }
             std::this_thread::sleep_for(kPollInterval);
@@ -253,8 +249,12 @@ TEST_P(SameScriptOnTheTerminal, ShowsTheInMemoryPicturesCellForCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SameScriptOnTheTerminal,
-                         ::testing::Range(size_t{0}, Scripts().size()),
-                         [](const auto& p) { return std::string(Scripts()[p.param].name); });
+                         ::testing::Range(size_t{0}, std::size(kScripts)), [](const auto& p) {
+                             std::string name = kScripts[p.param];
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -15,6 +15,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Sets an environment variable for the code under test, or removes it (null).
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
 Screen Sample() {
     Screen screen(6, 2, 0x1F);
     const std::u16string top = u"╔═ab═╗";
@@ -38,17 +50,17 @@ std::string Read(const fs::path& path) {
 class SnapshotFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::current_path() / "snapshot-test" /
+        dir = fs::temp_directory_path() / "zavlin-snapshot-test" /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         SetSnapshotDirectory(dir.string());
-        unsetenv("ZAVLIN_UPDATE_SNAPSHOTS");
-        setenv("ZAVLIN_SNAPSHOT_REPORT_DIR", (dir / "report").string().c_str(), 1);
+        SetEnvironment("ZAVLIN_UPDATE_SNAPSHOTS", nullptr);
+        SetEnvironment("ZAVLIN_SNAPSHOT_REPORT_DIR", (dir / "report").string().c_str());
     }
     void TearDown() override {
         SetSnapshotDirectory({});
-        unsetenv("ZAVLIN_UPDATE_SNAPSHOTS");
-        unsetenv("ZAVLIN_SNAPSHOT_REPORT_DIR");
+        SetEnvironment("ZAVLIN_UPDATE_SNAPSHOTS", nullptr);
+        SetEnvironment("ZAVLIN_SNAPSHOT_REPORT_DIR", nullptr);
     }
     fs::path dir;
 };
@@ -148,9 +160,9 @@ TEST_F(SnapshotFiles, TheUpdateVariableRewritesTheFile) {
     ASSERT_TRUE(MatchSnapshot(Sample(), "sample"));
     Screen changed = Sample();
     changed.Set(0, 1, {u'Q', 0x1F});
-    setenv("ZAVLIN_UPDATE_SNAPSHOTS", "1", 1);
+    SetEnvironment("ZAVLIN_UPDATE_SNAPSHOTS", "1");
     EXPECT_TRUE(MatchSnapshot(changed, "sample"));
-    unsetenv("ZAVLIN_UPDATE_SNAPSHOTS");
+    SetEnvironment("ZAVLIN_UPDATE_SNAPSHOTS", nullptr);
     EXPECT_TRUE(MatchSnapshot(changed, "sample"));
     EXPECT_FALSE(MatchSnapshot(Sample(), "sample"));
 }
