@@ -12,7 +12,7 @@
 /// auto program = session.Start(app, [&] { hello.Run(); });
 /// session.Press("Enter").Type("Ada").Press("Enter").Press("Tab Enter");
 /// session.WaitUntilShows("Hello, Ada!");
-/// REQUIRE(session.GetScreen().ColorAt(28, 14) == "white on red");
+/// CHECK(session.GetScreen().ColorAt(15, 9) == "white on bright red");  // the message box
 /// session.Press("Enter").Press("Tab Enter");
 /// session.Finish();                                 // the program has ended
 /// ```
@@ -96,7 +96,8 @@ class Session {
     Session& Press(std::string_view keys);
     /// A key by its virtual-key code, with modifiers.
     Session& Press(int virtualKey, uint8_t modifiers = 0);
-    /// Characters typed, one key each (into an open edit box they go in as text).
+    /// Characters typed, as a console delivers typed characters: into an open edit box they go
+    /// in as text (a letter meant as a key, outside an edit, is Press("a")).
     Session& Type(std::u16string_view text);
     /// The same, for UTF-8 text.
     Session& Type(std::string_view utf8);
