@@ -160,7 +160,7 @@ struct FrameEncoder::Output {
         // SGR; otherwise each string is sent as it stands.
         std::array<std::string, 16> fgParameters, bgParameters;
         ansiSgr = true;
-        for (int i = 0; i < colours; ++i)
+        for (size_t i = 0; i < static_cast<size_t>(colours); ++i)
             ansiSgr = ansiSgr && SgrParameters(fg[i], fgParameters[i]) &&
                       SgrParameters(bg[i], bgParameters[i]);
         std::string reset = p.exitAttributeMode;

@@ -548,6 +548,16 @@ TEST_F(MenuTest, BarEntriesWiderThanTheWindowRunPastItWithoutFill) {
     EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{70, 3, u" abcdef  g", 0x8F}})));
 }
 
+TEST_F(MenuTest, BarFillsTheLastCellWhenOnlyOneIsLeft) {
+    MenuBar bar;
+    MenuItem a(u"abc"), b(u"x");
+    bar.AddItem(&a);
+    bar.AddItem(&b);
+    bar.SetWindow(PlacedWindow(10, 3, 4, 9));  // " abc " and " x " take 8 of the 9 columns
+    Paint(bar);
+    EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{10, 3, u" abc  x  ", 0x8F}})));
+}
+
 // ---- null arguments, cycles, items and menus deleted while listed ----
 
 TEST_F(MenuTest, SetSubMenuWithNullDetachesTheMenu) {

@@ -547,8 +547,7 @@ TEST(FrameEncoder, OutsideUtf8ARunOfLineDrawingIsEnteredOnce) {
     ScreenImage g(10, 3, 0x07);
     g.Text(0, 1, u"┌─┬─┼─┴─┐", 0x07);
     t.Draw(g);
-    EXPECT_NE(t.sent.find("\x1b(0lqwqnqvqk"), std::string::npos)
-        << testing::PrintToString(t.sent);
+    EXPECT_NE(t.sent.find("\x1b(0lqwqnqvqk"), std::string::npos) << testing::PrintToString(t.sent);
     EXPECT_EQ(t.vt.RowText(1), "┌─┬─┼─┴─┐ ");
 }
 
