@@ -749,6 +749,12 @@ void FrameEncoder::SetCursorPosition(int x, int y, std::string& out) {
     SyncCursor(out);
 }
 
+void FrameEncoder::PlaceCursor(bool visible, int x, int y) {
+    cursorVisible_ = visible;
+    cursorX_ = x;
+    cursorY_ = y;
+}
+
 void FrameEncoder::SyncCursor(std::string& out) {
     const Output& o = *output_;
     const bool show =

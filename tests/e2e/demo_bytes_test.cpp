@@ -102,6 +102,37 @@ TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
                 first, right, space);
 }
 
+// A paste that comes as typed keys (a terminal without bracketed paste sends it so) is drawn
+// once the edit box has taken what waits, not once a character: 2 000 characters into the main
+// edit box, then every one of them read back through the box's view.
+TEST_P(DemoBytes, APasteAsTypedKeysIsDrawnWhenTheBoxHasTakenIt) {
+    Step("", [&] { return At(119, 29) == U'╝' && At(3, 3) == U'['; });
+    Step("\t\t\r", [&] { return vt.CursorVisible() && vt.CursorX() == 3 && vt.CursorY() == 7; });
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    // The box shows the last 19 characters, the cursor after them.
+    auto shows = [&](size_t from, size_t count) {
+        for (int k = 0; k < 20; ++k) {
+            const size_t at = from + static_cast<size_t>(k);
+            const char32_t want = static_cast<size_t>(k) < count ? char32_t(text[at]) : U' ';
+            if (At(3 + k, 7) != want) return false;
+        }
+        return true;
+    };
+    const size_t pasted =
+        Step(text, [&] { return shows(text.size() - 19, 19) && vt.CursorX() == 22; });
+    EXPECT_LE(pasted, 4000u) << "bytes written for the paste";
+    RecordProperty("paste_bytes", static_cast<int>(pasted));
+    std::printf("%s bytes: a paste of 2000 characters as keys %zu\n", GetParam().term, pasted);
+    // Home shows text[0, 20); after 20m presses of Right the view ends at text[20m].
+    Step("\x1b[H", [&] { return shows(0, 20); });
+    std::string right;
+    for (int i = 0; i < 20; ++i) right += "\x1b[C";
+    for (size_t end = 20; end < text.size(); end += 20)
+        Step(right, [&] { return shows(end - 19, 20); });
+    EXPECT_TRUE(vt.Errors().empty()) << vt.Errors().front();
+}
+
 // The console (eight colours, no alternate screen, no repeat) sends about as much as
 // xterm-256color; screen has no colour erase, no erase of characters and no repeat, so the some
 // 3 300 blanks inside the main window are written out one by one.
