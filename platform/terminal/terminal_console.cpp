@@ -35,6 +35,8 @@ constexpr size_t kReadChunk = 4096;
 // picture is 4 bytes a cell, so at most 2 MB.
 constexpr int kMaxColumns = 1000;
 constexpr int kMaxRows = 500;
+// The longest the output is held back while input keeps waiting (see HoldOutput).
+constexpr auto kHoldLimit = std::chrono::milliseconds(50);
 
 struct Backend {
     std::mutex mutex;
@@ -60,6 +62,9 @@ struct Backend {
     bool interruptAsInput = false;          // Ctrl+C is an event instead of the end
     bool lent = false;    // given back once: taking it again keeps what was typed meanwhile
     std::string problem;  // why there is no terminal to draw on
+    // Output held back: the picture and the cursor the terminal has not been sent yet.
+    bool held = false;
+    Clock::time_point heldSince;
 };
 
 Backend backend;
@@ -116,6 +121,35 @@ bool EnsureStarted() {
 // What is sent while the screen buffer is not the active one stays unseen, as on a console.
 void Send(const std::string& bytes) {
     if (!bytes.empty() && backend.active) Device::Write(bytes);
+}
+
+// The picture and the cursor as they stand now, to the terminal.
+void SendPicture() {
+    std::string out;
+    backend.encoder.PlaceCursor(backend.cursorInfo.bVisible, backend.cursorPosition.X,
+                                backend.cursorPosition.Y);
+    backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
+    backend.held = false;
+    Send(out);
+}
+
+// While more input already waits in the queue, what the program draws now would be drawn over
+// before anyone could see it (a paste that comes as keys, typed one by one into an edit box):
+// the output is held back until the program looks for input and finds none, or waits for it,
+// and for no longer than kHoldLimit.
+bool HoldOutput() {
+    if (!backend.keys.InputAhead()) return false;
+    const auto now = Clock::now();
+    if (!backend.held) {
+        backend.held = true;
+        backend.heldSince = now;
+    }
+    return now - backend.heldSince < kHoldLimit;
+}
+
+// What was held back, sent.
+void ReleaseHeld() {
+    if (backend.held) SendPicture();
 }
 
 // Puts the decoded events into the key queue; Ctrl+C ends the program here (a handler of the
@@ -287,6 +321,11 @@ bool SetConsoleCursorInfo(Handle, const CursorInfo* info) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     backend.cursorInfo = *info;
+    if (HoldOutput()) return true;
+    if (backend.held) {
+        SendPicture();
+        return true;
+    }
     std::string out;
     backend.encoder.SetCursorVisible(info->bVisible, out);
     Send(out);
@@ -297,6 +336,11 @@ bool SetConsoleCursorPosition(Handle, Coord position) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     backend.cursorPosition = position;
+    if (HoldOutput()) return true;
+    if (backend.held) {
+        SendPicture();
+        return true;
+    }
     std::string out;
     backend.encoder.SetCursorPosition(position.X, position.Y, out);
     Send(out);
@@ -322,9 +366,14 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
                                               bufferSize, bufferCoord, *writeRegion);
     if (!written) return false;
     *writeRegion = *written;
+    backend.drawn = true;
+    if (HoldOutput()) return true;
+    if (backend.held) {
+        SendPicture();
+        return true;
+    }
     std::string out;
     backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
-    backend.drawn = true;
     Send(out);
     return true;
 }
@@ -338,6 +387,7 @@ void Sleep(uint32_t milliseconds) {
         std::this_thread::sleep_until(deadline);
         return;
     }
+    ReleaseHeld();
     for (;;) {
         ExpireIfDue();
         if (backend.keys.WakeNow()) return;
@@ -396,7 +446,9 @@ bool KbHit() {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     ExpireIfDue();
-    return backend.keys.UnitWaiting();
+    if (backend.keys.UnitWaiting()) return true;
+    ReleaseHeld();  // the program has taken what was typed
+    return false;
 }
 
 bool ReadInputEvent(InputEvent* event) {
@@ -404,7 +456,10 @@ bool ReadInputEvent(InputEvent* event) {
     EnsureStarted();
     ExpireIfDue();
     auto taken = backend.keys.TakeEvent();
-    if (!taken) return false;
+    if (!taken) {
+        ReleaseHeld();
+        return false;
+    }
     if (event) *event = std::move(*taken);
     return true;
 }
@@ -416,6 +471,7 @@ int GetWch() {
     for (;;) {
         ExpireIfDue();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
+        ReleaseHeld();
         const int timeout = WaitMs(Clock::now(), {}, false);
         const bool watchInput = !backend.keys.Full();
         lock.unlock();
