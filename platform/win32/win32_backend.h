@@ -22,6 +22,14 @@ void BufferClosing(HANDLE object);
 // and cursor is forgotten, so the next whole grid and cursor go to the console in full.
 void ForgetPicture(HANDLE buffer);
 
+// Whether input is already waiting for the toolkit: taken from the console and not yet read, or
+// still in the console. Called without the screen calls' lock.
+bool InputWaiting();
+
+// Sends the console what the screen calls held back while input was waiting (the last whole
+// grid and cursor of each buffer); called before the input side waits.
+void SendHeldBack();
+
 // What the screen calls have sent to the console since the program started.
 struct WriteCounts {
     uint64_t writes = 0;       // WriteConsoleOutputW calls

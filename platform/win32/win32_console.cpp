@@ -3,11 +3,15 @@
 // structures, except two that the toolkit makes at every paint. A whole grid written from its
 // origin reaches the console as the runs of cells that changed since the last one (the console
 // keeps the picture; sending all of it costs a millisecond or two a write under wine), and a
-// cursor set as it already is makes no call. The keyboard calls are in win32_keyboard.cpp, which
-// also hears which buffer is the toolkit's and when the console is given back (win32_backend.h).
+// cursor set as it already is makes no call. While input is already waiting (a paste, keys typed
+// ahead) a whole grid and the cursor are held back instead, for a short while at most: the input
+// is handled first, and the picture it leaves goes to the console before the input side waits
+// (SendHeldBack). The keyboard calls are in win32_keyboard.cpp, which also hears which buffer is
+// the toolkit's and when the console is given back (win32_backend.h).
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -54,7 +58,16 @@ struct Picture {
     SMALL_RECT written{};         // the rectangle the console reported for the whole grid
     std::optional<CursorInfo> cursor;
     std::optional<Coord> position;
+    // Held back while input waits: the last whole grid (empty: none) and the cursor set after it.
+    std::vector<CharInfo> heldGrid;
+    std::optional<CursorInfo> heldCursor;
+    std::optional<Coord> heldPosition;
+    std::chrono::steady_clock::time_point sent;  // when a grid last reached the console
 };
+
+// How long a grid may be held back while input keeps coming: the screen still follows a long
+// paste a few times a second.
+constexpr auto kHoldAtMost = std::chrono::milliseconds(100);
 
 struct Pictures {
     std::mutex mutex;
@@ -109,6 +122,57 @@ bool WriteChanges(HANDLE console, Picture& picture, const CharInfo* grid) {
     }
     return true;
 }
+
+bool SetCursorInfoNow(HANDLE console, Picture& picture, const CursorInfo* info) {
+    if (info && picture.cursor && picture.cursor->dwSize == info->dwSize &&
+        picture.cursor->bVisible == info->bVisible)
+        return true;
+    CONSOLE_CURSOR_INFO windows{};
+    if (info) windows = CONSOLE_CURSOR_INFO{info->dwSize, info->bVisible ? TRUE : FALSE};
+    ++pictures.counts.cursorCalls;
+    const bool ok = ::SetConsoleCursorInfo(console, info ? &windows : nullptr) != FALSE;
+    if (ok && info)
+        picture.cursor = *info;
+    else
+        picture.cursor.reset();
+    return ok;
+}
+
+bool SetCursorPositionNow(HANDLE console, Picture& picture, Coord position) {
+    if (picture.position == position) return true;
+    ++pictures.counts.cursorCalls;
+    const bool ok = ::SetConsoleCursorPosition(console, ToWindows(position)) != FALSE;
+    if (ok)
+        picture.position = position;
+    else
+        picture.position.reset();
+    return ok;
+}
+
+// What was held back of `picture`, sent: the grid's changes, then the cursor. False when the
+// console refused a call.
+bool SendHeld(Picture& picture) {
+    bool ok = true;
+    if (!picture.heldGrid.empty()) {
+        ok =
+            picture.cells.empty() || WriteChanges(picture.buffer, picture, picture.heldGrid.data());
+        picture.heldGrid.clear();
+        picture.sent = std::chrono::steady_clock::now();
+    }
+    if (picture.heldCursor) {
+        const CursorInfo info = *picture.heldCursor;
+        picture.heldCursor.reset();
+        ok = SetCursorInfoNow(picture.buffer, picture, &info) && ok;
+    }
+    if (picture.heldPosition) {
+        const Coord position = *picture.heldPosition;
+        picture.heldPosition.reset();
+        ok = SetCursorPositionNow(picture.buffer, picture, position) && ok;
+    }
+    return ok;
+}
+
+bool Holding(const Picture& picture) { return !picture.heldGrid.empty(); }
 
 // Whether the process has a console at all: its active screen buffer opens.
 bool HaveConsole() {
@@ -212,31 +276,24 @@ bool GetConsoleCursorInfo(Handle console, CursorInfo* info) {
 bool SetConsoleCursorInfo(Handle console, const CursorInfo* info) {
     std::lock_guard lock(pictures.mutex);
     Picture& picture = pictures.Of(console);
-    if (info && picture.cursor && picture.cursor->dwSize == info->dwSize &&
-        picture.cursor->bVisible == info->bVisible)
+    // Behind a held-back grid: it goes with it.
+    if (info && Holding(picture)) {
+        picture.heldCursor = *info;
         return true;
-    CONSOLE_CURSOR_INFO windows{};
-    if (info) windows = CONSOLE_CURSOR_INFO{info->dwSize, info->bVisible ? TRUE : FALSE};
-    ++pictures.counts.cursorCalls;
-    const bool ok = ::SetConsoleCursorInfo(console, info ? &windows : nullptr) != FALSE;
-    if (ok && info)
-        picture.cursor = *info;
-    else
-        picture.cursor.reset();
-    return ok;
+    }
+    picture.heldCursor.reset();
+    return SetCursorInfoNow(console, picture, info);
 }
 
 bool SetConsoleCursorPosition(Handle console, Coord position) {
     std::lock_guard lock(pictures.mutex);
     Picture& picture = pictures.Of(console);
-    if (picture.position == position) return true;
-    ++pictures.counts.cursorCalls;
-    const bool ok = ::SetConsoleCursorPosition(console, ToWindows(position)) != FALSE;
-    if (ok)
-        picture.position = position;
-    else
-        picture.position.reset();
-    return ok;
+    if (Holding(picture)) {
+        picture.heldPosition = position;
+        return true;
+    }
+    picture.heldPosition.reset();
+    return SetCursorPositionNow(console, picture, position);
 }
 
 bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
@@ -245,6 +302,8 @@ bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
 
 bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
                          Coord bufferCoord, SmallRect* writeRegion) {
+    // Asked first: the input side's lock is never taken inside this one.
+    const bool inputWaiting = Win32::InputWaiting();
     std::lock_guard lock(pictures.mutex);
     Picture& picture = pictures.Of(console);
     const bool wholeGrid = buffer && writeRegion && bufferSize.X > 0 && bufferSize.Y > 0 &&
@@ -252,11 +311,23 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
                            writeRegion->Top == 0 && writeRegion->Right == bufferSize.X - 1 &&
                            writeRegion->Bottom == bufferSize.Y - 1;
     if (wholeGrid && !picture.cells.empty() && picture.size == bufferSize) {
+        const auto now = std::chrono::steady_clock::now();
+        if (inputWaiting && now - picture.sent < kHoldAtMost) {
+            picture.heldGrid.assign(buffer, buffer + picture.cells.size());
+            *writeRegion = FromWindows(picture.written);
+            return true;
+        }
+        // This grid replaces a held one; the cursor set after that one follows this one.
+        picture.heldGrid.clear();
+        picture.sent = now;
         if (!WriteChanges(console, picture, buffer)) return false;
+        if (!SendHeld(picture)) return false;
         // What the console reported for the whole grid, which it would report again.
         *writeRegion = FromWindows(picture.written);
         return true;
     }
+    // Whatever was held back comes before this write.
+    SendHeld(picture);
     SMALL_RECT region{};
     if (writeRegion) region = ToWindows(*writeRegion);
     const BOOL ok =
@@ -269,6 +340,7 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
         picture.size = bufferSize;
         picture.cells.assign(buffer, buffer + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
         picture.written = region;
+        picture.sent = std::chrono::steady_clock::now();
     }
     return ok != FALSE;
 }
@@ -286,7 +358,15 @@ void ForgetPicture(HANDLE buffer) {
         p.cells.clear();
         p.cursor.reset();
         p.position.reset();
+        // A grid held back for the old picture would be only partly sent: the next whole grid
+        // goes in full anyway. A held cursor still goes.
+        p.heldGrid.clear();
     }
+}
+
+void SendHeldBack() {
+    std::lock_guard lock(pictures.mutex);
+    for (Console::Picture& p : pictures.list) Console::SendHeld(p);
 }
 
 WriteCounts Counts() {

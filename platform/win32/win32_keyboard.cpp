@@ -307,6 +307,8 @@ class WaiterEvent {
 // Waits outside the lock for console input (when `watchInput`) or for another thread's taking
 // of it, at most `ms` (INFINITE: no limit). True when the wait ended by a timeout.
 bool WaitOutsideLock(std::unique_lock<std::mutex>& lock, DWORD ms, bool watchInput) {
+    // Nothing is left to handle: what the screen calls held back meanwhile is shown first.
+    Win32::SendHeldBack();
     thread_local WaiterEvent own;
     HANDLE handles[2];
     DWORD count = 0;
@@ -391,6 +393,7 @@ int GetWch() {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
     for (;;) {
+        if (const auto unit = backend.keys.TakeUnit()) return *unit;
         const bool readable = HaveInput() && TakeInput();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
         // No console input to read (none at all, or gone): the Enter that ends text entry, so
@@ -403,6 +406,8 @@ int GetWch() {
 bool KbHit() {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
+    // A unit taken from the console already answers: no console call per character of a paste.
+    if (backend.keys.UnitWaiting()) return true;
     if (HaveInput()) TakeInput();
     return backend.keys.UnitWaiting();
 }
@@ -437,6 +442,14 @@ bool ReadInputEvent(InputEvent* event) {
 namespace Zavlin::Win32 {
 
 using Console::backend;
+
+bool InputWaiting() {
+    std::lock_guard lock(backend.mutex);
+    if (backend.keys.Size() > 0 || !backend.held.empty()) return true;
+    DWORD available = 0;
+    return backend.input != INVALID_HANDLE_VALUE &&
+           ::GetNumberOfConsoleInputEvents(backend.input, &available) && available > 0;
+}
 
 void BufferMade(HANDLE buffer) {
     std::lock_guard lock(backend.mutex);

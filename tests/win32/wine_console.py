@@ -11,6 +11,8 @@
                                              the demonstration program ended by KEY (ctrl+c,
                                              ctrl+Break): it ends as a console program ends on
                                              it, and leaves the console's own screen shown
+    wine_console.py measure LAUNCHER PROGRAM [ARGS...]
+                                             a program that drives itself, run to its end
 
 The program runs under zavlin-console-launcher, which shares the console with it, dumps the
 screen on request (through zavlin-console-reader) and records the exit code; the files meet in
@@ -469,6 +471,19 @@ def progress(launcher, program):
         session.close()
 
 
+def measure(launcher, program, *args):
+    """A program that drives itself (bench/win32): run to its end, its output printed."""
+    session = Session(launcher, program, args)
+    try:
+        session.find_window()
+        status, code = session.wait_exit(900)
+        print(session.output(), flush=True)
+        log(f"ended: launcher {status}, exit code {code}")
+        return 0 if status == 0 and code == "0" else 1
+    finally:
+        session.close()
+
+
 # The exit code of a console program ended by Ctrl+C or Ctrl+Break (STATUS_CONTROL_C_EXIT).
 CONTROL_C_EXIT = 0xC000013A
 
@@ -509,9 +524,9 @@ def interrupt(launcher, program, key):
 
 
 def main(argv):
-    modes = ("backend", "demo", "progress", "interrupt")
+    modes = ("backend", "demo", "progress", "interrupt", "measure")
     arguments = {"demo": 4, "progress": 4, "interrupt": 5}
-    if len(argv) < 4 or argv[1] not in modes or (argv[1] != "backend" and
+    if len(argv) < 4 or argv[1] not in modes or (argv[1] in arguments and
                                                   len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
         return 2
@@ -528,7 +543,8 @@ def main(argv):
     try:
         configure_console()
         bind_extra_keys()
-        modes = {"backend": backend, "demo": demo, "progress": progress, "interrupt": interrupt}
+        modes = {"backend": backend, "demo": demo, "progress": progress, "interrupt": interrupt,
+                 "measure": measure}
         return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)
