@@ -1,15 +1,23 @@
 // A long job with its progress: the primes below ten million counted on a worker thread, the
 // window showing how far it got; Cancel stops it, Close ends the program.
 #include <cstdio>
+#include <exception>
 
 #include "progress.h"
 
 int main() {
-    Zavlin::Application app;
-    ProgressWindow progress(app, 10'000'000);
-    progress.Run();
-    if (progress.Cancelled())
-        std::printf("cancelled\n");
-    else
-        std::printf("%llu primes\n", static_cast<unsigned long long>(progress.Primes()));
+    // Caught, an exception ends the program with the Application destroyed, which gives the
+    // console back before the message is printed.
+    try {
+        Zavlin::Application app;
+        ProgressWindow progress(app, 10'000'000);
+        progress.Run();
+        if (progress.Cancelled())
+            std::printf("cancelled\n");
+        else
+            std::printf("%llu primes\n", static_cast<unsigned long long>(progress.Primes()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "progress: %s\n", e.what());
+        return 1;
+    }
 }

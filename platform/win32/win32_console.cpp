@@ -44,6 +44,8 @@ Coord FromWindows(COORD c) { return Coord{c.X, c.Y}; }
 SMALL_RECT ToWindows(const SmallRect& r) { return SMALL_RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 SmallRect FromWindows(const SMALL_RECT& r) { return SmallRect{r.Left, r.Top, r.Right, r.Bottom}; }
 
+size_t CellCount(Coord size) { return static_cast<size_t>(size.X) * static_cast<size_t>(size.Y); }
+
 bool SameCell(const CharInfo& a, const CharInfo& b) {
     return a.Char == b.Char && a.Attributes == b.Attributes;
 }
@@ -100,8 +102,9 @@ BOOL Write(HANDLE console, const CharInfo* grid, Coord size, Coord from, SMALL_R
 bool WriteChanges(HANDLE console, Picture& picture, const CharInfo* grid) {
     const int width = picture.size.X;
     for (int y = 0; y < picture.size.Y; ++y) {
-        const CharInfo* row = grid + static_cast<size_t>(y) * width;
-        CharInfo* kept = picture.cells.data() + static_cast<size_t>(y) * width;
+        const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width);
+        const CharInfo* row = grid + rowStart;
+        CharInfo* kept = picture.cells.data() + rowStart;
         for (int x = 0; x < width;) {
             if (SameCell(row[x], kept[x])) {
                 ++x;
@@ -188,12 +191,22 @@ bool HaveConsole() {
 // line says so on the standard error, or to a debugger when there is no standard error, and the
 // program ends with 1, as on a POSIX system without a terminal.
 [[noreturn]] void RefuseWithoutConsole() {
+    Win32::Say(L"no console to draw in; start the program from a console window");
+    ::ExitProcess(1);
+}
+
+}  // namespace
+
+}  // namespace Zavlin::Console
+
+namespace Zavlin::Win32 {
+
+void Say(const std::wstring& what) {
     wchar_t path[MAX_PATH];
     const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path, length);
+    std::wstring name(path, std::min<DWORD>(length, MAX_PATH));
     name = name.substr(name.find_last_of(L"\\/") + 1);
-    const std::wstring line =
-        name + L": no console to draw in; start the program from a console window\r\n";
+    const std::wstring line = name + L": " + what + L"\r\n";
     const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
     bool told = false;
     if (error && error != INVALID_HANDLE_VALUE) {
@@ -210,10 +223,11 @@ bool HaveConsole() {
             written == text.size();
     }
     if (!told) ::OutputDebugStringW(line.c_str());
-    ::ExitProcess(1);
 }
 
-}  // namespace
+}  // namespace Zavlin::Win32
+
+namespace Zavlin::Console {
 
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
@@ -223,7 +237,8 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
         flags, screenBufferData);
     if (buffer == INVALID_HANDLE_VALUE) {
         if (!HaveConsole()) RefuseWithoutConsole();
-        return buffer;
+        // A console that makes no buffer for the toolkit leaves it nothing to draw in.
+        Win32::Fail("CreateConsoleScreenBuffer");
     }
     {
         // A handle closed past these calls may come back for the new buffer.
@@ -235,7 +250,11 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
-    if (!::SetConsoleActiveScreenBuffer(console)) return false;
+    if (!::SetConsoleActiveScreenBuffer(console)) {
+        // The toolkit's buffer that cannot be shown: it would draw where nobody sees it.
+        if (Win32::IsToolkitBuffer(console)) Win32::Fail("SetConsoleActiveScreenBuffer");
+        return false;
+    }
     Win32::ForgetPicture(console);
     Win32::BufferShown(console);
     return true;
@@ -300,16 +319,11 @@ bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
     return ::SetConsoleTextAttribute(console, attribute) != FALSE;
 }
 
-bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
-                         Coord bufferCoord, SmallRect* writeRegion) {
-    // Asked first: the input side's lock is never taken inside this one.
-    const bool inputWaiting = Win32::InputWaiting();
-    std::lock_guard lock(pictures.mutex);
+namespace {
+
+bool WriteLocked(Handle console, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
+                 SmallRect* writeRegion, bool wholeGrid, bool inputWaiting) {
     Picture& picture = pictures.Of(console);
-    const bool wholeGrid = buffer && writeRegion && bufferSize.X > 0 && bufferSize.Y > 0 &&
-                           bufferCoord == Coord{0, 0} && writeRegion->Left == 0 &&
-                           writeRegion->Top == 0 && writeRegion->Right == bufferSize.X - 1 &&
-                           writeRegion->Bottom == bufferSize.Y - 1;
     if (wholeGrid && !picture.cells.empty() && picture.size == bufferSize) {
         const auto now = std::chrono::steady_clock::now();
         if (inputWaiting && now - picture.sent < kHoldAtMost) {
@@ -321,7 +335,7 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
         picture.heldGrid.clear();
         picture.sent = now;
         if (!WriteChanges(console, picture, buffer)) return false;
-        if (!SendHeld(picture)) return false;
+        SendHeld(picture);
         // What the console reported for the whole grid, which it would report again.
         *writeRegion = FromWindows(picture.written);
         return true;
@@ -338,11 +352,32 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
     picture.cells.clear();
     if (wholeGrid && ok) {
         picture.size = bufferSize;
-        picture.cells.assign(buffer, buffer + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
+        picture.cells.assign(buffer, buffer + CellCount(bufferSize));
         picture.written = region;
         picture.sent = std::chrono::steady_clock::now();
     }
     return ok != FALSE;
+}
+
+}  // namespace
+
+bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
+                         Coord bufferCoord, SmallRect* writeRegion) {
+    // Asked first: the input side's lock is never taken inside the screen calls' one.
+    const bool inputWaiting = Win32::InputWaiting();
+    const bool wholeGrid = buffer && writeRegion && bufferSize.X > 0 && bufferSize.Y > 0 &&
+                           bufferCoord == Coord{0, 0} && writeRegion->Left == 0 &&
+                           writeRegion->Top == 0 && writeRegion->Right == bufferSize.X - 1 &&
+                           writeRegion->Bottom == bufferSize.Y - 1;
+    bool ok = false;
+    {
+        std::lock_guard lock(pictures.mutex);
+        ok = WriteLocked(console, buffer, bufferSize, bufferCoord, writeRegion, wholeGrid,
+                         inputWaiting);
+    }
+    // The toolkit's picture that cannot reach the console: nothing the program does is seen.
+    if (!ok && wholeGrid && Win32::IsToolkitBuffer(console)) Win32::Fail("WriteConsoleOutputW");
+    return ok;
 }
 
 }  // namespace Zavlin::Console

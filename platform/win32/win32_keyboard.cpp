@@ -17,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/input/key_state.h"
@@ -159,6 +160,33 @@ bool LockForAWhile() {
     return false;
 }
 
+// The console given back as the process ends: the buffer shown before, its cursor visible, the
+// modes. The caller holds the mutex, or could not take it.
+void GiveBackForExit() {
+    if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
+        ::SetConsoleActiveScreenBuffer(backend.original)) {
+        backend.shown = nullptr;
+        CONSOLE_CURSOR_INFO cursor{};
+        if (::GetConsoleCursorInfo(backend.original, &cursor) && !cursor.bVisible) {
+            cursor.bVisible = TRUE;
+            ::SetConsoleCursorInfo(backend.original, &cursor);
+        }
+    }
+    GiveConsoleBack();
+}
+
+// A console call failed that the toolkit cannot go on without; the caller holds the mutex (or
+// could not take it).
+[[noreturn]] void FailHolding(const char* call) {
+    const DWORD error = ::GetLastError();
+    GiveBackForExit();
+    std::wstring name;
+    for (const char* c = call; *c; ++c) name.push_back(static_cast<wchar_t>(*c));
+    Win32::Say(L"the console call " + name + L" failed (error " + std::to_wstring(error) +
+               L"); the program cannot go on");
+    ::ExitProcess(1);
+}
+
 // A control event that ends the process: the console is given back first.
 BOOL WINAPI OnControlEvent(DWORD event) {
     switch (event) {
@@ -172,16 +200,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
             return FALSE;
     }
     const bool locked = LockForAWhile();
-    if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
-        ::SetConsoleActiveScreenBuffer(backend.original)) {
-        backend.shown = nullptr;
-        CONSOLE_CURSOR_INFO cursor{};
-        if (::GetConsoleCursorInfo(backend.original, &cursor) && !cursor.bVisible) {
-            cursor.bVisible = TRUE;
-            ::SetConsoleCursorInfo(backend.original, &cursor);
-        }
-    }
-    GiveConsoleBack();
+    GiveBackForExit();
     if (locked) backend.mutex.unlock();
     // Ended as the default handler ends a console program on Ctrl+C and Ctrl+Break; the other
     // events end it when the handlers return.
@@ -244,27 +263,23 @@ void TakeHeld() {
 }
 
 // Reads what the console has (never waiting for more) while the queue has room; wakes the other
-// waiting threads when anything came. False when the console's input cannot be read.
-bool TakeInput() {
+// waiting threads when anything came. Input that cannot be read ends the program (Fail).
+void TakeInput() {
     bool took = false;
-    bool ok = true;
     for (;;) {
         TakeHeld();
         if (!backend.held.empty() || backend.keys.Full()) break;
         DWORD available = 0;
-        if (!::GetNumberOfConsoleInputEvents(backend.input, &available)) {
-            ok = false;
-            break;
-        }
+        // The console's input open but unreadable: no key would ever reach the program.
+        if (!::GetNumberOfConsoleInputEvents(backend.input, &available))
+            FailHolding("GetNumberOfConsoleInputEvents");
         if (available == 0) break;
         INPUT_RECORD records[kReadBatch];
         const DWORD room = static_cast<DWORD>(Input::KeyState::kCapacity - backend.keys.Size());
         DWORD got = 0;
         if (!::ReadConsoleInputW(backend.input, records, std::min({available, room, kReadBatch}),
-                                 &got)) {
-            ok = false;
-            break;
-        }
+                                 &got))
+            FailHolding("ReadConsoleInputW");
         if (got == 0) break;
         took = true;
         std::vector<Win32::Repeated> events;
@@ -286,7 +301,6 @@ bool TakeInput() {
     }
     if (took)
         for (HANDLE waiter : backend.waiters) ::SetEvent(waiter);
-    return ok;
 }
 
 // This thread's event, for waiting while another thread takes the input.
@@ -357,12 +371,12 @@ void Sleep(uint32_t milliseconds) {
             if (left == 0 || WaitOutsideLock(lock, left, false)) return;
             continue;
         }
-        const bool readable = TakeInput();
+        TakeInput();
         if (backend.keys.WakeNow()) return;
         const DWORD left = MillisecondsUntil(deadline);
         if (left == 0) return;
         // A full queue takes nothing more: the console holds the rest back.
-        const bool timedOut = WaitOutsideLock(lock, left, readable && !backend.keys.Full());
+        const bool timedOut = WaitOutsideLock(lock, left, !backend.keys.Full());
         // Nothing came before the deadline: the whole time has passed.
         if (timedOut) return;
     }
@@ -394,11 +408,11 @@ int GetWch() {
     PrepareInput();
     for (;;) {
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
-        const bool readable = HaveInput() && TakeInput();
+        // No console input to read: the Enter that ends text entry, so that an edit ends instead
+        // of waiting for ever.
+        if (!HaveInput()) return kVkReturn;
+        TakeInput();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
-        // No console input to read (none at all, or gone): the Enter that ends text entry, so
-        // that an edit ends instead of waiting for ever.
-        if (!readable) return kVkReturn;
         WaitOutsideLock(lock, INFINITE, !backend.keys.Full());
     }
 }
@@ -442,6 +456,18 @@ bool ReadInputEvent(InputEvent* event) {
 namespace Zavlin::Win32 {
 
 using Console::backend;
+
+bool IsToolkitBuffer(HANDLE buffer) {
+    std::lock_guard lock(backend.mutex);
+    return std::find(backend.made.begin(), backend.made.end(), buffer) != backend.made.end();
+}
+
+void Fail(const char* call) {
+    const DWORD error = ::GetLastError();
+    Console::LockForAWhile();  // kept until the process ends
+    ::SetLastError(error);
+    Console::FailHolding(call);
+}
 
 bool InputWaiting() {
     std::lock_guard lock(backend.mutex);

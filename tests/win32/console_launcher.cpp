@@ -10,13 +10,10 @@
 //   hold           while this file exists after the program has ended (60 s at most), the
 //                  launcher keeps the console open and serves dump requests, so that the screen
 //                  the program left can be read
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
+
+#include "platform/win32/windows_api.h"
 
 namespace {
 

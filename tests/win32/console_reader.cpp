@@ -9,15 +9,11 @@
 //   text                      then one line per row of the window
 //   attributes                then one line per row: two hex digits per cell
 // It is written beside OUTPUT-FILE first and then renamed, so a reader never sees half of it.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/win32/windows_api.h"
 #include "support/utf8.h"
 
 namespace {
