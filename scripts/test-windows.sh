@@ -35,7 +35,8 @@ timeout 300 cmake --preset mingw
 timeout 1500 cmake --build --preset mingw
 # The console sessions are registered only when the host can run their driver (python3).
 listed=$(ctest --preset mingw -N)
-for session in win32.ConsoleBackend win32.EventContract win32.DemoEndToEnd win32.ProgressEndToEnd; do
+for session in win32.ConsoleBackend win32.EventContract win32.DemoEndToEnd win32.ProgressEndToEnd \
+  win32.DemoInTheConsole win32.CtrlCToTheHandler win32.PasteIntoTheDemo; do
   grep -q " $session\$" <<<"$listed" || { echo "$session is not registered" >&2; exit 1; }
 done
 step "tests under wine"

@@ -8,6 +8,7 @@
 // should within its time.
 #include <zavlin/components/application.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,16 +57,16 @@ void AddCharacter(std::vector<INPUT_RECORD>& out, char16_t unit) {
     AddKey(out, vk, unit, (scan & 0x100) ? SHIFT_PRESSED : 0);
 }
 
-bool Write(HANDLE input, const std::vector<INPUT_RECORD>& records) {
+// Writes the records in order; how many the console took (all of them unless it refused some).
+size_t Write(HANDLE input, const std::vector<INPUT_RECORD>& records) {
     size_t done = 0;
     while (done < records.size()) {
         const auto n = static_cast<DWORD>(std::min<size_t>(records.size() - done, 4096));
         DWORD written = 0;
-        if (!::WriteConsoleInputW(input, records.data() + done, n, &written) || written == 0)
-            return false;
+        if (!::WriteConsoleInputW(input, records.data() + done, n, &written) || written == 0) break;
         done += written;
     }
-    return true;
+    return done;
 }
 
 // The pasted text: letters, digits, punctuation, blanks and a few Czech letters.
@@ -154,7 +155,11 @@ int main(int argc, char** argv) {
     Clock::time_point stepStart{};
     Clock::time_point pasteStart{}, pasteWritten{}, pasteDone{};
     std::thread writer;
+    std::atomic<size_t> pastedRecords{0};
+    std::atomic<bool> writerDone{false};
     std::vector<std::string> lines;
+    // A minute, and a second for each thousand characters.
+    const auto pasteLimit = std::chrono::seconds(60 + static_cast<long long>(count / 1000));
 
     const auto finish = [&](bool ok) {
         failed = !ok;
@@ -167,7 +172,7 @@ int main(int argc, char** argv) {
                 started = true;
                 before = Zavlin::Win32::Counts();
                 stepStart = Clock::now();
-                if (!Write(input, s.keys)) {
+                if (Write(input, s.keys) != s.keys.size()) {
                     lines.push_back(s.name + ": the console refused the keys");
                     finish(false);
                 }
@@ -199,13 +204,23 @@ int main(int argc, char** argv) {
             before = Zavlin::Win32::Counts();
             pasteStart = Clock::now();
             writer = std::thread([&] {
-                if (Write(input, paste)) pasteWritten = Clock::now();
+                pastedRecords = Write(input, paste);
+                pasteWritten = Clock::now();
+                writerDone = true;
             });
             return;
         }
-        if (demo->mainEditBox->GetText().size() < text.size()) {
-            if (Clock::now() - pasteStart > std::chrono::seconds(600)) {
-                lines.push_back("paste: not in the box after 600 s");
+        const size_t inBox = demo->mainEditBox->GetText().size();
+        if (inBox < text.size()) {
+            const bool refused = writerDone && pastedRecords < paste.size();
+            if (refused || Clock::now() - pasteStart > pasteLimit) {
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "paste: %zu of %zu characters in the box, %zu of %zu records "
+                              "taken by the console%s",
+                              inBox, text.size(), pastedRecords.load(), paste.size(),
+                              refused ? " (it refused the rest)" : ", after the time allowed");
+                lines.push_back(line);
                 finish(false);
             }
             return;

@@ -6,6 +6,7 @@
 //   cursor X Y VISIBLE SIZE
 //   foreground ACTIVE         1 when the console's window is the desktop's foreground window,
 //                             the one that keys typed on the display go to
+//   modes INPUT OUTPUT        the console's input mode and the active buffer's output mode (hex)
 //   text                      then one line per row of the window
 //   attributes                then one line per row: two hex digits per cell
 // It is written beside OUTPUT-FILE first and then renamed, so a reader never sees half of it.
@@ -41,6 +42,15 @@ int wmain(int argc, wchar_t** argv) {
     if (!GetConsoleScreenBufferInfo(screen, &info)) return Fail("GetConsoleScreenBufferInfo");
     CONSOLE_CURSOR_INFO cursor{};
     if (!GetConsoleCursorInfo(screen, &cursor)) return Fail("GetConsoleCursorInfo");
+    DWORD outputMode = 0;
+    if (!GetConsoleMode(screen, &outputMode)) return Fail("GetConsoleMode of CONOUT$");
+    HANDLE keyboard =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (keyboard == INVALID_HANDLE_VALUE) return Fail("opening CONIN$");
+    DWORD inputMode = 0;
+    if (!GetConsoleMode(keyboard, &inputMode)) return Fail("GetConsoleMode of CONIN$");
+    CloseHandle(keyboard);
 
     const SMALL_RECT window = info.srWindow;
     const int width = window.Right - window.Left + 1;
@@ -57,10 +67,11 @@ int wmain(int argc, wchar_t** argv) {
     char line[128];
     const bool foreground =
         GetConsoleWindow() != nullptr && GetConsoleWindow() == GetForegroundWindow();
-    std::snprintf(
-        line, sizeof line, "window %d %d %d %d\ncursor %d %d %d %lu\nforeground %d\ntext\n",
-        window.Left, window.Top, window.Right, window.Bottom, info.dwCursorPosition.X,
-        info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize, foreground ? 1 : 0);
+    std::snprintf(line, sizeof line,
+                  "window %d %d %d %d\ncursor %d %d %d %lu\nforeground %d\nmodes %lx %lx\ntext\n",
+                  window.Left, window.Top, window.Right, window.Bottom, info.dwCursorPosition.X,
+                  info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize,
+                  foreground ? 1 : 0, inputMode, outputMode);
     out += line;
     for (int y = 0; y < height; ++y) {
         std::u16string row;
