@@ -1,13 +1,14 @@
 // What the demonstration costs on a Windows console: the cells and calls that reach the console
-// for each move in the menu bar and in an open menu, and how long a long paste into the main edit
-// box takes until every character is in the box. The keys are input records written into the
-// program's own console, as the console writes them for keys pressed and for text pasted (a key
-// press and release per character).
+// for each move in the menu bar and in an open menu, and how long a long paste of many lines into
+// the main edit box takes until every character is in the box (each line break a blank). The keys
+// are input records written into the program's own console, as the console writes them for keys
+// pressed and for text pasted (a key press and release per character).
 //   zavlin-win32-bench [CHARACTERS]       (default 100000)
 // Prints the figures on the standard output; exits with 1 when a step does not show what it
 // should within its time.
 #include <zavlin/components/application.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -69,13 +70,22 @@ size_t Write(HANDLE input, const std::vector<INPUT_RECORD>& records) {
     return done;
 }
 
-// The pasted text: letters, digits, punctuation, blanks and a few Czech letters.
+// The pasted text: lines of letters, digits, punctuation, blanks and a few Czech letters. It
+// ends with a character: a line break at the very end of a paste is an Enter.
 std::u16string PasteText(size_t count) {
-    const std::u16string pattern = u"Příliš žluťoučký kůň úpěl ďábelské ódy, 0123456789 ABC xyz.";
+    const std::u16string line = u"Příliš žluťoučký kůň úpěl ďábelské ódy, 0123456789 ABC xyz.\r";
     std::u16string text;
     text.reserve(count);
-    while (text.size() < count) text += pattern;
+    while (text.size() < count) text += line;
     text.resize(count);
+    if (!text.empty() && text.back() == u'\r') text.back() = u'.';
+    return text;
+}
+
+// What the edit box holds after the paste: each line break a blank.
+std::u16string InTheBox(std::u16string text) {
+    for (char16_t& unit : text)
+        if (unit == u'\r') unit = u' ';
     return text;
 }
 
@@ -144,6 +154,8 @@ int main(int argc, char** argv) {
                      [&] { return demo->mainEditBox->IsEditing() && focused(3, 7); }, false});
 
     const std::u16string text = PasteText(count);
+    const std::u16string expected = InTheBox(text);
+    const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), u'\r')) + 1;
     std::vector<INPUT_RECORD> paste;
     paste.reserve(text.size() * 2);
     for (char16_t unit : text) AddCharacter(paste, unit);
@@ -157,7 +169,7 @@ int main(int argc, char** argv) {
     std::thread writer;
     std::atomic<size_t> pastedRecords{0};
     std::atomic<bool> writerDone{false};
-    std::vector<std::string> lines;
+    std::vector<std::string> report;
     // A minute, and a second for each thousand characters.
     const auto pasteLimit = std::chrono::seconds(60 + static_cast<long long>(count / 1000));
 
@@ -173,14 +185,14 @@ int main(int argc, char** argv) {
                 before = Zavlin::Win32::Counts();
                 stepStart = Clock::now();
                 if (Write(input, s.keys) != s.keys.size()) {
-                    lines.push_back(s.name + ": the console refused the keys");
+                    report.push_back(s.name + ": the console refused the keys");
                     finish(false);
                 }
                 return;
             }
             if (!s.done()) {
                 if (Clock::now() - stepStart > kStepLimit) {
-                    lines.push_back(s.name + ": not seen");
+                    report.push_back(s.name + ": not seen");
                     finish(false);
                 }
                 return;
@@ -192,7 +204,7 @@ int main(int argc, char** argv) {
                               static_cast<unsigned long long>(c.writes),
                               static_cast<unsigned long long>(c.cells),
                               static_cast<unsigned long long>(c.cursorCalls));
-                lines.push_back(line);
+                report.push_back(line);
             }
             ++current;
             started = false;
@@ -220,14 +232,14 @@ int main(int argc, char** argv) {
                               "taken by the console%s",
                               inBox, text.size(), pastedRecords.load(), paste.size(),
                               refused ? " (it refused the rest)" : ", after the time allowed");
-                lines.push_back(line);
+                report.push_back(line);
                 finish(false);
             }
             return;
         }
         pasteDone = Clock::now();
-        finish(demo->mainEditBox->GetText() == text);
-        if (failed) lines.push_back("paste: the box does not hold the pasted text");
+        finish(demo->mainEditBox->GetText() == expected);
+        if (failed) report.push_back("paste: the box does not hold the pasted text");
     });
 
     demo->mainWindow->Show();
@@ -237,15 +249,16 @@ int main(int argc, char** argv) {
 
     std::printf("Console %zux%zu\n\n| step | writes | cells | cursor calls |\n|---|---|---|---|\n",
                 width, static_cast<size_t>(screen->GetGridHeight()));
-    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : report) std::printf("%s\n", line.c_str());
     if (!failed) {
         const auto seconds = [](Clock::duration d) {
             return std::chrono::duration<double>(d).count();
         };
         std::printf(
-            "\nPaste of %zu characters (%zu records): in the box after %.2f s (written into "
-            "the console after %.2f s); %llu writes, %llu cells, %llu cursor calls\n",
-            text.size(), paste.size(), seconds(pasteDone - pasteStart),
+            "\nPaste of %zu characters in %zu lines (%zu records): in the box after %.2f s "
+            "(written into the console after %.2f s); %llu writes, %llu cells, %llu cursor "
+            "calls\n",
+            text.size(), lines, paste.size(), seconds(pasteDone - pasteStart),
             seconds(pasteWritten - pasteStart), static_cast<unsigned long long>(pasted.writes),
             static_cast<unsigned long long>(pasted.cells),
             static_cast<unsigned long long>(pasted.cursorCalls));

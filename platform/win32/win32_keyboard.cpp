@@ -37,6 +37,10 @@ static_assert(kVkLeft == VK_LEFT && kVkUp == VK_UP && kVkRight == VK_RIGHT && kV
 // The most records read from the console at once.
 constexpr DWORD kReadBatch = 64;
 
+// Records waiting in the console at once that no one types between two reads: a paste, which the
+// console writes as a key press and release per character. Sixteen keys.
+constexpr DWORD kPasteRecords = 32;
+
 // The console's input modes while the toolkit has the console: window-size and mouse records,
 // no quick edit (ENABLE_EXTENDED_FLAGS without ENABLE_QUICK_EDIT_MODE), keys one record each
 // (no line input, no echo, no virtual-terminal sequences), and Ctrl+C as the console handles it
@@ -68,6 +72,10 @@ struct Backend {
     Modes modes = Modes::Untouched;
     bool interruptAsInput = false;
     bool woken = false;  // Wake was called: the next Sleep returns at once
+    // Reading a paste: records kept coming at once since kPasteRecords waited together; and
+    // whether its last key typed a character or was one of its line breaks.
+    bool pasting = false;
+    bool afterPastedText = false;
     DWORD savedInputMode = 0;
     HANDLE output = INVALID_HANDLE_VALUE;  // the standard output, when it is a console buffer
     DWORD savedOutputMode = 0;
@@ -148,6 +156,11 @@ HANDLE ActiveBuffer() {
     }
     return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+bool IsModifierKey(WORD vk) {
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT ||
+           vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_CAPITAL;
 }
 
 // Takes the mutex within a bound: a control event may come while a thread that holds it is
@@ -262,6 +275,42 @@ void TakeHeld() {
     }
 }
 
+// A key record of a paste that the console wrote all at once: a line break between pasted
+// characters (or after another such line break) is pasted text, a blank in an edit box, and no
+// Enter that would end it; `events` takes it as a paste. A line break at the very end of what
+// waited stays the key it is, as does every Enter of keys pressed one by one (or only Enters in a
+// row). `more`: records still wait in the console after this batch. True when `records[i]` was
+// taken as pasted.
+bool TakePastedLineBreak(const INPUT_RECORD* records, DWORD i, DWORD got, bool more,
+                         std::vector<Win32::Repeated>& events) {
+    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    const auto unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+    if (!backend.pasting) {
+        backend.afterPastedText = false;
+        return false;
+    }
+    const bool lineBreak = key.wVirtualKeyCode == VK_RETURN && (unit == u'\r' || unit == u'\n');
+    if (!lineBreak) {
+        // Keys that only change others (Shift for a capital) leave the state as it was.
+        if (unit != 0 || !IsModifierKey(key.wVirtualKeyCode))
+            backend.afterPastedText =
+                unit >= 0x20 && !(key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED));
+        return false;
+    }
+    bool followed = more;
+    for (DWORD j = i + 1; j < got && !followed; ++j)
+        followed = records[j].EventType == KEY_EVENT && records[j].Event.KeyEvent.bKeyDown;
+    if (!backend.afterPastedText || !followed) {
+        backend.afterPastedText = false;
+        return false;
+    }
+    Console::InputEvent e;
+    e.kind = InputKind::Paste;
+    e.text.assign(1, u'\r');
+    events.push_back({std::move(e), std::max<unsigned>(key.wRepeatCount, 1)});
+    return true;
+}
+
 // Reads what the console has (never waiting for more) while the queue has room; wakes the other
 // waiting threads when anything came. Input that cannot be read ends the program (Fail).
 void TakeInput() {
@@ -273,7 +322,12 @@ void TakeInput() {
         // The console's input open but unreadable: no key would ever reach the program.
         if (!::GetNumberOfConsoleInputEvents(backend.input, &available))
             FailHolding("GetNumberOfConsoleInputEvents");
-        if (available == 0) break;
+        if (available == 0) {
+            backend.pasting = false;
+            backend.afterPastedText = false;
+            break;
+        }
+        backend.pasting = available >= kPasteRecords || (backend.pasting && available > 0);
         INPUT_RECORD records[kReadBatch];
         const DWORD room = static_cast<DWORD>(Input::KeyState::kCapacity - backend.keys.Size());
         DWORD got = 0;
@@ -286,6 +340,9 @@ void TakeInput() {
         std::optional<SMALL_RECT> window;  // read once a batch, for the mouse
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
+            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+                TakePastedLineBreak(records, i, got, available > got, events))
+                continue;
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                 // The console may have cut or moved what the buffer held.
                 if (backend.shown) Win32::ForgetPicture(backend.shown);
@@ -371,6 +428,8 @@ void Sleep(uint32_t milliseconds) {
             if (left == 0 || WaitOutsideLock(lock, left, false)) return;
             continue;
         }
+        // Input already taken answers first; the console is read only when it does not.
+        if (backend.keys.WakeNow()) return;
         TakeInput();
         if (backend.keys.WakeNow()) return;
         const DWORD left = MillisecondsUntil(deadline);
@@ -420,8 +479,10 @@ int GetWch() {
 bool KbHit() {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
-    // A unit taken from the console already answers: no console call per character of a paste.
+    // What was taken from the console already answers, when it can: no console call per
+    // character of a paste, nor for the event that stops the read.
     if (backend.keys.UnitWaiting()) return true;
+    if (backend.keys.ReadStopped()) return false;
     if (HaveInput()) TakeInput();
     return backend.keys.UnitWaiting();
 }
@@ -444,8 +505,12 @@ uint64_t GetTickCount64() { return ::GetTickCount64(); }
 bool ReadInputEvent(InputEvent* event) {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
-    if (HaveInput()) TakeInput();
+    // What the console holds comes after everything already taken from it.
     auto taken = backend.keys.TakeEvent();
+    if (!taken && HaveInput()) {
+        TakeInput();
+        taken = backend.keys.TakeEvent();
+    }
     if (!taken) return false;
     if (event) *event = std::move(*taken);
     return true;
