@@ -188,15 +188,24 @@ void GiveBackForExit() {
     GiveConsoleBack();
 }
 
+// "the console call CALL failed (error N)": the call's name and the system's error.
+std::wstring FailedCall(const char* call, DWORD error) {
+    std::wstring name;
+    for (const char* c = call; *c; ++c) name.push_back(static_cast<wchar_t>(*c));
+    return L"the console call " + name + L" failed (error " + std::to_wstring(error) + L")";
+}
+
+// A console call failed that the toolkit goes on without: one line says so and what follows.
+void SayFailed(const char* call, const wchar_t* consequence) {
+    Win32::Say(FailedCall(call, ::GetLastError()) + L"; " + consequence);
+}
+
 // A console call failed that the toolkit cannot go on without; the caller holds the mutex (or
 // could not take it).
 [[noreturn]] void FailHolding(const char* call) {
     const DWORD error = ::GetLastError();
     GiveBackForExit();
-    std::wstring name;
-    for (const char* c = call; *c; ++c) name.push_back(static_cast<wchar_t>(*c));
-    Win32::Say(L"the console call " + name + L" failed (error " + std::to_wstring(error) +
-               L"); the program cannot go on");
+    Win32::Say(FailedCall(call, error) + L"; the program cannot go on");
     ::ExitProcess(1);
 }
 
@@ -249,13 +258,17 @@ void TakeConsole() {
     backend.output = outputIsConsole ? output : INVALID_HANDLE_VALUE;
     backend.savedOutputMode = outputMode;
     if (!::SetConsoleMode(backend.input, ToolkitInputMode(backend.interruptAsInput))) {
+        // The program still runs, with the console's own modes (and whatever they make of keys).
+        SayFailed("SetConsoleMode", L"the program runs with the console's own input modes");
         backend.modes = Modes::Unavailable;
         return;
     }
     static const bool registered = std::atexit(RestoreAtExit) == 0;
-    (void)registered;
+    if (!registered) Win32::Say(L"the console's modes may stay the program's after it ends");
     static const bool handling = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != FALSE;
-    (void)handling;
+    if (!handling)
+        SayFailed("SetConsoleCtrlHandler",
+                  L"Ctrl+C and a closed console end the program without the console given back");
     backend.modes = Modes::Toolkit;
 }
 
@@ -491,7 +504,10 @@ void SetInterruptAsInput(bool asInput) {
     std::lock_guard lock(backend.mutex);
     backend.interruptAsInput = asInput;
     // Later, when the toolkit takes the console, or now, when it has it.
-    if (backend.modes == Modes::Toolkit) ::SetConsoleMode(backend.input, ToolkitInputMode(asInput));
+    if (backend.modes == Modes::Toolkit &&
+        !::SetConsoleMode(backend.input, ToolkitInputMode(asInput)))
+        SayFailed("SetConsoleMode", asInput ? L"Ctrl+C still ends the program"
+                                            : L"Ctrl+C stays a key for the program");
 }
 
 void Wake() {
