@@ -46,16 +46,27 @@ void AddKey(std::vector<INPUT_RECORD>& out, WORD vk, char16_t unit, DWORD state 
     out.push_back(r);
 }
 
-// A character as the console pastes it: the key that types it on the keyboard, with Shift when
-// it needs it, or VK_PACKET for one that no key types.
+// A character as the console pastes it: the key that types it, with Shift for a capital, or
+// VK_PACKET for a character of no key. The keys are those of a US keyboard whatever the display's
+// keyboard map says (the console sessions bind other characters to spare keys).
 void AddCharacter(std::vector<INPUT_RECORD>& out, char16_t unit) {
-    const SHORT scan = ::VkKeyScanW(static_cast<WCHAR>(unit));
-    if (scan == -1) {
+    if (unit >= u'a' && unit <= u'z') {
+        AddKey(out, static_cast<WORD>(unit - u'a' + 'A'), unit);
+    } else if (unit >= u'A' && unit <= u'Z') {
+        AddKey(out, static_cast<WORD>(unit), unit, SHIFT_PRESSED);
+    } else if (unit >= u'0' && unit <= u'9') {
+        AddKey(out, static_cast<WORD>(unit), unit);
+    } else if (unit == u' ') {
+        AddKey(out, VK_SPACE, unit);
+    } else if (unit == u'\r') {
+        AddKey(out, VK_RETURN, unit);
+    } else if (unit == u'.') {
+        AddKey(out, VK_OEM_PERIOD, unit);
+    } else if (unit == u',') {
+        AddKey(out, VK_OEM_COMMA, unit);
+    } else {
         AddKey(out, VK_PACKET, unit);
-        return;
     }
-    const auto vk = static_cast<WORD>(scan & 0xFF);
-    AddKey(out, vk, unit, (scan & 0x100) ? SHIFT_PRESSED : 0);
 }
 
 // Writes the records in order; how many the console took (all of them unless it refused some).
