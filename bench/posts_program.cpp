@@ -145,7 +145,7 @@ int Timers(int calls, int intervalMs, const std::string& file) {
 }
 
 int Idle(int timerMs) {
-    // As RunDemo: the Application lives until the process ends.
+    // Kept until the process ends: the idle figures include no teardown.
     auto* app = new Application();
     Demo::DemoObjects* objects = Demo::BuildDemo(app);
     uint64_t ticks = 0;

@@ -4,6 +4,8 @@
 function(zavlin_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 /utf-8)
+    # std::getenv and the like are standard C++: no advice to use the _s variants instead.
+    target_compile_definitions(${target} PRIVATE _CRT_SECURE_NO_WARNINGS)
     if(ZAVLIN_WARNINGS_AS_ERRORS)
       target_compile_options(${target} PRIVATE /WX)
     endif()

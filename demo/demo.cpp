@@ -147,10 +147,17 @@ void DestroyDemo(DemoObjects* d) {
 }
 
 int RunDemo() {
-    // The Application lives until the process ends, as the console stays switched to its buffer.
-    DemoObjects* objects = BuildDemo(new Application());
-    objects->mainWindow->Show();
-    DestroyDemo(objects);
+    // Destroyed on every way out of here, an exception included: that gives the console back
+    // (the screen shown before, its modes, the cursor).
+    Application app;
+    struct Teardown {
+        DemoObjects* objects;
+        ~Teardown() {
+            DestroyDemo(objects);
+            application = nullptr;
+        }
+    } teardown{BuildDemo(&app)};
+    teardown.objects->mainWindow->Show();
     return 0;
 }
 

@@ -54,7 +54,8 @@ void OnShowDialog(Component* sender);
 DemoObjects* BuildDemo(Application* app);
 // Deletes every object BuildDemo created, and the record itself; the Application stays.
 void DestroyDemo(DemoObjects* objects);
-// The whole program: build, show the main window until it is closed, tear down; returns 0.
+// The whole program: build, show the main window until it is closed, tear down (the windows,
+// then the Application, also when Show throws); returns 0.
 int RunDemo();
 
 }  // namespace Zavlin::Demo

@@ -54,9 +54,10 @@ void KeyState::Add(const Console::InputEvent& event) {
         entry.key = event.virtualKey;
         entry.pending = true;
     }
-    entry.command = event.kind == Console::InputKind::Key &&
-                    ((event.modifiers & (Console::kModCtrl | Console::kModAlt)) ||
-                     (event.virtualKey >= Console::kVkF1 && event.virtualKey <= Console::kVkF1 + 23));
+    entry.command =
+        event.kind == Console::InputKind::Key &&
+        ((event.modifiers & (Console::kModCtrl | Console::kModAlt)) ||
+         (event.virtualKey >= Console::kVkF1 && event.virtualKey <= Console::kVkF1 + 23));
     entry.isEvent = !entry.pending;
     entry.seq = ++lastSeq_;
     entry.event = event;
@@ -150,6 +151,15 @@ bool KeyState::UnitWaiting() const {
         if (Done(e)) continue;
         if (e.read < e.count && (e.read > 0 || Readable(e))) return true;
         if (eventsView_ && Waiting(e)) return false;
+    }
+    return false;
+}
+
+bool KeyState::ReadStopped() const {
+    for (const Entry& e : events_) {
+        if (Done(e)) continue;
+        if (e.read < e.count && (e.read > 0 || Readable(e))) return false;
+        if (eventsView_ && Waiting(e)) return true;
     }
     return false;
 }

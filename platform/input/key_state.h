@@ -58,6 +58,9 @@ class KeyState {
     std::optional<char16_t> TakeUnit();
     // KbHit: TakeUnit would give a unit.
     bool UnitWaiting() const;
+    // In the events view, a character read stops at an event already queued, whatever comes
+    // after it: no more input needs to be taken for KbHit to say false.
+    bool ReadStopped() const;
     // ReadInputEvent: the earliest waiting event when no reported press comes first. The first
     // call switches the queue to the view in which every event takes part in the order.
     std::optional<Console::InputEvent> TakeEvent();

@@ -8,7 +8,8 @@
 
 #ifdef _WIN32
 #include <process.h>
-#include <windows.h>
+
+#include "platform/win32/windows_api.h"
 #else
 #include <pthread.h>
 #endif

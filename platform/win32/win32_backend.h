@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/windows_api.h"
 
@@ -21,6 +22,26 @@ void BufferClosing(HANDLE object);
 // The console resized `buffer` or showed it again: what the screen calls remember of its cells
 // and cursor is forgotten, so the next whole grid and cursor go to the console in full.
 void ForgetPicture(HANDLE buffer);
+
+// Whether input is already waiting for the toolkit: taken from the console and not yet read, or
+// still in the console. Called without the screen calls' lock.
+bool InputWaiting();
+
+// Sends the console what the screen calls held back while input was waiting (the last whole
+// grid and cursor of each buffer); called before the input side waits.
+void SendHeldBack();
+
+// Whether `buffer` is a screen buffer made for the toolkit and not yet closed.
+bool IsToolkitBuffer(HANDLE buffer);
+
+// One line on the standard error, or to a debugger when there is none: the program's name, then
+// `what`.
+void Say(const std::wstring& what);
+
+// A console call the toolkit cannot go on without failed: the console is given back (the buffer
+// shown before, its modes, its cursor), one line names the call and the system's error, and the
+// program ends with 1. Called without the input side's lock.
+[[noreturn]] void Fail(const char* call);
 
 // What the screen calls have sent to the console since the program started.
 struct WriteCounts {

@@ -3,11 +3,15 @@
 // structures, except two that the toolkit makes at every paint. A whole grid written from its
 // origin reaches the console as the runs of cells that changed since the last one (the console
 // keeps the picture; sending all of it costs a millisecond or two a write under wine), and a
-// cursor set as it already is makes no call. The keyboard calls are in win32_keyboard.cpp, which
-// also hears which buffer is the toolkit's and when the console is given back (win32_backend.h).
+// cursor set as it already is makes no call. While input is already waiting (a paste, keys typed
+// ahead) a whole grid and the cursor are held back instead, for a short while at most: the input
+// is handled first, and the picture it leaves goes to the console before the input side waits
+// (SendHeldBack). The keyboard calls are in win32_keyboard.cpp, which also hears which buffer is
+// the toolkit's and when the console is given back (win32_backend.h).
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -40,6 +44,8 @@ Coord FromWindows(COORD c) { return Coord{c.X, c.Y}; }
 SMALL_RECT ToWindows(const SmallRect& r) { return SMALL_RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 SmallRect FromWindows(const SMALL_RECT& r) { return SmallRect{r.Left, r.Top, r.Right, r.Bottom}; }
 
+size_t CellCount(Coord size) { return static_cast<size_t>(size.X) * static_cast<size_t>(size.Y); }
+
 bool SameCell(const CharInfo& a, const CharInfo& b) {
     return a.Char == b.Char && a.Attributes == b.Attributes;
 }
@@ -54,7 +60,16 @@ struct Picture {
     SMALL_RECT written{};         // the rectangle the console reported for the whole grid
     std::optional<CursorInfo> cursor;
     std::optional<Coord> position;
+    // Held back while input waits: the last whole grid (empty: none) and the cursor set after it.
+    std::vector<CharInfo> heldGrid;
+    std::optional<CursorInfo> heldCursor;
+    std::optional<Coord> heldPosition;
+    std::chrono::steady_clock::time_point sent;  // when a grid last reached the console
 };
+
+// How long a grid may be held back while input keeps coming: the screen still follows a long
+// paste a few times a second.
+constexpr auto kHoldAtMost = std::chrono::milliseconds(100);
 
 struct Pictures {
     std::mutex mutex;
@@ -111,6 +126,57 @@ bool WriteChanges(HANDLE console, Picture& picture, const CharInfo* grid) {
     return true;
 }
 
+bool SetCursorInfoNow(HANDLE console, Picture& picture, const CursorInfo* info) {
+    if (info && picture.cursor && picture.cursor->dwSize == info->dwSize &&
+        picture.cursor->bVisible == info->bVisible)
+        return true;
+    CONSOLE_CURSOR_INFO windows{};
+    if (info) windows = CONSOLE_CURSOR_INFO{info->dwSize, info->bVisible ? TRUE : FALSE};
+    ++pictures.counts.cursorCalls;
+    const bool ok = ::SetConsoleCursorInfo(console, info ? &windows : nullptr) != FALSE;
+    if (ok && info)
+        picture.cursor = *info;
+    else
+        picture.cursor.reset();
+    return ok;
+}
+
+bool SetCursorPositionNow(HANDLE console, Picture& picture, Coord position) {
+    if (picture.position == position) return true;
+    ++pictures.counts.cursorCalls;
+    const bool ok = ::SetConsoleCursorPosition(console, ToWindows(position)) != FALSE;
+    if (ok)
+        picture.position = position;
+    else
+        picture.position.reset();
+    return ok;
+}
+
+// What was held back of `picture`, sent: the grid's changes, then the cursor. False when the
+// console refused a call.
+bool SendHeld(Picture& picture) {
+    bool ok = true;
+    if (!picture.heldGrid.empty()) {
+        ok =
+            picture.cells.empty() || WriteChanges(picture.buffer, picture, picture.heldGrid.data());
+        picture.heldGrid.clear();
+        picture.sent = std::chrono::steady_clock::now();
+    }
+    if (picture.heldCursor) {
+        const CursorInfo info = *picture.heldCursor;
+        picture.heldCursor.reset();
+        ok = SetCursorInfoNow(picture.buffer, picture, &info) && ok;
+    }
+    if (picture.heldPosition) {
+        const Coord position = *picture.heldPosition;
+        picture.heldPosition.reset();
+        ok = SetCursorPositionNow(picture.buffer, picture, position) && ok;
+    }
+    return ok;
+}
+
+bool Holding(const Picture& picture) { return !picture.heldGrid.empty(); }
+
 // Whether the process has a console at all: its active screen buffer opens.
 bool HaveConsole() {
     const HANDLE active =
@@ -131,6 +197,38 @@ void SetProblem(std::string text) {
 }
 
 }  // namespace
+
+}  // namespace Zavlin::Console
+
+namespace Zavlin::Win32 {
+
+void Say(const std::wstring& what) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, std::min<DWORD>(length, MAX_PATH));
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    const std::wstring line = name + L": " + what + L"\r\n";
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    bool told = false;
+    if (error && error != INVALID_HANDLE_VALUE) {
+        const int bytes = ::WideCharToMultiByte(
+            CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+        if (bytes > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                  text.data(), bytes, nullptr, nullptr);
+        DWORD written = 0;
+        told =
+            bytes > 0 &&
+            ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+            written == text.size();
+    }
+    if (!told) ::OutputDebugStringW(line.c_str());
+}
+
+}  // namespace Zavlin::Win32
+
+namespace Zavlin::Console {
 
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
@@ -162,7 +260,11 @@ std::string GetLastConsoleError() {
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
-    if (!::SetConsoleActiveScreenBuffer(console)) return false;
+    if (!::SetConsoleActiveScreenBuffer(console)) {
+        // The toolkit's buffer that cannot be shown: it would draw where nobody sees it.
+        if (Win32::IsToolkitBuffer(console)) Win32::Fail("SetConsoleActiveScreenBuffer");
+        return false;
+    }
     Win32::ForgetPicture(console);
     Win32::BufferShown(console);
     return true;
@@ -203,51 +305,53 @@ bool GetConsoleCursorInfo(Handle console, CursorInfo* info) {
 bool SetConsoleCursorInfo(Handle console, const CursorInfo* info) {
     std::lock_guard lock(pictures.mutex);
     Picture& picture = pictures.Of(console);
-    if (info && picture.cursor && picture.cursor->dwSize == info->dwSize &&
-        picture.cursor->bVisible == info->bVisible)
+    // Behind a held-back grid: it goes with it.
+    if (info && Holding(picture)) {
+        picture.heldCursor = *info;
         return true;
-    CONSOLE_CURSOR_INFO windows{};
-    if (info) windows = CONSOLE_CURSOR_INFO{info->dwSize, info->bVisible ? TRUE : FALSE};
-    ++pictures.counts.cursorCalls;
-    const bool ok = ::SetConsoleCursorInfo(console, info ? &windows : nullptr) != FALSE;
-    if (ok && info)
-        picture.cursor = *info;
-    else
-        picture.cursor.reset();
-    return ok;
+    }
+    picture.heldCursor.reset();
+    return SetCursorInfoNow(console, picture, info);
 }
 
 bool SetConsoleCursorPosition(Handle console, Coord position) {
     std::lock_guard lock(pictures.mutex);
     Picture& picture = pictures.Of(console);
-    if (picture.position == position) return true;
-    ++pictures.counts.cursorCalls;
-    const bool ok = ::SetConsoleCursorPosition(console, ToWindows(position)) != FALSE;
-    if (ok)
-        picture.position = position;
-    else
-        picture.position.reset();
-    return ok;
+    if (Holding(picture)) {
+        picture.heldPosition = position;
+        return true;
+    }
+    picture.heldPosition.reset();
+    return SetCursorPositionNow(console, picture, position);
 }
 
 bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
     return ::SetConsoleTextAttribute(console, attribute) != FALSE;
 }
 
-bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
-                         Coord bufferCoord, SmallRect* writeRegion) {
-    std::lock_guard lock(pictures.mutex);
+namespace {
+
+bool WriteLocked(Handle console, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
+                 SmallRect* writeRegion, bool wholeGrid, bool inputWaiting) {
     Picture& picture = pictures.Of(console);
-    const bool wholeGrid = buffer && writeRegion && bufferSize.X > 0 && bufferSize.Y > 0 &&
-                           bufferCoord == Coord{0, 0} && writeRegion->Left == 0 &&
-                           writeRegion->Top == 0 && writeRegion->Right == bufferSize.X - 1 &&
-                           writeRegion->Bottom == bufferSize.Y - 1;
     if (wholeGrid && !picture.cells.empty() && picture.size == bufferSize) {
+        const auto now = std::chrono::steady_clock::now();
+        if (inputWaiting && now - picture.sent < kHoldAtMost) {
+            picture.heldGrid.assign(buffer, buffer + picture.cells.size());
+            *writeRegion = FromWindows(picture.written);
+            return true;
+        }
+        // This grid replaces a held one; the cursor set after that one follows this one.
+        picture.heldGrid.clear();
+        picture.sent = now;
         if (!WriteChanges(console, picture, buffer)) return false;
+        SendHeld(picture);
         // What the console reported for the whole grid, which it would report again.
         *writeRegion = FromWindows(picture.written);
         return true;
     }
+    // Whatever was held back comes before this write.
+    SendHeld(picture);
     SMALL_RECT region{};
     if (writeRegion) region = ToWindows(*writeRegion);
     const BOOL ok =
@@ -258,11 +362,32 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
     picture.cells.clear();
     if (wholeGrid && ok) {
         picture.size = bufferSize;
-        picture.cells.assign(
-            buffer, buffer + static_cast<size_t>(bufferSize.X) * static_cast<size_t>(bufferSize.Y));
+        picture.cells.assign(buffer, buffer + CellCount(bufferSize));
         picture.written = region;
+        picture.sent = std::chrono::steady_clock::now();
     }
     return ok != FALSE;
+}
+
+}  // namespace
+
+bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
+                         Coord bufferCoord, SmallRect* writeRegion) {
+    // Asked first: the input side's lock is never taken inside the screen calls' one.
+    const bool inputWaiting = Win32::InputWaiting();
+    const bool wholeGrid = buffer && writeRegion && bufferSize.X > 0 && bufferSize.Y > 0 &&
+                           bufferCoord == Coord{0, 0} && writeRegion->Left == 0 &&
+                           writeRegion->Top == 0 && writeRegion->Right == bufferSize.X - 1 &&
+                           writeRegion->Bottom == bufferSize.Y - 1;
+    bool ok = false;
+    {
+        std::lock_guard lock(pictures.mutex);
+        ok = WriteLocked(console, buffer, bufferSize, bufferCoord, writeRegion, wholeGrid,
+                         inputWaiting);
+    }
+    // The toolkit's picture that cannot reach the console: nothing the program does is seen.
+    if (!ok && wholeGrid && Win32::IsToolkitBuffer(console)) Win32::Fail("WriteConsoleOutputW");
+    return ok;
 }
 
 }  // namespace Zavlin::Console
@@ -278,7 +403,15 @@ void ForgetPicture(HANDLE buffer) {
         p.cells.clear();
         p.cursor.reset();
         p.position.reset();
+        // A grid held back for the old picture would be only partly sent: the next whole grid
+        // goes in full anyway. A held cursor still goes.
+        p.heldGrid.clear();
     }
+}
+
+void SendHeldBack() {
+    std::lock_guard lock(pictures.mutex);
+    for (Console::Picture& p : pictures.list) Console::SendHeld(p);
 }
 
 WriteCounts Counts() {

@@ -17,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/input/key_state.h"
@@ -35,6 +36,10 @@ static_assert(kVkLeft == VK_LEFT && kVkUp == VK_UP && kVkRight == VK_RIGHT && kV
 
 // The most records read from the console at once.
 constexpr DWORD kReadBatch = 64;
+
+// Records waiting in the console at once that no one types between two reads: a paste, which the
+// console writes as a key press and release per character. Sixteen keys.
+constexpr DWORD kPasteRecords = 32;
 
 // The console's input modes while the toolkit has the console: window-size and mouse records,
 // no quick edit (ENABLE_EXTENDED_FLAGS without ENABLE_QUICK_EDIT_MODE), keys one record each
@@ -67,6 +72,10 @@ struct Backend {
     Modes modes = Modes::Untouched;
     bool interruptAsInput = false;
     bool woken = false;  // Wake was called: the next Sleep returns at once
+    // Reading a paste: records kept coming at once since kPasteRecords waited together; and
+    // whether its last key typed a character or was one of its line breaks.
+    bool pasting = false;
+    bool afterPastedText = false;
     DWORD savedInputMode = 0;
     HANDLE output = INVALID_HANDLE_VALUE;  // the standard output, when it is a console buffer
     DWORD savedOutputMode = 0;
@@ -149,6 +158,11 @@ HANDLE ActiveBuffer() {
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+bool IsModifierKey(WORD vk) {
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT ||
+           vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_CAPITAL;
+}
+
 // Takes the mutex within a bound: a control event may come while a thread that holds it is
 // stopped for good (the console window closed), and the console is given back all the same.
 bool LockForAWhile() {
@@ -157,6 +171,42 @@ bool LockForAWhile() {
         ::Sleep(5);
     }
     return false;
+}
+
+// The console given back as the process ends: the buffer shown before, its cursor visible, the
+// modes. The caller holds the mutex, or could not take it.
+void GiveBackForExit() {
+    if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
+        ::SetConsoleActiveScreenBuffer(backend.original)) {
+        backend.shown = nullptr;
+        CONSOLE_CURSOR_INFO cursor{};
+        if (::GetConsoleCursorInfo(backend.original, &cursor) && !cursor.bVisible) {
+            cursor.bVisible = TRUE;
+            ::SetConsoleCursorInfo(backend.original, &cursor);
+        }
+    }
+    GiveConsoleBack();
+}
+
+// "the console call CALL failed (error N)": the call's name and the system's error.
+std::wstring FailedCall(const char* call, DWORD error) {
+    std::wstring name;
+    for (const char* c = call; *c; ++c) name.push_back(static_cast<wchar_t>(*c));
+    return L"the console call " + name + L" failed (error " + std::to_wstring(error) + L")";
+}
+
+// A console call failed that the toolkit goes on without: one line says so and what follows.
+void SayFailed(const char* call, const wchar_t* consequence) {
+    Win32::Say(FailedCall(call, ::GetLastError()) + L"; " + consequence);
+}
+
+// A console call failed that the toolkit cannot go on without; the caller holds the mutex (or
+// could not take it).
+[[noreturn]] void FailHolding(const char* call) {
+    const DWORD error = ::GetLastError();
+    GiveBackForExit();
+    Win32::Say(FailedCall(call, error) + L"; the program cannot go on");
+    ::ExitProcess(1);
 }
 
 // A control event that ends the process: the console is given back first.
@@ -172,16 +222,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
             return FALSE;
     }
     const bool locked = LockForAWhile();
-    if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
-        ::SetConsoleActiveScreenBuffer(backend.original)) {
-        backend.shown = nullptr;
-        CONSOLE_CURSOR_INFO cursor{};
-        if (::GetConsoleCursorInfo(backend.original, &cursor) && !cursor.bVisible) {
-            cursor.bVisible = TRUE;
-            ::SetConsoleCursorInfo(backend.original, &cursor);
-        }
-    }
-    GiveConsoleBack();
+    GiveBackForExit();
     if (locked) backend.mutex.unlock();
     // Ended as the default handler ends a console program on Ctrl+C and Ctrl+Break; the other
     // events end it when the handlers return.
@@ -217,13 +258,17 @@ void TakeConsole() {
     backend.output = outputIsConsole ? output : INVALID_HANDLE_VALUE;
     backend.savedOutputMode = outputMode;
     if (!::SetConsoleMode(backend.input, ToolkitInputMode(backend.interruptAsInput))) {
+        // The program still runs, with the console's own modes (and whatever they make of keys).
+        SayFailed("SetConsoleMode", L"the program runs with the console's own input modes");
         backend.modes = Modes::Unavailable;
         return;
     }
     static const bool registered = std::atexit(RestoreAtExit) == 0;
-    (void)registered;
+    if (!registered) Win32::Say(L"the console's modes may stay the program's after it ends");
     static const bool handling = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != FALSE;
-    (void)handling;
+    if (!handling)
+        SayFailed("SetConsoleCtrlHandler",
+                  L"Ctrl+C and a closed console end the program without the console given back");
     backend.modes = Modes::Toolkit;
 }
 
@@ -243,34 +288,74 @@ void TakeHeld() {
     }
 }
 
+// A key record of a paste that the console wrote all at once: a line break between pasted
+// characters (or after another such line break) is pasted text, a blank in an edit box, and no
+// Enter that would end it; `events` takes it as a paste. A line break at the very end of what
+// waited stays the key it is, as does every Enter of keys pressed one by one (or only Enters in a
+// row). `more`: records still wait in the console after this batch. True when `records[i]` was
+// taken as pasted.
+bool TakePastedLineBreak(const INPUT_RECORD* records, DWORD i, DWORD got, bool more,
+                         std::vector<Win32::Repeated>& events) {
+    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    const auto unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+    if (!backend.pasting) {
+        backend.afterPastedText = false;
+        return false;
+    }
+    const bool lineBreak = key.wVirtualKeyCode == VK_RETURN && (unit == u'\r' || unit == u'\n');
+    if (!lineBreak) {
+        // Keys that only change others (Shift for a capital) leave the state as it was.
+        if (unit != 0 || !IsModifierKey(key.wVirtualKeyCode))
+            backend.afterPastedText =
+                unit >= 0x20 && !(key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED));
+        return false;
+    }
+    bool followed = more;
+    for (DWORD j = i + 1; j < got && !followed; ++j)
+        followed = records[j].EventType == KEY_EVENT && records[j].Event.KeyEvent.bKeyDown;
+    if (!backend.afterPastedText || !followed) {
+        backend.afterPastedText = false;
+        return false;
+    }
+    Console::InputEvent e;
+    e.kind = InputKind::Paste;
+    e.text.assign(1, u'\r');
+    events.push_back({std::move(e), std::max<unsigned>(key.wRepeatCount, 1)});
+    return true;
+}
+
 // Reads what the console has (never waiting for more) while the queue has room; wakes the other
-// waiting threads when anything came. False when the console's input cannot be read.
-bool TakeInput() {
+// waiting threads when anything came. Input that cannot be read ends the program (Fail).
+void TakeInput() {
     bool took = false;
-    bool ok = true;
     for (;;) {
         TakeHeld();
         if (!backend.held.empty() || backend.keys.Full()) break;
         DWORD available = 0;
-        if (!::GetNumberOfConsoleInputEvents(backend.input, &available)) {
-            ok = false;
+        // The console's input open but unreadable: no key would ever reach the program.
+        if (!::GetNumberOfConsoleInputEvents(backend.input, &available))
+            FailHolding("GetNumberOfConsoleInputEvents");
+        if (available == 0) {
+            backend.pasting = false;
+            backend.afterPastedText = false;
             break;
         }
-        if (available == 0) break;
+        backend.pasting = available >= kPasteRecords || (backend.pasting && available > 0);
         INPUT_RECORD records[kReadBatch];
         const DWORD room = static_cast<DWORD>(Input::KeyState::kCapacity - backend.keys.Size());
         DWORD got = 0;
         if (!::ReadConsoleInputW(backend.input, records, std::min({available, room, kReadBatch}),
-                                 &got)) {
-            ok = false;
-            break;
-        }
+                                 &got))
+            FailHolding("ReadConsoleInputW");
         if (got == 0) break;
         took = true;
         std::vector<Win32::Repeated> events;
         std::optional<SMALL_RECT> window;  // read once a batch, for the mouse
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
+            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+                TakePastedLineBreak(records, i, got, available > got, events))
+                continue;
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                 // The console may have cut or moved what the buffer held.
                 if (backend.shown) Win32::ForgetPicture(backend.shown);
@@ -286,7 +371,6 @@ bool TakeInput() {
     }
     if (took)
         for (HANDLE waiter : backend.waiters) ::SetEvent(waiter);
-    return ok;
 }
 
 // This thread's event, for waiting while another thread takes the input.
@@ -307,6 +391,8 @@ class WaiterEvent {
 // Waits outside the lock for console input (when `watchInput`) or for another thread's taking
 // of it, at most `ms` (INFINITE: no limit). True when the wait ended by a timeout.
 bool WaitOutsideLock(std::unique_lock<std::mutex>& lock, DWORD ms, bool watchInput) {
+    // Nothing is left to handle: what the screen calls held back meanwhile is shown first.
+    Win32::SendHeldBack();
     thread_local WaiterEvent own;
     HANDLE handles[2];
     DWORD count = 0;
@@ -355,12 +441,14 @@ void Sleep(uint32_t milliseconds) {
             if (left == 0 || WaitOutsideLock(lock, left, false)) return;
             continue;
         }
-        const bool readable = TakeInput();
+        // Input already taken answers first; the console is read only when it does not.
+        if (backend.keys.WakeNow()) return;
+        TakeInput();
         if (backend.keys.WakeNow()) return;
         const DWORD left = MillisecondsUntil(deadline);
         if (left == 0) return;
         // A full queue takes nothing more: the console holds the rest back.
-        const bool timedOut = WaitOutsideLock(lock, left, readable && !backend.keys.Full());
+        const bool timedOut = WaitOutsideLock(lock, left, !backend.keys.Full());
         // Nothing came before the deadline: the whole time has passed.
         if (timedOut) return;
     }
@@ -391,11 +479,12 @@ int GetWch() {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
     for (;;) {
-        const bool readable = HaveInput() && TakeInput();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
-        // No console input to read (none at all, or gone): the Enter that ends text entry, so
-        // that an edit ends instead of waiting for ever.
-        if (!readable) return kVkReturn;
+        // No console input to read: the Enter that ends text entry, so that an edit ends instead
+        // of waiting for ever.
+        if (!HaveInput()) return kVkReturn;
+        TakeInput();
+        if (const auto unit = backend.keys.TakeUnit()) return *unit;
         WaitOutsideLock(lock, INFINITE, !backend.keys.Full());
     }
 }
@@ -403,6 +492,10 @@ int GetWch() {
 bool KbHit() {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
+    // What was taken from the console already answers, when it can: no console call per
+    // character of a paste, nor for the event that stops the read.
+    if (backend.keys.UnitWaiting()) return true;
+    if (backend.keys.ReadStopped()) return false;
     if (HaveInput()) TakeInput();
     return backend.keys.UnitWaiting();
 }
@@ -411,7 +504,10 @@ void SetInterruptAsInput(bool asInput) {
     std::lock_guard lock(backend.mutex);
     backend.interruptAsInput = asInput;
     // Later, when the toolkit takes the console, or now, when it has it.
-    if (backend.modes == Modes::Toolkit) ::SetConsoleMode(backend.input, ToolkitInputMode(asInput));
+    if (backend.modes == Modes::Toolkit &&
+        !::SetConsoleMode(backend.input, ToolkitInputMode(asInput)))
+        SayFailed("SetConsoleMode", asInput ? L"Ctrl+C still ends the program"
+                                            : L"Ctrl+C stays a key for the program");
 }
 
 void Wake() {
@@ -425,8 +521,12 @@ uint64_t GetTickCount64() { return ::GetTickCount64(); }
 bool ReadInputEvent(InputEvent* event) {
     std::unique_lock lock(backend.mutex);
     PrepareInput();
-    if (HaveInput()) TakeInput();
+    // What the console holds comes after everything already taken from it.
     auto taken = backend.keys.TakeEvent();
+    if (!taken && HaveInput()) {
+        TakeInput();
+        taken = backend.keys.TakeEvent();
+    }
     if (!taken) return false;
     if (event) *event = std::move(*taken);
     return true;
@@ -437,6 +537,26 @@ bool ReadInputEvent(InputEvent* event) {
 namespace Zavlin::Win32 {
 
 using Console::backend;
+
+bool IsToolkitBuffer(HANDLE buffer) {
+    std::lock_guard lock(backend.mutex);
+    return std::find(backend.made.begin(), backend.made.end(), buffer) != backend.made.end();
+}
+
+void Fail(const char* call) {
+    const DWORD error = ::GetLastError();
+    Console::LockForAWhile();  // kept until the process ends
+    ::SetLastError(error);
+    Console::FailHolding(call);
+}
+
+bool InputWaiting() {
+    std::lock_guard lock(backend.mutex);
+    if (backend.keys.Size() > 0 || !backend.held.empty()) return true;
+    DWORD available = 0;
+    return backend.input != INVALID_HANDLE_VALUE &&
+           ::GetNumberOfConsoleInputEvents(backend.input, &available) && available > 0;
+}
 
 void BufferMade(HANDLE buffer) {
     std::lock_guard lock(backend.mutex);

@@ -500,12 +500,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DemoFlowTest, ::testing::ValuesIn(kSizes), SizeN
 // The program as its entry point runs it: RunDemo builds, shows and tears down by itself.
 class DemoProgramTest : public ::testing::TestWithParam<ConsoleSize> {
   protected:
-    void TearDown() override {
-        // The program keeps its Application until the process ends; a test process runs the
-        // program more than once, so each run's is released here.
-        delete Demo::application;
-        Demo::application = nullptr;
-    }
     ScreenImage Screen(std::string_view name) {
         return Golden(GetParam().columns, GetParam().rows, name);
     }
@@ -530,8 +524,9 @@ TEST_P(DemoProgramTest, QuitNoKeepsTheProgramAndYesEndsIt) {
 
     EXPECT_EQ(Demo::RunDemo(), 0);
     script.Verify();
-    EXPECT_TRUE(Demo::application->GetShownWindows().empty());
-    EXPECT_TRUE(Demo::application->GetHiddenWindows().empty()) << "every window was destroyed";
+    // Its Application destroyed on the way out: the console shows its own buffer again.
+    EXPECT_EQ(Demo::application, nullptr);
+    EXPECT_FALSE(VC::ScreenBufferActive()) << "the console was not given back";
     EXPECT_TRUE(SameScreen(ConsolePicture(), Screen("start")));
     EXPECT_EQ(VC::CharactersLeft(), 0u);
 }

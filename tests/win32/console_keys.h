@@ -4,13 +4,10 @@
 // in the folder named by ZAVLIN_CONSOLE_CONTROL.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/win32/windows_api.h"
 
 namespace Zavlin::Testing {
 

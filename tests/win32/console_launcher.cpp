@@ -7,16 +7,15 @@
 //   dump.request   while this file exists, the launcher runs zavlin-console-reader (from its own
 //                  folder) into screen.txt and then deletes the request
 //   exit-code      the program's exit code, written when it has ended
+//   modes-before   the console's input mode and its active buffer's output mode (hex) before the
+//   modes-after    program started and after it ended
 //   hold           while this file exists after the program has ended (60 s at most), the
 //                  launcher keeps the console open and serves dump requests, so that the screen
 //                  the program left can be read
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
+
+#include "platform/win32/windows_api.h"
 
 namespace {
 
@@ -87,6 +86,25 @@ void DumpScreen(const std::wstring& reader, const std::wstring& control) {
     DeleteFileW((control + L"\\dump.request").c_str());
 }
 
+// "INPUT OUTPUT\n": the console's input mode and its active buffer's output mode, in hex.
+std::string Modes() {
+    DWORD input = 0, output = 0;
+    HANDLE keyboard =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool known = keyboard != INVALID_HANDLE_VALUE && screen != INVALID_HANDLE_VALUE &&
+                       GetConsoleMode(keyboard, &input) && GetConsoleMode(screen, &output);
+    if (keyboard != INVALID_HANDLE_VALUE) CloseHandle(keyboard);
+    if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+    if (!known) return "unknown\n";
+    char text[40];
+    std::snprintf(text, sizeof text, "%lx %lx\n", input, output);
+    return text;
+}
+
 }  // namespace
 
 // Ctrl+C and Ctrl+Break are for the program: the launcher stays to report how it ended. (A
@@ -127,6 +145,7 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdOutput = output;
     startup.hStdError = output;
     PROCESS_INFORMATION child{};
+    WriteText(control + L"\\modes-before", Modes());
     if (const DWORD error = Start(commandLine, startup, TRUE, &child)) {
         std::fprintf(stderr, "zavlin-console-launcher: cannot start %ls (error %lu)\n", argv[2],
                      error);
@@ -145,6 +164,7 @@ int wmain(int argc, wchar_t** argv) {
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hProcess);
+    WriteText(control + L"\\modes-after", Modes());
     WriteText(control + L"\\exit-code", std::to_string(code) + "\n");
     const std::wstring hold = control + L"\\hold";
     for (int i = 0; i < 3000 && Exists(hold); ++i) {

@@ -6,18 +6,15 @@
 //   cursor X Y VISIBLE SIZE
 //   foreground ACTIVE         1 when the console's window is the desktop's foreground window,
 //                             the one that keys typed on the display go to
+//   modes INPUT OUTPUT        the console's input mode and the active buffer's output mode (hex)
 //   text                      then one line per row of the window
 //   attributes                then one line per row: two hex digits per cell
 // It is written beside OUTPUT-FILE first and then renamed, so a reader never sees half of it.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/win32/windows_api.h"
 #include "support/utf8.h"
 
 namespace {
@@ -45,11 +42,24 @@ int wmain(int argc, wchar_t** argv) {
     if (!GetConsoleScreenBufferInfo(screen, &info)) return Fail("GetConsoleScreenBufferInfo");
     CONSOLE_CURSOR_INFO cursor{};
     if (!GetConsoleCursorInfo(screen, &cursor)) return Fail("GetConsoleCursorInfo");
+    DWORD outputMode = 0;
+    if (!GetConsoleMode(screen, &outputMode)) return Fail("GetConsoleMode of CONOUT$");
+    HANDLE keyboard =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (keyboard == INVALID_HANDLE_VALUE) return Fail("opening CONIN$");
+    DWORD inputMode = 0;
+    if (!GetConsoleMode(keyboard, &inputMode)) return Fail("GetConsoleMode of CONIN$");
+    CloseHandle(keyboard);
 
     const SMALL_RECT window = info.srWindow;
     const int width = window.Right - window.Left + 1;
     const int height = window.Bottom - window.Top + 1;
-    std::vector<CHAR_INFO> cells(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // Cell (x, y) of what was read.
+    const auto at = [width](int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    };
+    std::vector<CHAR_INFO> cells(at(0, height));
     SMALL_RECT region = window;
     if (!ReadConsoleOutputW(screen, cells.data(),
                             COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
@@ -61,27 +71,22 @@ int wmain(int argc, wchar_t** argv) {
     char line[128];
     const bool foreground =
         GetConsoleWindow() != nullptr && GetConsoleWindow() == GetForegroundWindow();
-    std::snprintf(
-        line, sizeof line, "window %d %d %d %d\ncursor %d %d %d %lu\nforeground %d\ntext\n",
-        window.Left, window.Top, window.Right, window.Bottom, info.dwCursorPosition.X,
-        info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize, foreground ? 1 : 0);
+    std::snprintf(line, sizeof line,
+                  "window %d %d %d %d\ncursor %d %d %d %lu\nforeground %d\nmodes %lx %lx\ntext\n",
+                  window.Left, window.Top, window.Right, window.Bottom, info.dwCursorPosition.X,
+                  info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0, cursor.dwSize,
+                  foreground ? 1 : 0, inputMode, outputMode);
     out += line;
     for (int y = 0; y < height; ++y) {
         std::u16string row;
         for (int x = 0; x < width; ++x)
-            row.push_back(static_cast<char16_t>(
-                cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
-                    .Char.UnicodeChar));
+            row.push_back(static_cast<char16_t>(cells[at(x, y)].Char.UnicodeChar));
         out += Utf8(row) + "\n";
     }
     out += "attributes\n";
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::snprintf(
-                line, sizeof line, "%02x",
-                cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
-                        .Attributes &
-                    0xFF);
+            std::snprintf(line, sizeof line, "%02x", cells[at(x, y)].Attributes & 0xFF);
             out += line;
         }
         out += "\n";

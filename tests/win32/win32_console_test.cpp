@@ -3,11 +3,6 @@
 // console's own calls and with zavlin-console-reader from another process. The keyboard is tested
 // in win32_input_test.cpp and win32_contract_test.cpp.
 #include <gtest/gtest.h>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 #include <zavlin/components/application.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
@@ -22,6 +17,7 @@
 
 #include "console_keys.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/windows_api.h"
 #include "support/utf8.h"
 
 namespace Zavlin::Testing {

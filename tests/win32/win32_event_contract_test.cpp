@@ -23,6 +23,7 @@
 
 #include "console_keys.h"
 #include "input/event_contract.h"
+#include "support/utf8.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -586,6 +587,50 @@ INSTANTIATE_TEST_SUITE_P(
                      const SMALL_RECT w = ShownWindow();
                      ResizeWindow(Columns(w) - 4, Rows(w) - 2);
                  }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// What the loop saw, as text: typed characters as they are, a paste in brackets, a polled key as
+// <key>.
+std::u16string Transcript(const std::vector<Seen>& seen) {
+    std::u16string out;
+    for (const Seen& s : seen) {
+        if (s.polledKey) {
+            out += u"<" + std::u16string(1, static_cast<char16_t>(u'0' + s.polledKey % 10)) + u">";
+        } else if (s.event.kind == C::InputKind::Paste) {
+            out += u"[" + s.event.text + u"]";
+        } else {
+            out += s.event.text;
+        }
+    }
+    return out;
+}
+
+struct PasteCase {
+    const char* name;
+    std::u16string written;  // as key records, all at once
+    size_t steps;
+    std::u16string seen;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsolePaste : public ToolkitConsole, public ::testing::WithParamInterface<PasteCase> {};
+
+// The console writes a paste as a key press and release per character, all at once: a line
+// break between pasted characters is pasted text, not an Enter; one at the very end, and Enters
+// pressed on their own, stay the key (polled: <3>, VK_RETURN % 10).
+TEST_P(ConsolePaste, LineBreaksBetweenPastedCharactersArePasted) {
+    ASSERT_TRUE(WriteRecords(PressRecords(TextStrokes(GetParam().written))));
+    EXPECT_EQ(Utf8(Transcript(TakeSeen(GetParam().steps))), Utf8(GetParam().seen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ConsolePaste,
+    ::testing::Values(PasteCase{"Lines", u"abcdefgh\rijklmnop\r\rqrstuvwx\r", 28,
+                                u"abcdefgh[\r]ijklmnop[\r][\r]qrstuvwx<3>"},
+                      PasteCase{"EnterKeysOnly", std::u16string(20, u'\r'), 20,
+                                u"<3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3>"},
+                      PasteCase{"FewKeys", u"ab\rcd", 5, u"ab<3>cd"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // Ctrl+C asked for as input: with processed input off the console passes it on as a key record,

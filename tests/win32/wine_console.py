@@ -14,6 +14,12 @@
                                              the demonstration program ended by KEY (ctrl+c,
                                              ctrl+Break): it ends as a console program ends on
                                              it, and leaves the console's own screen shown
+    wine_console.py console LAUNCHER DEMO    the demonstration program: the console's modes, Shift+Tab,
+                                             the console window resized, the console given back
+    wine_console.py handler LAUNCHER PROGRAM the Ctrl+C program (interrupt_program.cpp): Ctrl+C
+                                             to its handler, the console given back
+    wine_console.py measure LAUNCHER PROGRAM [ARGS...]
+                                             a program that drives itself, run to its end
 
 The program runs under zavlin-console-launcher, which shares the console with it, dumps the
 screen on request (through zavlin-console-reader) and records the exit code; the files meet in
@@ -85,6 +91,9 @@ class Screen:
         self.cursor = (int(cursor[0]), int(cursor[1]))
         self.cursor_visible = cursor[2] == "1"
         self.foreground = lines[2] == "foreground 1"
+        modes = lines[3].split() if lines[3].startswith("modes ") else None
+        self.input_mode = int(modes[1], 16) if modes else None
+        self.output_mode = int(modes[2], 16) if modes else None
         height = window[3] - window[1] + 1
         start = lines.index("text") + 1
         self.rows = lines[start:start + height]
@@ -491,6 +500,153 @@ def progress(launcher, program):
         session.close()
 
 
+def measure(launcher, program, *args):
+    """A program that drives itself (bench/win32): run to its end, its output printed."""
+    session = Session(launcher, program, args)
+    try:
+        session.find_window()
+        status, code = session.wait_exit(900)
+        print(session.output(), flush=True)
+        log(f"ended: launcher {status}, exit code {code}")
+        if status != 0 or code != "0":
+            raise Failure(f"exit code {code}, expected 0")
+        return 0
+    finally:
+        session.close()
+
+
+# The console's input modes (wincon.h).
+ENABLE_PROCESSED_INPUT, ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT = 0x1, 0x2, 0x4
+ENABLE_WINDOW_INPUT, ENABLE_MOUSE_INPUT, ENABLE_QUICK_EDIT_MODE = 0x8, 0x10, 0x40
+ENABLE_EXTENDED_FLAGS, ENABLE_VIRTUAL_TERMINAL_INPUT = 0x80, 0x200
+
+
+def toolkit_modes(processed):
+    """The input modes the toolkit sets while it has the console."""
+    def check(s):
+        wanted = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS
+        unwanted = (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE |
+                    ENABLE_VIRTUAL_TERMINAL_INPUT)
+        if processed:
+            wanted |= ENABLE_PROCESSED_INPUT
+        else:
+            unwanted |= ENABLE_PROCESSED_INPUT
+        return (s.input_mode is not None and s.input_mode & wanted == wanted and
+                s.input_mode & unwanted == 0)
+    check.what = f"the toolkit's input modes ({'with' if processed else 'without'} processed input)"
+    return check
+
+
+def given_back(session, name):
+    """After the program ended (the launcher holding the console): the console's own screen
+    with its cursor shown, and its modes as they were before the program started."""
+    screen = session.dump()
+    if screen.contains("Soubor") or screen.contains("Ctrl+C:"):
+        raise Failure(f"{name}: the console still shows the ended program's screen buffer")
+    if not screen.cursor_visible:
+        raise Failure(f"{name}: the console's cursor is left hidden")
+    before = open(session.path("modes-before")).read().strip()
+    after = open(session.path("modes-after")).read().strip()
+    if before != after:
+        raise Failure(f"{name}: the console's modes were {before} before and {after} after")
+    log(f"{name}: the console given back, modes {after} as before")
+
+
+def console(launcher, program):
+    """The demonstration in wine's console with its standard output a file: the toolkit's modes
+    while it runs, Shift+Tab, the console window shrunk and grown back with the frame following,
+    the menu's Konec, and the console given back with its modes."""
+    from demo_scenario import all_of, colour_at, text_at, shows, FOCUS, FILE_FOCUSED
+    from demo_scenario import main_window_frame
+    session = Session(launcher, program)
+    hold = session.path("hold")
+    open(hold, "w").close()
+    try:
+        session.find_window()
+        session.expect(all_of(shows("Zadejte text:"), FILE_FOCUSED), "the demo's main window")
+        session.expect(toolkit_modes(processed=True), "the toolkit's modes while it runs")
+        session.activate()
+        session.key("shift+Tab")
+        session.expect(all_of(colour_at(3, 7, 20, FOCUS), colour_at(0, 0, 8, 0x8F)),
+                       "Shift+Tab from the bar: the edit box, backwards past the label")
+        session.key("shift+Tab")
+        session.expect(colour_at(3, 3, 12, FOCUS), "Shift+Tab again: the check box")
+        session.key("Tab", "Tab")
+        session.expect(FILE_FOCUSED, "Tab, Tab: the bar again")
+
+        def frame(columns, rows):
+            check = all_of(text_at(0, rows - 1, "╚" + "═" * (columns - 2) + "╝"),
+                           text_at(columns - 1, 1, "║"), text_at(0, 0, " Soubor "))
+            inner = check
+
+            def sized(s):
+                return s.window[2] - s.window[0] + 1 == columns and inner(s)
+            sized.what = f"the frame at {columns} x {rows}"
+            return sized
+        session.window_size(100, 25, COLUMNS, ROWS)
+        session.expect(frame(100, 25), "the frame follows the console shrunk to 100 x 25")
+        session.window_size(COLUMNS, ROWS, 100, 25)
+        session.expect(all_of(frame(COLUMNS, ROWS), main_window_frame()),
+                       "the frame follows the console grown back")
+        session.key("Return")
+        session.expect(text_at(0, 2, "║ Konec"), "Soubor's menu")
+        session.key("Return")
+        session.expect(shows("Opravdu chcete ukončit aplikaci?"), "the quit question")
+        session.key("Return")
+        wait_until(lambda: os.path.exists(session.path("exit-code")), 20, "the demo to end")
+        code = open(session.path("exit-code")).read().strip()
+        if code != "0":
+            raise Failure(f"exit code {code}, expected 0")
+        given_back(session, "the demo")
+        os.remove(hold)
+        session.wait_exit(30)
+        return 0
+    except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
+def handler(launcher, program):
+    """A program with an onInterrupt handler: Ctrl+C pressed twice is two calls of it, the
+    program goes on; Enter on its button ends it with 0 and the console given back."""
+    from demo_scenario import shows
+    session = Session(launcher, program)
+    hold = session.path("hold")
+    open(hold, "w").close()
+    try:
+        session.find_window()
+        session.expect(shows("Ctrl+C: 0"), "the program's window")
+        session.expect(toolkit_modes(processed=False),
+                       "the toolkit's modes, Ctrl+C as input for the handler")
+        session.activate()
+        session.key("ctrl+c")
+        session.expect(shows("Ctrl+C: 1"), "the first Ctrl+C in the handler")
+        session.key("ctrl+c")
+        session.expect(shows("Ctrl+C: 2"), "the second Ctrl+C in the handler")
+        session.key("Return")
+        wait_until(lambda: os.path.exists(session.path("exit-code")), 20, "the program to end")
+        code = open(session.path("exit-code")).read().strip()
+        if code != "0":
+            raise Failure(f"exit code {code}, expected 0")
+        given_back(session, "the program")
+        if "interrupts 2" not in session.output():
+            raise Failure("the program did not print what its handler counted")
+        os.remove(hold)
+        session.wait_exit(30)
+        return 0
+    except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
 # The exit code of a console program ended by Ctrl+C or Ctrl+Break (STATUS_CONTROL_C_EXIT).
 CONTROL_C_EXIT = 0xC000013A
 
@@ -517,6 +673,10 @@ def interrupt(launcher, program, key):
             raise Failure("the console still shows the ended program's screen buffer")
         if not screen.cursor_visible:
             raise Failure("the console's cursor is left hidden")
+        before = open(session.path("modes-before")).read().strip()
+        after = open(session.path("modes-after")).read().strip()
+        if before != after:
+            raise Failure(f"the console's modes were {before} before and {after} after")
         os.remove(hold)
         status, _ = session.wait_exit(30)
         log(f"{key} ended the demo: exit code {code}, the console given back")
@@ -531,9 +691,11 @@ def interrupt(launcher, program, key):
 
 
 def main(argv):
-    modes = ("backend", "demo", "script", "progress", "interrupt")
-    arguments = {"demo": 4, "script": 5, "progress": 4, "interrupt": 5}
-    if len(argv) < 4 or argv[1] not in modes or (argv[1] != "backend" and
+    modes = ("backend", "demo", "script", "progress", "interrupt", "measure", "console",
+             "handler")
+    arguments = {"demo": 4, "script": 5, "progress": 4, "interrupt": 5, "console": 4,
+                 "handler": 4}
+    if len(argv) < 4 or argv[1] not in modes or (argv[1] in arguments and
                                                   len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
         return 2
@@ -551,7 +713,8 @@ def main(argv):
         configure_console()
         bind_extra_keys()
         modes = {"backend": backend, "demo": demo, "script": script, "progress": progress,
-                 "interrupt": interrupt}
+                 "interrupt": interrupt, "measure": measure, "console": console,
+                 "handler": handler}
         return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)
