@@ -77,6 +77,12 @@ bool EnvironmentSays(const char* name) {
     return value && *value && std::string_view(value) != "0";
 }
 
+// CI set to anything but empty, "0" or "false", as CI services set it.
+bool OnCi() {
+    const char* value = std::getenv("CI");
+    return EnvironmentSays("CI") && std::string_view(value) != "false";
+}
+
 std::string& SnapshotDirectory() {
     static std::string directory;
     return directory;
@@ -310,6 +316,14 @@ Result MatchSnapshot(const Screen& screen, std::string_view name) {
     const std::string path = SnapshotPath(name);
     bool found = false;
     const std::string old = ReadFile(path, found);
+    // On a CI machine a missing file is a failure: a golden screen never committed would
+    // otherwise pass every run there.
+    if (!found && !EnvironmentSays("ZAVLIN_UPDATE_SNAPSHOTS") && OnCi())
+        return Result::Fail("no snapshot " + path +
+                            " (CI is set, so it is not written: run the test once without CI, or "
+                            "with ZAVLIN_UPDATE_SNAPSHOTS=1, and commit the file)\n"
+                            "the screen seen:\n" +
+                            WriteSnapshot(screen));
     if (!found || EnvironmentSays("ZAVLIN_UPDATE_SNAPSHOTS")) {
         WriteFile(path, WriteSnapshot(screen, old));
         const std::string note = (found ? "rewrote snapshot " : "wrote new snapshot ") + path;

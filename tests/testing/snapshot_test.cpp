@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -56,13 +57,18 @@ class SnapshotFiles : public ::testing::Test {
         SetSnapshotDirectory(dir.string());
         SetEnvironment("ZAVLIN_UPDATE_SNAPSHOTS", nullptr);
         SetEnvironment("ZAVLIN_SNAPSHOT_REPORT_DIR", (dir / "report").string().c_str());
+        const char* ci = std::getenv("CI");
+        ciBefore = ci ? std::optional<std::string>(ci) : std::nullopt;
+        SetEnvironment("CI", nullptr);
     }
     void TearDown() override {
         SetSnapshotDirectory({});
         SetEnvironment("ZAVLIN_UPDATE_SNAPSHOTS", nullptr);
         SetEnvironment("ZAVLIN_SNAPSHOT_REPORT_DIR", nullptr);
+        SetEnvironment("CI", ciBefore ? ciBefore->c_str() : nullptr);
     }
     fs::path dir;
+    std::optional<std::string> ciBefore;
 };
 
 TEST(SnapshotForm, IsOneLineARowWithALegendAndReadsBackTheSame) {
@@ -130,6 +136,18 @@ TEST_F(SnapshotFiles, TheFirstRunWritesTheFileAndTheNextComparesWithIt) {
     EXPECT_NE(first.Message().find("wrote new snapshot"), std::string::npos);
     EXPECT_EQ(Read(dir / "sub" / "sample.snap"), WriteSnapshot(Sample()));
     EXPECT_SNAPSHOT(Sample(), "sub/sample");
+}
+
+TEST_F(SnapshotFiles, OnACiMachineAMissingFileFailsAndIsNotWritten) {
+    for (const char* ci : {"true", "1"}) {
+        SetEnvironment("CI", ci);
+        const Result result = MatchSnapshot(Sample(), "sample");
+        EXPECT_FALSE(result) << "CI=" << ci;
+        EXPECT_NE(result.Message().find("no snapshot"), std::string::npos) << result.Message();
+        EXPECT_FALSE(fs::exists(dir / "sample.snap"));
+    }
+    SetEnvironment("CI", "false");
+    EXPECT_TRUE(MatchSnapshot(Sample(), "sample"));
 }
 
 TEST_F(SnapshotFiles, AMismatchListsTheCellsAndSavesTheScreenSeen) {

@@ -22,7 +22,9 @@
 /// is not compared.
 ///
 /// `MatchSnapshot(screen, "name")` compares with the file `name.snap` (relative to the snapshot
-/// directory): a file that does not exist yet is written and the check passes; with
+/// directory): a file that does not exist yet is written and the check passes (except where the
+/// environment has CI set, as CI services do: there it fails, so that a golden screen never
+/// committed cannot pass unnoticed); with
 /// ZAVLIN_UPDATE_SNAPSHOTS=1 in the environment every file compared is rewritten. On a
 /// difference the message lists the differing cells and shows both screens, and the screen seen
 /// is saved beside the report as .snap and .svg (in ZAVLIN_SNAPSHOT_REPORT_DIR, or
