@@ -4,6 +4,7 @@
 /// snapshot file; read back by row, region, cell and colour name.
 #pragma once
 
+#include <zavlin/components/utf8.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/colors.h>
 
@@ -120,9 +121,8 @@ class Screen {
     bool hasCursor_ = true;
 };
 
-/// UTF-8 to UTF-16.
-std::u16string FromUtf8(std::string_view text);
-/// UTF-16 to UTF-8 (a lone surrogate becomes U+FFFD).
-std::string ToUtf8(std::u16string_view text);
+// The toolkit's own conversions (header-only), for texts given and read back in UTF-8.
+using Zavlin::FromUtf8;
+using Zavlin::ToUtf8;
 
 }  // namespace Zavlin::Testing
