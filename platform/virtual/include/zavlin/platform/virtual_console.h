@@ -108,6 +108,12 @@ uint16_t AttributeAt(int x, int y);
 std::u16string Row(int y);
 /// `count` characters of row `y` of the last picture, from column `x`.
 std::u16string RowSlice(int y, int x, int count);
+/// What one cell of the last picture shows: its unit, or the text a cluster reference stands
+/// for (see Console::kClusterFirst).
+std::u16string CellText(int x, int y);
+/// Row `y` of the last picture as a screen shows it: every cell's text, the right half of a
+/// character two columns wide left out, so a row of wide characters reads as its text.
+std::u16string ShownRow(int y);
 /// The rectangle the last write reported as written.
 Console::SmallRect LastWriteRegion();
 /// The console cursor's cell.
