@@ -50,7 +50,8 @@ void Start(int columns, int rows) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.size = {static_cast<int16_t>(columns), static_cast<int16_t>(rows)};
-    s.picture.assign(static_cast<size_t>(columns) * rows, Console::CharInfo{u' ', 7});
+    s.picture.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows),
+                     Console::CharInfo{u' ', 7});
     s.encoder.SetTerminalSize(columns, rows);
     s.encoder.Invalidate();
     s.sent = 0;

@@ -25,13 +25,13 @@ char16_t BoxGlyph(const Border& b, uint32_t c, uint32_t r, uint32_t left, uint32
 // of one piece, and every row of one piece, gets the same glyph.
 struct Pieces {
     std::array<uint64_t, 6> at{};
-    int count = 0;  // pieces: [at[i], at[i + 1]) for i < count
+    size_t count = 0;  // pieces: [at[i], at[i + 1]) for i < count
 };
 Pieces Split(uint64_t from, uint64_t to, uint64_t first, uint64_t last) {
     Pieces p;
     std::array<uint64_t, 6> cuts{from, to, first, first + 1, last, last + 1};
     std::sort(cuts.begin(), cuts.end());
-    int n = 0;
+    size_t n = 0;
     for (uint64_t cut : cuts) {
         cut = std::clamp(cut, from, to);
         if (n == 0 || cut != p.at[n - 1]) p.at[n++] = cut;
@@ -63,10 +63,10 @@ void DrawBox(ScreenBuffer* screen, const Border& border, uint32_t left, uint32_t
     // of a walk over every cell; the grid holds nothing else, so the order of filling is free.
     const Pieces bands = Split(rowFrom, rowEnd, top, bottom);
     const Pieces runs = Split(columnFrom, columnEnd, left, right);
-    for (int b = 0; b < bands.count; ++b) {
+    for (size_t b = 0; b < bands.count; ++b) {
         const auto r = static_cast<uint32_t>(bands.at[b]);
         const auto bandRows = static_cast<int>(bands.at[b + 1] - bands.at[b]);
-        for (int k = 0; k < runs.count; ++k) {
+        for (size_t k = 0; k < runs.count; ++k) {
             const auto c = static_cast<uint32_t>(runs.at[k]);
             screen->Fill(static_cast<int>(c), static_cast<int>(r),
                          static_cast<int>(runs.at[k + 1] - runs.at[k]), bandRows, attribute,

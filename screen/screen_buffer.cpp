@@ -47,7 +47,7 @@ ScreenBuffer::ScreenBuffer(int a, int b) {
         bufferOrigin = {0, 0};
         bufferSize = {width, height};
         if (width > 0 && height > 0)
-            cells = std::make_unique<Console::CharInfo[]>(static_cast<size_t>(width) * height);
+            cells = std::make_unique<Console::CharInfo[]>(CellIndex(0, height));
     }
     Clear();
 }
@@ -70,18 +70,18 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     const auto n = static_cast<size_t>(right - left);
     // A wide character cut by the rectangle's side edges leaves a blank in its outer half.
     for (int64_t r = top; r < bottom; ++r) {
-        const Console::CharInfo* row = &cells[static_cast<size_t>(r) * width];
+        const Console::CharInfo* row = &cells[CellIndex(0, r)];
         if (row[left].Attributes & kWideHalves)
             BlankOtherHalf(static_cast<int>(left), static_cast<int>(r));
         if (row[right - 1].Attributes & kWideHalves)
             BlankOtherHalf(static_cast<int>(right - 1), static_cast<int>(r));
     }
     if (Console::IsClusterReference(character)) character = u'\uFFFD';
-    Console::CharInfo* first = &cells[static_cast<size_t>(top) * width + left];
+    Console::CharInfo* first = &cells[CellIndex(left, top)];
     FillCells(first, n, {character, attribute});
     // The other rows are copies of the first: one cell stored, or a row copied.
     for (int64_t r = top + 1; r < bottom; ++r) {
-        Console::CharInfo* row = &cells[static_cast<size_t>(r) * width + left];
+        Console::CharInfo* row = &cells[CellIndex(left, r)];
         if (n == 1)
             *row = *first;
         else
@@ -91,7 +91,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
 }
 
 void ScreenBuffer::BlankOtherHalf(int x, int y) {
-    Console::CharInfo* row = &cells[static_cast<size_t>(y) * width];
+    Console::CharInfo* row = &cells[CellIndex(0, y)];
     const uint16_t halves = row[x].Attributes & kWideHalves;
     const int other = halves & Console::kCommonLvbLeadingByte ? x + 1 : x - 1;
     const uint16_t wanted = halves & Console::kCommonLvbLeadingByte
@@ -103,7 +103,7 @@ void ScreenBuffer::BlankOtherHalf(int x, int y) {
 }
 
 void ScreenBuffer::Store(int x, int y, Console::CharInfo cell) {
-    Console::CharInfo& old = cells[static_cast<size_t>(y) * width + x];
+    Console::CharInfo& old = cells[CellIndex(x, y)];
     if (old.Attributes & kWideHalves) BlankOtherHalf(x, y);
     old = cell;
 }
@@ -196,7 +196,7 @@ std::u16string ScreenBuffer::CellText(const Console::CharInfo& cell) const {
 
 void ScreenBuffer::Clear() {
     if (!cells) return;
-    FillCells(cells.get(), static_cast<size_t>(width) * height, {u' ', 0});
+    FillCells(cells.get(), CellIndex(0, height), {u' ', 0});
 }
 
 uint32_t ScreenBuffer::GetWidth() const { return static_cast<uint32_t>(windowRect.Right + 1); }
@@ -232,7 +232,7 @@ void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {
     bufferSize = {width, height};
     cells.reset();
     if (width > 0 && height > 0)
-        cells = std::make_unique<Console::CharInfo[]>(static_cast<size_t>(width) * height);
+        cells = std::make_unique<Console::CharInfo[]>(CellIndex(0, height));
     Clear();
     dirty = true;
 }

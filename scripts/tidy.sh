@@ -26,9 +26,7 @@ PY
 )
 [ ${#sources[@]} -gt 0 ] || { echo "no toolkit sources in $database" >&2; exit 1; }
 
-# clang's -Wconversion also warns of sign changes, which the build's compiler (gcc) does not:
-# those are left to the build's own warnings.
 echo "[tidy] ${#sources[@]} files, $jobs at a time"
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$jobs" -n 1 "$tidy" -p build/default --quiet --extra-arg=-Wno-sign-conversion
+  xargs -P "$jobs" -n 1 "$tidy" -p build/default --quiet
 echo "[tidy] no findings"

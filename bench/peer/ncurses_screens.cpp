@@ -41,8 +41,9 @@ void Screens::PaintFrame() {
 // The bar on row 0, over the frame: its entries, then the rest of the row in the bar's colour.
 void Screens::PaintBar(int current, bool focused) {
     int x = 0;
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
-        Put(0, x, i == current && focused ? kFocusPair : kControlPair, entries_[i]);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Put(0, x, static_cast<int>(i) == current && focused ? kFocusPair : kControlPair,
+            entries_[i]);
         x += static_cast<int>(entries_[i].size());
     }
     if (x < COLS) {
@@ -54,9 +55,10 @@ void Screens::PaintBar(int current, bool focused) {
 void Screens::PaintSceneS() {
     PaintFrame();
     PaintBar(0, true);
-    for (int i = 0; i < 5; ++i) {
-        Put(3 + 2 * i, 3, kControlPair, labels_[i]);
-        Put(3 + 2 * i, 25, kControlPair, buttons_[i]);
+    for (size_t i = 0; i < 5; ++i) {
+        const int row = 3 + 2 * static_cast<int>(i);
+        Put(row, 3, kControlPair, labels_[i]);
+        Put(row, 25, kControlPair, buttons_[i]);
     }
 }
 

@@ -23,7 +23,7 @@ class Keys {
     Keys& Type(const std::u16string& text) {
         const std::u16string typed = text + u"\r";
         VC::TypeText(typed);
-        tick += VC::MarksLeftBy(typed);
+        tick += static_cast<uint64_t>(VC::MarksLeftBy(typed));
         return *this;
     }
     Keys& Then(std::function<void()> look) {

@@ -30,7 +30,7 @@ class Keys {
     Keys& Type(const std::u16string& text) {
         const std::u16string typed = text + u"\r";
         VC::TypeText(typed);
-        tick += VC::MarksLeftBy(typed);
+        tick += static_cast<uint64_t>(VC::MarksLeftBy(typed));
         return *this;
     }
     // A key beyond the nine polled ones (Delete, say): an input event of its own tick.

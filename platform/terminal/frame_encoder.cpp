@@ -31,6 +31,11 @@ int Luminance(int nibble) {
     return (r * 30 + g * 59 + b * 11) / 100;
 }
 
+// The place of cell (x, y) in a grid of `width` columns stored row after row.
+size_t Index(int x, int y, int width) {
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
+
 // What a terminal is asked to show for a cell attribute.
 struct Rendition {
     int fg = -1;  // colour index for setaf, -1 the terminal's default
@@ -150,12 +155,12 @@ struct FrameEncoder::Output {
                             : sixteen                                            ? 16
                             : p.colors >= 8                                      ? 8
                                                                                  : 0;
-        for (int i = 0; i < colours; ++i) {
-            fg[i] = Format(p.setAForeground, i);
-            bg[i] = Format(p.setABackground, i);
+        for (size_t i = 0; i < static_cast<size_t>(colours); ++i) {
+            fg[i] = Format(p.setAForeground, static_cast<int>(i));
+            bg[i] = Format(p.setABackground, static_cast<int>(i));
         }
         ansiSgr = true;
-        for (int i = 0; i < colours; ++i)
+        for (size_t i = 0; i < static_cast<size_t>(colours); ++i)
             ansiSgr = ansiSgr && SgrParameters(fg[i], fg[i]) && SgrParameters(bg[i], bg[i]);
         std::string reset = p.exitAttributeMode;
         if (!p.exitAltCharsetMode.empty())
@@ -169,8 +174,8 @@ struct FrameEncoder::Output {
         // The SGR 0 of a combined sequence leaves the character set as it is.
         if (ansiSgr) sgr0LeavesLineDrawing = false;
 
-        for (int a = 0; a < 256; ++a) {
-            const int f = a & 0x0F, b = a >> 4;
+        for (size_t a = 0; a < 256; ++a) {
+            const int f = static_cast<int>(a & 0x0F), b = static_cast<int>(a >> 4);
             Rendition& r = rendition[a];
             if (colours == 16) {
                 r.fg = AnsiColour(f & 7) | (f & 8);
@@ -185,12 +190,12 @@ struct FrameEncoder::Output {
                 r.reverse = Luminance(b) > Luminance(f) && !p.enterReverseMode.empty();
                 r.bold = (f & 8) && !p.enterBoldMode.empty();
             }
-            int first = 0;
+            size_t first = 0;
             while (!(rendition[first] == r)) ++first;
             canonical[a] = static_cast<uint8_t>(first);
         }
         everyAttributeItsOwn = true;
-        for (int a = 0; a < 256; ++a)
+        for (size_t a = 0; a < 256; ++a)
             everyAttributeItsOwn = everyAttributeItsOwn && canonical[a] == a;
 
         wrapsAtOnce = p.autoRightMargin && p.exitAmMode.empty() && !p.newlineGlitch;
@@ -250,7 +255,8 @@ struct FrameEncoder::Output {
         static const Rendition kDefault{};
         const Rendition& want = rendition[attr];
         const bool known = head.pen != kUnknownPen;
-        const Rendition& have = head.pen >= 0 ? rendition[head.pen] : kDefault;
+        const Rendition& have =
+            head.pen >= 0 ? rendition[static_cast<uint8_t>(head.pen)] : kDefault;
         head.pen = attr;
         if (known && have == want) return;
         const bool reset = !known || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
@@ -268,8 +274,8 @@ struct FrameEncoder::Output {
             if (reset) add("0");
             if (bold) add("1");
             if (reverse) add("7");
-            if (fgChanges) add(fg[want.fg]);
-            if (bgChanges) add(bg[want.bg]);
+            if (fgChanges) add(fg[static_cast<size_t>(want.fg)]);
+            if (bgChanges) add(bg[static_cast<size_t>(want.bg)]);
             out += "\x1b[" + params + "m";
             return;
         }
@@ -279,8 +285,8 @@ struct FrameEncoder::Output {
         }
         if (bold) out += p.enterBoldMode;
         if (reverse) out += p.enterReverseMode;
-        if (fgChanges) out += fg[want.fg];
-        if (bgChanges) out += bg[want.bg];
+        if (fgChanges) out += fg[static_cast<size_t>(want.fg)];
+        if (bgChanges) out += bg[static_cast<size_t>(want.bg)];
     }
 
     // The colours back to the terminal's defaults.
@@ -354,7 +360,7 @@ struct FrameEncoder::Output {
     static Way Repeated(const std::string& repeated, int times,
                         const std::string* before = nullptr) {
         if (repeated.empty()) return {};
-        return {repeated.size() * times + (before ? before->size() : 0),
+        return {repeated.size() * static_cast<size_t>(times) + (before ? before->size() : 0),
                 before,
                 nullptr,
                 0,
@@ -601,7 +607,7 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
     const int visibleWidth = std::clamp(width, 0, columns_);
     const int visibleHeight = std::clamp(height, 0, rows_);
     auto shownAt = [&](int x, int y) {
-        const Console::CharInfo& c = cells[static_cast<size_t>(y) * width + x];
+        const Console::CharInfo& c = cells[Index(x, y, width)];
         return Shown{o.ShownGlyph(c.Char), o.canonical[c.Attributes & 0xFF]};
     };
     Head head = head_;
@@ -629,7 +635,7 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
         }
         shownWidth_ = visibleWidth;
         shownHeight_ = visibleHeight;
-        shown_.assign(static_cast<size_t>(visibleWidth) * visibleHeight, cleared);
+        shown_.assign(Index(0, visibleHeight, visibleWidth), cleared);
         invalid_ = false;
     }
     // A row whose every cell the terminal already shows as the cell's own unit in the cell's
@@ -650,9 +656,9 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
     };
     std::vector<Shown> want(static_cast<size_t>(visibleWidth));
     for (int y = 0; y < visibleHeight; ++y) {
-        Shown* have = &shown_[static_cast<size_t>(y) * visibleWidth];
-        if (showsAlready(cells + static_cast<size_t>(y) * width, have)) continue;
-        for (int x = 0; x < visibleWidth; ++x) want[x] = shownAt(x, y);
+        Shown* have = &shown_[Index(0, y, visibleWidth)];
+        if (showsAlready(cells + Index(0, y, width), have)) continue;
+        for (int x = 0; x < visibleWidth; ++x) want[static_cast<size_t>(x)] = shownAt(x, y);
         if (std::equal(want.begin(), want.end(), have)) continue;
         // The bottom-right cell of a terminal that wraps at once would scroll it.
         const bool lastCellWraps = o.wrapsAtOnce && y == rows_ - 1 && visibleWidth == columns_;
@@ -666,7 +672,8 @@ void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int he
             tail = true;
             row.tailAttr = want.back().attr;
             row.tailStart = visibleWidth - 1;
-            while (row.tailStart > 0 && want[row.tailStart - 1] == want.back()) --row.tailStart;
+            while (row.tailStart > 0 && want[static_cast<size_t>(row.tailStart - 1)] == want.back())
+                --row.tailStart;
         }
         EncodeRow(row, 0, tail, head, out);
         std::copy(want.begin(), want.begin() + row.width, have);

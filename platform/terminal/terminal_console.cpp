@@ -90,7 +90,9 @@ void EnsureStarted() {
     Device::Start();
     const Device::Size s = Device::QuerySize();
     backend.size = BufferSize(s);
-    backend.picture.assign(static_cast<size_t>(backend.size.X) * backend.size.Y, CharInfo{u' ', 7});
+    backend.picture.assign(
+        static_cast<size_t>(backend.size.X) * static_cast<size_t>(backend.size.Y),
+        CharInfo{u' ', 7});
     backend.canvas = backend.picture;
     backend.canvasSize = backend.size;
     backend.encoder = Terminal::FrameEncoder(loaded.profile, s.columns, s.rows);
@@ -133,7 +135,8 @@ void ExpireIfDue() {
 
 // The top left `size` of a grid of `from` cells, the rest blank.
 std::vector<CharInfo> Corner(const std::vector<CharInfo>& grid, Coord from, Coord size) {
-    std::vector<CharInfo> out(static_cast<size_t>(size.X) * size.Y, CharInfo{u' ', 7});
+    std::vector<CharInfo> out(static_cast<size_t>(size.X) * static_cast<size_t>(size.Y),
+                              CharInfo{u' ', 7});
     const int columns = std::min(size.X, from.X);
     const int rows = std::min(size.Y, from.Y);
     for (int y = 0; y < rows; ++y)

@@ -298,16 +298,16 @@ void Start() {
         quickFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 
     rawModes = savedModes;
-    rawModes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    rawModes.c_oflag &= ~OPOST;
+    rawModes.c_iflag &= ~tcflag_t{IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON};
+    rawModes.c_oflag &= ~tcflag_t{OPOST};
     // Ctrl+C and Ctrl+\ arrive as bytes and the program ends itself, after restoring; only the
     // suspend character (Ctrl+Z) still stops the program, through SIGTSTP. Nothing typed is
     // lost to it.
-    rawModes.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+    rawModes.c_lflag &= ~tcflag_t{ECHO | ECHONL | ICANON | IEXTEN};
     rawModes.c_lflag |= NOFLSH;
     rawModes.c_cc[VINTR] = _POSIX_VDISABLE;
     rawModes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    rawModes.c_cflag &= ~(CSIZE | PARENB);
+    rawModes.c_cflag &= ~tcflag_t{CSIZE | PARENB};
     rawModes.c_cflag |= CS8;
     rawModes.c_cc[VMIN] = 1;
     rawModes.c_cc[VTIME] = 0;

@@ -252,7 +252,8 @@ size_t ParameterString::Size(int p1, int p2) const {
     size_t size = literals_.size();
     for (const Field& f : fields_) {
         const int32_t value = FieldValue(params[f.parameter], f.offset);
-        uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : value;
+        uint32_t magnitude =
+            value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         size += value < 0 ? 2 : 1;
         while (magnitude >= 10) {
             magnitude /= 10;

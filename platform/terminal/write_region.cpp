@@ -18,11 +18,13 @@ std::optional<Console::SmallRect> CopyRegion(Console::CharInfo* picture, Console
         std::min<int>({region.Bottom, screen.Y - 1, region.Top + bufferSize.Y - bufferCoord.Y - 1});
     if (right < left || bottom < top) return std::nullopt;
     for (int y = top; y <= bottom; ++y) {
-        const Console::CharInfo* from =
-            buffer + static_cast<size_t>(bufferCoord.Y + y - region.Top) * bufferSize.X +
-            (bufferCoord.X + left - region.Left);
+        const Console::CharInfo* from = buffer +
+                                        static_cast<size_t>(bufferCoord.Y + y - region.Top) *
+                                            static_cast<size_t>(bufferSize.X) +
+                                        static_cast<size_t>(bufferCoord.X + left - region.Left);
         std::copy(from, from + (right - left + 1),
-                  picture + static_cast<size_t>(y) * screen.X + left);
+                  picture + static_cast<size_t>(y) * static_cast<size_t>(screen.X) +
+                      static_cast<size_t>(left));
     }
     return Console::SmallRect{static_cast<int16_t>(left), static_cast<int16_t>(top),
                               static_cast<int16_t>(right), static_cast<int16_t>(bottom)};

@@ -281,7 +281,8 @@ std::vector<Console::CharInfo> Picture() {
 namespace {
 const Console::CharInfo* CellAt(int x, int y) {
     if (x < 0 || y < 0 || x >= state.pictureSize.X || y >= state.pictureSize.Y) return nullptr;
-    return &state.picture[static_cast<size_t>(y) * state.pictureSize.X + x];
+    return &state.picture[static_cast<size_t>(y) * static_cast<size_t>(state.pictureSize.X) +
+                          static_cast<size_t>(x)];
 }
 }  // namespace
 

@@ -178,7 +178,7 @@ void RecordTranslator::Mouse(const MOUSE_EVENT_RECORD& mouse, const SMALL_RECT& 
         // The console puts the wheel at a cell counted from the desktop's corner rather than the
         // window's; the wheel leaves the pointer where the last record put it.
         const auto delta = static_cast<int16_t>(HIWORD(mouse.dwButtonState));
-        const unsigned notches = std::max(1, std::abs(int{delta}) / kWheelNotch);
+        const auto notches = static_cast<unsigned>(std::max(1, std::abs(int{delta}) / kWheelNotch));
         const auto action = delta > 0 ? C::MouseAction::WheelUp : C::MouseAction::WheelDown;
         out.push_back(
             {MouseEvent(action, C::MouseButton::None, pointer_.value_or(position), modifiers),

@@ -87,8 +87,9 @@ BOOL Write(HANDLE console, const CharInfo* grid, Coord size, Coord from, SMALL_R
 bool WriteChanges(HANDLE console, Picture& picture, const CharInfo* grid) {
     const int width = picture.size.X;
     for (int y = 0; y < picture.size.Y; ++y) {
-        const CharInfo* row = grid + static_cast<size_t>(y) * width;
-        CharInfo* kept = picture.cells.data() + static_cast<size_t>(y) * width;
+        const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width);
+        const CharInfo* row = grid + rowStart;
+        CharInfo* kept = picture.cells.data() + rowStart;
         for (int x = 0; x < width;) {
             if (SameCell(row[x], kept[x])) {
                 ++x;
@@ -267,7 +268,8 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
     picture.cells.clear();
     if (wholeGrid && ok) {
         picture.size = bufferSize;
-        picture.cells.assign(buffer, buffer + static_cast<size_t>(bufferSize.X) * bufferSize.Y);
+        picture.cells.assign(
+            buffer, buffer + static_cast<size_t>(bufferSize.X) * static_cast<size_t>(bufferSize.Y));
         picture.written = region;
     }
     return ok != FALSE;

@@ -261,26 +261,26 @@ TEST_F(ConsoleTest, ListBoxSelectionFollowsItsItemThroughInsertsAndRemovals) {
     list.AddItem(u"d");
     list.SetSelectedIndex(1);
     list.InsertItem(0, u"a");  // before the selected: it moves down with its item
-    EXPECT_EQ(list.GetItem(list.GetSelectedIndex()), u"d");
+    EXPECT_EQ(list.GetItem(static_cast<size_t>(list.GetSelectedIndex())), u"d");
     list.InsertItem(2, u"c");
     list.InsertItem(99, u"e");  // past the end: appended
     ASSERT_EQ(list.GetItemCount(), 5u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(list.GetItem(i), std::u16string(1, static_cast<char16_t>(u'a' + i)));
     EXPECT_EQ(list.GetItem(5), u"");
-    EXPECT_EQ(list.GetItem(list.GetSelectedIndex()), u"d");
+    EXPECT_EQ(list.GetItem(static_cast<size_t>(list.GetSelectedIndex())), u"d");
 
     list.RemoveItem(3);  // the selected one: the item that took its place is selected
-    EXPECT_EQ(list.GetItem(list.GetSelectedIndex()), u"e");
+    EXPECT_EQ(list.GetItem(static_cast<size_t>(list.GetSelectedIndex())), u"e");
     list.RemoveItem(3);  // the selected last one: the new last one
-    EXPECT_EQ(list.GetItem(list.GetSelectedIndex()), u"c");
+    EXPECT_EQ(list.GetItem(static_cast<size_t>(list.GetSelectedIndex())), u"c");
     list.RemoveItem(0);  // before the selected
-    EXPECT_EQ(list.GetItem(list.GetSelectedIndex()), u"c");
+    EXPECT_EQ(list.GetItem(static_cast<size_t>(list.GetSelectedIndex())), u"c");
     list.RemoveItem(7);  // past the end: nothing
     EXPECT_EQ(list.GetItemCount(), 2u);
     list.SetSelectedIndex(5);  // outside: nothing
     list.SetSelectedIndex(-3);
-    EXPECT_EQ(list.GetItem(list.GetSelectedIndex()), u"c");
+    EXPECT_EQ(list.GetItem(static_cast<size_t>(list.GetSelectedIndex())), u"c");
     list.RemoveItem(0);
     list.RemoveItem(0);
     EXPECT_EQ(list.GetSelectedIndex(), ListBox::kNoSelection);

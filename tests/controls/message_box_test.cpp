@@ -61,10 +61,10 @@ class ButtonSet : public MessageBoxTest, public ::testing::WithParamInterface<Se
 
 TEST_P(ButtonSet, ShowsCentredStartsOnTheFirstButtonAndReturnsThePressedOne) {
     const auto& c = GetParam();
-    for (int i = 0; i < c.tabs; ++i) VC::PressKey(kTab, Tick(1 + i));
-    VC::PressKey(kEnter, Tick(1 + c.tabs));
+    for (int i = 0; i < c.tabs; ++i) VC::PressKey(kTab, Tick(static_cast<uint64_t>(1 + i)));
+    VC::PressKey(kEnter, Tick(static_cast<uint64_t>(1 + c.tabs)));
     std::vector<std::shared_ptr<Shot>> shots;
-    for (int i = 0; i <= c.tabs; ++i) shots.push_back(ShotAt(Tick(1 + i)));
+    for (int i = 0; i <= c.tabs; ++i) shots.push_back(ShotAt(Tick(static_cast<uint64_t>(1 + i))));
 
     const auto result = ShowMessageBox(app.get(), u"Titulek", u"Zpráva pro uživatele", c.set);
 
@@ -72,7 +72,7 @@ TEST_P(ButtonSet, ShowsCentredStartsOnTheFirstButtonAndReturnsThePressedOne) {
     for (int i = 0; i <= c.tabs; ++i) {
         SCOPED_TRACE("after " + std::to_string(i) + " Tab");
         EXPECT_TRUE(
-            SameScreen(shots[i]->picture.Band(kTop, 10),
+            SameScreen(shots[static_cast<size_t>(i)]->picture.Band(kTop, 10),
                        DialogRows(Dialog(u"Titulek", u"Zpráva pro uživatele", c.captions, c.xs,
                                          static_cast<size_t>(i) % c.captions.size()))));
     }

@@ -92,7 +92,7 @@ TEST_P(TabOrder, FocusVisitsControlsInAddOrderSkippingExactLabelsAndLayouts) {
         for (size_t i = 0; i < controls.size(); ++i)
             EXPECT_EQ(controls[i]->IsFocused(), static_cast<int>(i) == expected)
                 << "after Tab " << tab + 1 << ", control " << i;
-        EXPECT_EQ(window.GetControls().front(), controls[expected].get())
+        EXPECT_EQ(window.GetControls().front(), controls[static_cast<size_t>(expected)].get())
             << "after Tab " << tab + 1;
     }
 }

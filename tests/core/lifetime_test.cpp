@@ -174,11 +174,12 @@ TEST_F(LifetimeTest, RemoveControlKeepsTheOrderAndPassesTheFocusOnByTheTabRules)
         controls[0]->SetFocused(true);  // as after Show
         w.Draw(screen());
 
-        ProbeControl* removed = c.removed < 0 ? &stranger : controls[c.removed].get();
+        ProbeControl* removed =
+            c.removed < 0 ? &stranger : controls[static_cast<size_t>(c.removed)].get();
         w.RemoveControl(removed);
 
         std::list<Control*> expected;
-        for (int i : c.listAfter) expected.push_back(controls[i].get());
+        for (int i : c.listAfter) expected.push_back(controls[static_cast<size_t>(i)].get());
         EXPECT_EQ(w.GetControls(), expected);
         for (size_t i = 0; i < controls.size(); ++i)
             EXPECT_EQ(controls[i]->IsFocused(), static_cast<int>(i) == c.focusedAfter) << i;

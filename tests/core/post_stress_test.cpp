@@ -30,7 +30,7 @@ uint64_t FromEnvironment(const char* name, uint64_t fallback) {
 class PostStressTest : public ProbeWindowsTest {};
 
 TEST_F(PostStressTest, PostsFromEightThreadsWhileWindowsNestAndCloseRunOnceEachInOrder) {
-    constexpr int kThreads = 8;
+    constexpr size_t kThreads = 8;
     const uint64_t each = FromEnvironment("ZAVLIN_STRESS_POSTS", 5000);
     const uint64_t cycles = FromEnvironment("ZAVLIN_STRESS_CYCLES", 200);
     VC::SetScriptSlack(uint64_t{1} << 50);  // the loops sleep on while the threads post
@@ -63,7 +63,7 @@ TEST_F(PostStressTest, PostsFromEightThreadsWhileWindowsNestAndCloseRunOnceEachI
     });
 
     std::vector<std::thread> workers;
-    for (int t = 0; t < kThreads; ++t)
+    for (size_t t = 0; t < kThreads; ++t)
         workers.emplace_back([&, t] {
             for (uint64_t i = 0; i < each; ++i) {
                 const auto item = [&, t, i] {
@@ -84,7 +84,7 @@ TEST_F(PostStressTest, PostsFromEightThreadsWhileWindowsNestAndCloseRunOnceEachI
     main->Show();
     joiner.join();
     EXPECT_EQ(ran.load(), kThreads * each);
-    for (int t = 0; t < kThreads; ++t) {
+    for (size_t t = 0; t < kThreads; ++t) {
         EXPECT_EQ(next[t], each) << "thread " << t;
         EXPECT_EQ(wrong[t], 0u) << "thread " << t << ": items out of order or run twice";
     }

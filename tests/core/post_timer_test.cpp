@@ -74,7 +74,7 @@ TEST_F(PostTimerTest, WorkQueuedWhenTheApplicationGoesIsNeverRun) {
 }
 
 TEST_F(PostTimerTest, PostsFromManyThreadsRunOnceEachInTheOrderOfEachThread) {
-    constexpr int kThreads = 4;
+    constexpr size_t kThreads = 4;
     constexpr int kEach = 2000;
     Window* w = MakeWindow(1, 1, u'a');
     VC::SetScriptSlack(uint64_t{1} << 50);  // the loop sleeps on while the threads post
@@ -83,7 +83,7 @@ TEST_F(PostTimerTest, PostsFromManyThreadsRunOnceEachInTheOrderOfEachThread) {
     std::vector<std::thread> workers;
     VC::RunAt(Tick(1), [&] {
         loopThread = std::this_thread::get_id();
-        for (int t = 0; t < kThreads; ++t)
+        for (size_t t = 0; t < kThreads; ++t)
             workers.emplace_back([&, t] {
                 for (int i = 0; i < kEach; ++i)
                     while (!app->Post([&, t, i] {
@@ -96,9 +96,10 @@ TEST_F(PostTimerTest, PostsFromManyThreadsRunOnceEachInTheOrderOfEachThread) {
     });
     w->Show();
     for (auto& worker : workers) worker.join();
-    for (int t = 0; t < kThreads; ++t) {
+    for (size_t t = 0; t < kThreads; ++t) {
         ASSERT_EQ(seen[t].size(), static_cast<size_t>(kEach)) << "thread " << t;
-        for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+        for (int i = 0; i < kEach; ++i)
+            ASSERT_EQ(seen[t][static_cast<size_t>(i)], i) << "thread " << t;
     }
 }
 

@@ -148,7 +148,7 @@ TEST_F(RunLoopTest, CloseAllWindowsUnwindsEveryLoopToTheFirstShow) {
     On(w1, kEnter, [w2] { w2->Show(); });
     On(w2, kEnter, [w3] { w3->Show(); });
     On(w3, kEnter, [this] { app->CloseAllWindows(); });
-    for (int t = 1; t <= 3; ++t) VC::PressKey(kEnter, Tick(t));
+    for (uint64_t t = 1; t <= 3; ++t) VC::PressKey(kEnter, Tick(t));
     w1->Show();
     EXPECT_TRUE(app->GetShownWindows().empty());
     EXPECT_EQ(app->GetHiddenWindows(), (Windows{w1, w2, w3}));
@@ -192,7 +192,7 @@ TEST_F(RunLoopTest, ASuspendedWindowNeitherPollsNorRepaints) {
     });
     w->Show();
     EXPECT_EQ(writesWhileSuspended, 1) << "only the paint of Show";
-    for (int t = 1; t <= 4; ++t) EXPECT_TRUE(QueriedAt(Tick(t)).empty()) << "tick " << t;
+    for (uint64_t t = 1; t <= 4; ++t) EXPECT_TRUE(QueriedAt(Tick(t)).empty()) << "tick " << t;
     EXPECT_EQ(QueriedAt(Tick(5)), (std::vector<int>{kTab, kEnter})) << "the press waited";
     EXPECT_EQ(VC::Now(), Tick(5));
 }

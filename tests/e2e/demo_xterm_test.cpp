@@ -70,14 +70,16 @@ std::string Differences(const RgbImage& image, const std::vector<KnownCell>& cel
     std::string out;
     for (const KnownCell& c : cells) {
         const CellColours seen = ColoursOfCell(image, columns, rows, c.x, c.y);
-        const uint32_t bg = kXtermPalette[c.background];
-        const bool fgOk = c.foreground == kBlank || seen.foreground == kXtermPalette[c.foreground];
+        const uint32_t bg = kXtermPalette[static_cast<size_t>(c.background)];
+        const bool fgOk = c.foreground == kBlank ||
+                          seen.foreground == kXtermPalette[static_cast<size_t>(c.foreground)];
         if (seen.background != bg || !fgOk)
             out += std::string(c.what) + " (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
                    "): background " + Hex(seen.background) + ", foreground " +
                    Hex(seen.foreground) + "; expected background " + Hex(bg) +
-                   (c.foreground == kBlank ? std::string()
-                                           : ", foreground " + Hex(kXtermPalette[c.foreground])) +
+                   (c.foreground == kBlank
+                        ? std::string()
+                        : ", foreground " + Hex(kXtermPalette[static_cast<size_t>(c.foreground)])) +
                    "\n";
     }
     return out;

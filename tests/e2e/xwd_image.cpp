@@ -68,14 +68,16 @@ RgbImage ReadXwd(const std::string& bytes, std::string& problem) {
     RgbImage image;
     image.width = static_cast<int>(h[kPixmapWidth]);
     image.height = static_cast<int>(h[kPixmapHeight]);
-    if (bytes.size() < data + size_t{h[kBytesPerLine]} * image.height ||
-        h[kBytesPerLine] < image.width * perPixel) {
+    const auto width = static_cast<size_t>(h[kPixmapWidth]);
+    const auto height = static_cast<size_t>(h[kPixmapHeight]);
+    if (bytes.size() < data + size_t{h[kBytesPerLine]} * height ||
+        h[kBytesPerLine] < width * perPixel) {
         problem = "fewer pixels than the header says";
         return {};
     }
-    image.pixels.reserve(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
+    image.pixels.reserve(width * height);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
             const size_t at = data + size_t{h[kBytesPerLine]} * y + perPixel * x;
             uint32_t pixel = 0;
             for (size_t i = 0; i < perPixel; ++i) {

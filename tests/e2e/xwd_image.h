@@ -13,7 +13,9 @@ struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;  // 0xRRGGBB, row after row
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    uint32_t At(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // The dump's pixels; on a dump it cannot read, an empty image and `problem` says why.

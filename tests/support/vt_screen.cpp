@@ -58,7 +58,8 @@ char32_t FromCodeset(const std::string& codeset, uint8_t b) {
     const size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     ::iconv_close(cd);
     if (done == static_cast<size_t>(-1) || sizeof out - outLeft != 4) return 0;
-    return out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
+    return char32_t{out[0]} | (char32_t{out[1]} << 8) | (char32_t{out[2]} << 16) |
+           (char32_t{out[3]} << 24);
 }
 
 int TerminalWidth(char32_t cp) {
@@ -76,7 +77,7 @@ int AnsiFromWindows(int nibble) {
 VtScreen::VtScreen(int columns, int rows, VtTraits traits)
     : columns_(columns),
       rows_(rows),
-      cells_(static_cast<size_t>(columns) * rows),
+      cells_(static_cast<size_t>(columns) * static_cast<size_t>(rows)),
       traits_(std::move(traits)) {}
 
 void VtScreen::Erase(int from, int to) {
@@ -97,10 +98,11 @@ std::string VtScreen::RowText(int y) const {
 }
 
 void VtScreen::Resize(int columns, int rows) {
-    std::vector<VtCell> cells(static_cast<size_t>(columns) * rows);
+    std::vector<VtCell> cells(static_cast<size_t>(columns) * static_cast<size_t>(rows));
     for (int y = 0; y < std::min(rows, rows_); ++y)
         for (int x = 0; x < std::min(columns, columns_); ++x)
-            cells[static_cast<size_t>(y) * columns + x] = At(x, y);
+            cells[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)] =
+                At(x, y);
     cells_ = std::move(cells);
     columns_ = columns;
     rows_ = rows;
@@ -128,7 +130,8 @@ void VtScreen::Print(char32_t cp) {
         x_ = 0;
         LineFeed();
     }
-    cells_[static_cast<size_t>(y_) * columns_ + x_] = {cp, fg_, bg_, bold_, reverse_};
+    cells_[static_cast<size_t>(y_) * static_cast<size_t>(columns_) + static_cast<size_t>(x_)] = {
+        cp, fg_, bg_, bold_, reverse_};
     last_ = cp;
     if (x_ == columns_ - 1) {
         if (autowrap_ && traits_.marginGlitch) {

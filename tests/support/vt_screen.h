@@ -42,7 +42,10 @@ class VtScreen {
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
-    const VtCell& At(int x, int y) const { return cells_[static_cast<size_t>(y) * columns_ + x]; }
+    const VtCell& At(int x, int y) const {
+        return cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) +
+                      static_cast<size_t>(x)];
+    }
     int CursorX() const { return x_; }
     int CursorY() const { return y_; }
     bool CursorVisible() const { return cursorVisible_; }

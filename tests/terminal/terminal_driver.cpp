@@ -126,7 +126,7 @@ std::string Run(const std::string& line) {
         int w = 0, h = 0;
         std::string hex;
         in >> w >> h >> hex;
-        std::vector<CharInfo> cells(static_cast<size_t>(w) * h);
+        std::vector<CharInfo> cells(static_cast<size_t>(w) * static_cast<size_t>(h));
         if (hex.size() != cells.size() * 8) return "error: " + std::to_string(hex.size());
         for (size_t i = 0; i < cells.size(); ++i) {
             cells[i].Char = static_cast<char16_t>(std::stoul(Hex(hex, i * 8, 4), nullptr, 16));

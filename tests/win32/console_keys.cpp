@@ -162,7 +162,8 @@ bool PressWithX(const std::vector<Stroke>& strokes) {
             continue;
         }
         request += " text:";
-        for (unsigned char byte : Utf8(std::u16string(1, s.unit))) {
+        for (const char c : Utf8(std::u16string(1, s.unit))) {
+            const auto byte = static_cast<unsigned char>(c);
             char hex[3];
             std::snprintf(hex, sizeof hex, "%02x", byte);
             request += hex;

@@ -49,7 +49,7 @@ int wmain(int argc, wchar_t** argv) {
     const SMALL_RECT window = info.srWindow;
     const int width = window.Right - window.Left + 1;
     const int height = window.Bottom - window.Top + 1;
-    std::vector<CHAR_INFO> cells(static_cast<size_t>(width) * height);
+    std::vector<CHAR_INFO> cells(static_cast<size_t>(width) * static_cast<size_t>(height));
     SMALL_RECT region = window;
     if (!ReadConsoleOutputW(screen, cells.data(),
                             COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
@@ -69,15 +69,19 @@ int wmain(int argc, wchar_t** argv) {
     for (int y = 0; y < height; ++y) {
         std::u16string row;
         for (int x = 0; x < width; ++x)
-            row.push_back(
-                static_cast<char16_t>(cells[static_cast<size_t>(y) * width + x].Char.UnicodeChar));
+            row.push_back(static_cast<char16_t>(
+                cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
+                    .Char.UnicodeChar));
         out += Utf8(row) + "\n";
     }
     out += "attributes\n";
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::snprintf(line, sizeof line, "%02x",
-                          cells[static_cast<size_t>(y) * width + x].Attributes & 0xFF);
+            std::snprintf(
+                line, sizeof line, "%02x",
+                cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
+                        .Attributes &
+                    0xFF);
             out += line;
         }
         out += "\n";

@@ -88,14 +88,15 @@ std::vector<std::string> DumpFromAnotherProcess() {
 // Row y of the reader's dump, as UTF-8.
 std::string DumpedRow(const std::vector<std::string>& dump, int y) {
     for (size_t i = 0; i < dump.size(); ++i)
-        if (dump[i] == "text" && i + 1 + y < dump.size()) return dump[i + 1 + y];
+        if (dump[i] == "text" && i + 1 + static_cast<size_t>(y) < dump.size())
+            return dump[i + 1 + static_cast<size_t>(y)];
     return "<no row " + std::to_string(y) + " in the dump>";
 }
 
 std::vector<CHAR_INFO> ReadBack(HANDLE console, SMALL_RECT rect) {
     const int w = rect.Right - rect.Left + 1;
     const int h = rect.Bottom - rect.Top + 1;
-    std::vector<CHAR_INFO> cells(static_cast<size_t>(w) * h);
+    std::vector<CHAR_INFO> cells(static_cast<size_t>(w) * static_cast<size_t>(h));
     SMALL_RECT region = rect;
     EXPECT_TRUE(ReadConsoleOutputW(console, cells.data(),
                                    COORD{static_cast<SHORT>(w), static_cast<SHORT>(h)}, COORD{0, 0},
@@ -104,9 +105,9 @@ std::vector<CHAR_INFO> ReadBack(HANDLE console, SMALL_RECT rect) {
 }
 
 // A grid of the given size: the sample text over and over, a different attribute in each cell.
-std::vector<C::CharInfo> SampleGrid(int w, int h, int seed = 0) {
+std::vector<C::CharInfo> SampleGrid(int w, int h, size_t seed = 0) {
     constexpr size_t kLength = sizeof kSample / sizeof kSample[0] - 1;
-    std::vector<C::CharInfo> grid(static_cast<size_t>(w) * h);
+    std::vector<C::CharInfo> grid(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (size_t i = 0; i < grid.size(); ++i)
         grid[i] = {kSample[(i + seed) % kLength], static_cast<uint16_t>((i * 37 + seed) & 0xFF)};
     return grid;
@@ -210,7 +211,7 @@ TEST_P(ConsoleGrid, ReadsBackAsWritten) {
     const int regionH = g.regionH > 0 ? g.regionH : Height();
     const int writtenW = g.writtenW > 0 ? g.writtenW : Width();
     const int writtenH = g.writtenH > 0 ? g.writtenH : Height();
-    const auto grid = SampleGrid(gridWidth, gridHeight, left + top);
+    const auto grid = SampleGrid(gridWidth, gridHeight, static_cast<size_t>(left + top));
 
     C::SmallRect region{static_cast<int16_t>(left), static_cast<int16_t>(top),
                         static_cast<int16_t>(left + regionW - 1),
@@ -231,9 +232,9 @@ TEST_P(ConsoleGrid, ReadsBackAsWritten) {
         std::u16string text, expected;
         std::vector<int> attributes, expectedAttributes;
         for (int x = 0; x < writtenW; ++x) {
-            const CHAR_INFO& cell = cells[static_cast<size_t>(y) * writtenW + x];
+            const CHAR_INFO& cell = cells[static_cast<size_t>(y * writtenW + x)];
             const C::CharInfo& want =
-                grid[static_cast<size_t>(g.fromY + y) * gridWidth + g.fromX + x];
+                grid[static_cast<size_t>((g.fromY + y) * gridWidth + g.fromX + x)];
             text.push_back(static_cast<char16_t>(cell.Char.UnicodeChar));
             expected.push_back(want.Char);
             attributes.push_back(cell.Attributes & 0xFF);
@@ -266,7 +267,7 @@ TEST_F(ConsoleBuffer, AWholeGridAfterTheBufferWasShownAgainGoesWhole) {
         EXPECT_EQ(region.Bottom, Height() - 1);
         return Win32::Counts().cells - before.cells;
     };
-    const uint64_t whole = static_cast<uint64_t>(Width()) * Height();
+    const uint64_t whole = static_cast<uint64_t>(Width()) * static_cast<uint64_t>(Height());
     EXPECT_EQ(writeGrid(), whole);
     grid[7].Attributes ^= 0x10;
     EXPECT_EQ(writeGrid(), 1u);
@@ -454,18 +455,21 @@ class ToolkitWrites : public ::testing::Test {
         return {after.writes - before.writes, after.cells - before.cells,
                 after.cursorCalls - before.cursorCalls};
     }
-    uint64_t WholeGrid() const { return static_cast<uint64_t>(width) * height; }
+    uint64_t WholeGrid() const {
+        return static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    }
     // Every cell of the console's buffer equals the grid.
     void ExpectConsoleHoldsTheGrid() {
         const auto cells = ReadBack(
             shown, SMALL_RECT{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)});
         const C::CharInfo* grid = screen->GetCells();
         int wrong = 0;
-        for (int i = 0; i < width * height; ++i) {
+        for (size_t i = 0; i < WholeGrid(); ++i) {
             const bool same = cells[i].Char.UnicodeChar == grid[i].Char &&
                               (cells[i].Attributes & 0xFF) == grid[i].Attributes;
             if (!same && ++wrong <= 5)
-                ADD_FAILURE() << "cell " << i % width << "," << i / width << " holds "
+                ADD_FAILURE() << "cell " << i % static_cast<size_t>(width) << ","
+                              << i / static_cast<size_t>(width) << " holds "
                               << int{cells[i].Char.UnicodeChar} << "/" << cells[i].Attributes
                               << ", the grid " << int{grid[i].Char} << "/" << grid[i].Attributes;
         }
@@ -492,7 +496,8 @@ TEST_P(ToolkitChanges, ReachTheConsoleAsTheChangedRunsOnly) {
     const ChangeCase& c = GetParam();
     c.change(*screen);
     const Win32::WriteCounts sent = Flush();
-    EXPECT_EQ(sent.writes, c.writes >= 0 ? static_cast<uint64_t>(c.writes) : height);
+    EXPECT_EQ(sent.writes,
+              c.writes >= 0 ? static_cast<uint64_t>(c.writes) : static_cast<uint64_t>(height));
     EXPECT_EQ(sent.cells, c.cells >= 0 ? static_cast<uint64_t>(c.cells) : WholeGrid());
     ExpectConsoleHoldsTheGrid();
 }

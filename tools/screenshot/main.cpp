@@ -47,7 +47,7 @@ class Run {
     Run& Type(const std::u16string& text) {
         const std::u16string typed = text + u"\r";
         VC::TypeText(typed);
-        tick += VC::MarksLeftBy(typed);
+        tick += static_cast<uint64_t>(VC::MarksLeftBy(typed));
         return *this;
     }
     // A click of the left button at a screen cell, at the next tick.

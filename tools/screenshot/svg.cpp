@@ -143,7 +143,8 @@ std::string RenderSvg(const Picture& p, const std::string& title) {
                       std::to_string(width) + " " + std::to_string(height) + "\">\n<title>" +
                       Escape(title) + "</title>\n";
     auto at = [&](int x, int y) -> const Console::CharInfo& {
-        return p.cells[static_cast<size_t>(y) * p.columns + x];
+        return p.cells[static_cast<size_t>(y) * static_cast<size_t>(p.columns) +
+                       static_cast<size_t>(x)];
     };
 
     // Backgrounds: one rectangle per run of cells of one background colour in a row.

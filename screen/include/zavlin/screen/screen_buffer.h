@@ -33,7 +33,7 @@ class ScreenBuffer {
     /// blank in the other half.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
         if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
-        Console::CharInfo& cell = cells[static_cast<size_t>(y) * width + x];
+        Console::CharInfo& cell = cells[CellIndex(x, y)];
         if (cell.Attributes & kWideHalves) [[unlikely]]
             BlankOtherHalf(x, y);
         if (Console::IsClusterReference(character)) [[unlikely]]
@@ -100,7 +100,10 @@ class ScreenBuffer {
     void Store(int x, int y, Console::CharInfo cell);
     char16_t Reference(std::u16string_view cluster);
     void DropUnusedClusters();
-
+    // The place of cell (x, y) in `cells`; both inside the grid.
+    size_t CellIndex(int64_t x, int64_t y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    }
     int16_t width = 0;
     int16_t height = 0;
     uint16_t textAttribute = 0;
