@@ -44,7 +44,10 @@ void RadioGroup::Draw(ScreenBuffer* screen) {
         for (uint32_t k = cells.first; k < std::min<uint32_t>(cells.end, 4); ++k)
             screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
                               mark[k]);
-        DrawTextRun(screen, column, row, width, 4, text, attribute, cells);
+        if (width > 4)
+            DrawTextRun(
+                screen, column + 4, row, width - 4, 0, text, attribute,
+                CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4});
     }
 }
 

@@ -513,6 +513,21 @@ void FrameEncoder::Invalidate() {
     terminalCursorVisible_ = output_->canHideCursor ? -1 : 1;
 }
 
+void FrameEncoder::SetClusters(const char16_t* text, const uint32_t* ends, uint32_t count) {
+    std::vector<std::u16string> clusters;
+    clusters.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t from = i == 0 ? 0 : ends[i - 1];
+        clusters.emplace_back(text + from, text + ends[i]);
+    }
+    // Texts only added keep what the terminal shows valid; a text changed under a number the
+    // picture may show is drawn again with everything else.
+    const bool kept = clusters.size() >= clusters_.size() &&
+                      std::equal(clusters_.begin(), clusters_.end(), clusters.begin());
+    clusters_ = std::move(clusters);
+    if (!kept) invalid_ = true;
+}
+
 void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& head,
                              std::string& out) const {
     const Output& o = row.o;

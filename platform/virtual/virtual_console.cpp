@@ -325,10 +325,11 @@ std::u16string CellText(int x, int y) {
     return cell ? TextOf(*cell) : std::u16string();
 }
 
-std::u16string ShownRow(int y) {
+std::u16string ShownRow(int y, int x, int count) {
     std::lock_guard lock(mutex);
     std::u16string out;
-    for (int x = 0; x < state.pictureSize.X; ++x) {
+    const int end = count < 0 ? state.pictureSize.X : x + count;
+    for (; x < end; ++x) {
         const auto* cell = CellAt(x, y);
         if (!cell) break;
         if (cell->Attributes & Console::kCommonLvbTrailingByte) continue;

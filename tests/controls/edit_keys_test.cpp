@@ -180,7 +180,7 @@ TEST_F(FormTest, TheCursorKeysMoveInTheTextAndTypingGoesInAtTheCursor) {
         Console::Coord cursor{0, 0};
         bool cursorVisible = false;
         VC::RunAt(Tick(3), [&] {
-            shown = VC::RowSlice(Form::kEditRow, Form::kEditColumn, static_cast<int>(c.width));
+            shown = VC::ShownRow(Form::kEditRow, Form::kEditColumn, static_cast<int>(c.width));
             textWhileOpen = form.edit.GetText();
             cursor = VC::CursorPosition();
             cursorVisible = VC::CursorVisible();
