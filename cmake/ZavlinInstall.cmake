@@ -10,6 +10,13 @@ foreach(root IN LISTS roots)
 endforeach()
 
 get_property(flavours GLOBAL PROPERTY ZAVLIN_FLAVOURS)
+foreach(flavour IN LISTS flavours)
+  get_property(own_root TARGET ${flavour} PROPERTY ZAVLIN_OWN_INCLUDE_ROOT)
+  if(own_root)
+    install(DIRECTORY ${own_root}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${flavour}
+            FILES_MATCHING PATTERN "*.h")
+  endif()
+endforeach()
 install(TARGETS ${flavours} EXPORT ZavlinTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

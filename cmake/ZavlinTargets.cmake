@@ -45,6 +45,13 @@ function(zavlin_add_flavour target backend export_name)
     target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
   endforeach()
   target_include_directories(${target} PUBLIC $<INSTALL_INTERFACE:include>)
+  # A backend's own headers: for this flavour only, installed in a folder of their own.
+  get_property(own_root TARGET ${backend} PROPERTY ZAVLIN_OWN_INCLUDE_ROOT)
+  if(own_root)
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${own_root}>
+                                                $<INSTALL_INTERFACE:include/${target}>)
+    set_property(TARGET ${target} PROPERTY ZAVLIN_OWN_INCLUDE_ROOT ${own_root})
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   get_property(system_libs TARGET ${backend} PROPERTY ZAVLIN_SYSTEM_LIBS)
   target_link_libraries(${target} PUBLIC Threads::Threads ${system_libs})

@@ -16,11 +16,6 @@ bool IsPrime(uint64_t n) {
     return true;
 }
 
-std::u16string Number(uint64_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 }  // namespace
 
 ProgressWindow::ProgressWindow(Application& application, uint64_t upTo, int steps,
@@ -95,14 +90,14 @@ void ProgressWindow::Work() {
 
 void ProgressWindow::ShowProgress(int chunk) {
     if (done) return;
-    status.SetText(Number(static_cast<uint64_t>(chunk) * 100 / static_cast<uint64_t>(chunks)) +
-                   u" %");
+    status.SetText(
+        std::to_string(static_cast<uint64_t>(chunk) * 100 / static_cast<uint64_t>(chunks)) + " %");
 }
 
 void ProgressWindow::ShowResult(bool finished, uint64_t found) {
     done = true;
     primes = found;
-    status.SetText(finished ? Number(found) + u" primes below " + Number(limit)
-                            : u"Cancelled after " + Number(found) + u" primes");
+    status.SetText(finished ? std::to_string(found) + " primes below " + std::to_string(limit)
+                            : "Cancelled after " + std::to_string(found) + " primes");
     cancel.SetText(u"Close");
 }

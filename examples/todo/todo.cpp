@@ -18,12 +18,6 @@ constexpr uint32_t kFirstItemRow = 5;
 // scrolls.
 constexpr uint32_t kListRows = 19;
 
-std::u16string Number(size_t n) {
-    std::u16string out;
-    for (char c : std::to_string(n)) out.push_back(static_cast<char16_t>(c));
-    return out;
-}
-
 std::u16string Shown(const TodoItem& item) { return (item.done ? u"[X] " : u"[ ] ") + item.text; }
 
 }  // namespace
@@ -144,8 +138,9 @@ void TodoApp::SetAllDone(bool done) {
 }
 
 void TodoApp::UpdateStatus() {
-    status.SetText(items.empty() ? u"Nothing to do."
-                                 : Number(DoneCount()) + u" of " + Number(items.size()) + u" done");
+    status.SetText(items.empty() ? std::string("Nothing to do.")
+                                 : std::to_string(DoneCount()) + " of " +
+                                       std::to_string(items.size()) + " done");
 }
 
 void TodoApp::Quit() {
@@ -155,7 +150,8 @@ void TodoApp::Quit() {
 }
 
 void TodoApp::ShowAbout() {
-    aboutCount.SetText(Number(DoneCount()) + u" of " + Number(items.size()) + u" items done.");
+    aboutCount.SetText(std::to_string(DoneCount()) + " of " + std::to_string(items.size()) +
+                       " items done.");
     // Modal: returns when Close has closed it; the main window waits meanwhile.
     aboutWindow.Show();
 }

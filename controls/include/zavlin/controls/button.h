@@ -5,8 +5,10 @@
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+#include <zavlin/components/utf8.h>
 
 #include <string>
+#include <string_view>
 
 namespace Zavlin::Controls {
 
@@ -17,12 +19,18 @@ class Button : public Control {
     Button();
     /// A button showing `text`.
     explicit Button(std::u16string text);
+    /// The same, with the text in UTF-8.
+    explicit Button(std::string_view utf8) : Button(FromUtf8(utf8)) {}
     ~Button() override;
 
     /// The caption.
     std::u16string GetText() const { return text; }
+    /// The text in UTF-8.
+    std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Sets the caption; shown at the next repaint.
     void SetText(std::u16string value) { text = std::move(value); }
+    /// The same, with the text in UTF-8.
+    void SetText(std::string_view utf8) { text = FromUtf8(utf8); }
 
     /// Paints the caption centred in the button's width, cut with a full stop when it does not fit.
     void Draw(ScreenBuffer* screen) override;

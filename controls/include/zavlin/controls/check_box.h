@@ -5,8 +5,10 @@
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+#include <zavlin/components/utf8.h>
 
 #include <string>
+#include <string_view>
 
 namespace Zavlin::Controls {
 
@@ -18,6 +20,8 @@ class CheckBox : public Control {
     CheckBox();
     /// An unchecked box showing `text`.
     explicit CheckBox(std::u16string text);
+    /// The same, with the text in UTF-8.
+    explicit CheckBox(std::string_view utf8) : CheckBox(FromUtf8(utf8)) {}
     ~CheckBox() override;
 
     /// The state.
@@ -26,8 +30,12 @@ class CheckBox : public Control {
     void SetChecked(bool value) { checked = value; }
     /// The text after the mark.
     std::u16string GetText() const { return text; }
+    /// The text in UTF-8.
+    std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Sets the text after the mark.
     void SetText(std::u16string value) { text = std::move(value); }
+    /// The same, with the text in UTF-8.
+    void SetText(std::string_view utf8) { text = FromUtf8(utf8); }
 
     /// Paints the mark and the text on one row.
     void Draw(ScreenBuffer* screen) override;

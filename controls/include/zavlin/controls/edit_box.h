@@ -11,6 +11,7 @@
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+#include <zavlin/components/utf8.h>
 
 #include <string>
 #include <string_view>
@@ -25,12 +26,18 @@ class EditBox : public Control {
     EditBox();
     /// A box holding `text`.
     explicit EditBox(std::u16string text);
+    /// The same, with the text in UTF-8.
+    explicit EditBox(std::string_view utf8) : EditBox(FromUtf8(utf8)) {}
     ~EditBox() override;
 
     /// The text.
     std::u16string GetText() const { return text; }
+    /// The text in UTF-8.
+    std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Does not count as a change: no onChange, `modified` untouched. The cursor goes to the end.
     void SetText(std::u16string value);
+    /// The same, with the text in UTF-8.
+    void SetText(std::string_view utf8) { SetText(FromUtf8(utf8)); }
     /// Where the cursor stands in the text while an edit is open, in UTF-16 units from its start.
     size_t GetCursor() const { return cursor; }
     /// Whether an edit is open.

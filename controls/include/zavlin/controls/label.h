@@ -4,8 +4,10 @@
 #pragma once
 
 #include <zavlin/components/control.h>
+#include <zavlin/components/utf8.h>
 
 #include <string>
+#include <string_view>
 
 namespace Zavlin::Controls {
 
@@ -16,12 +18,18 @@ class Label : public Control {
     Label();
     /// A label showing `text`.
     explicit Label(std::u16string text);
+    /// The same, with the text in UTF-8.
+    explicit Label(std::string_view utf8) : Label(FromUtf8(utf8)) {}
     ~Label() override;
 
     /// The text.
     std::u16string GetText() const { return text; }
+    /// The text in UTF-8.
+    std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Sets the text; shown at the next repaint.
     void SetText(std::u16string value) { text = std::move(value); }
+    /// The same, with the text in UTF-8.
+    void SetText(std::string_view utf8) { text = FromUtf8(utf8); }
 
     /// Paints the text on one row from the label's position.
     void Draw(ScreenBuffer* screen) override;

@@ -6,11 +6,13 @@
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+#include <zavlin/components/utf8.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zavlin::Controls {
@@ -45,8 +47,12 @@ class ListBox : public Control {
 
     /// Appends an item to the list's own items; the first one becomes the selected item.
     void AddItem(std::u16string text);
+    /// The same, with the text in UTF-8.
+    void AddItem(std::string_view utf8) { AddItem(FromUtf8(utf8)); }
     /// Inserts an item before `index` (past the end: appends); the selected item stays selected.
     void InsertItem(size_t index, std::u16string text);
+    /// The same, with the text in UTF-8.
+    void InsertItem(size_t index, std::string_view utf8) { InsertItem(index, FromUtf8(utf8)); }
     /// Removes the item at `index` (none past the end). Removing the selected item selects the one
     /// that took its place, or the new last one; an emptied list has no selection.
     void RemoveItem(size_t index);
@@ -56,12 +62,20 @@ class ListBox : public Control {
     size_t GetItemCount() const { return source ? sourceCount : items.size(); }
     /// The text of item `index`, empty past the end.
     std::u16string GetItem(size_t index) const;
+    /// The text of item `index` in UTF-8, empty past the end.
+    std::string GetItemUtf8(size_t index) const { return ToUtf8(GetItem(index)); }
     /// Shows `count` items made by `itemSource` instead of the list's own (which are dropped).
     /// Nothing is stored per item; the source is asked only for the items drawn, or searched by a
     /// typed letter. A call with a new count keeps the selection and the view where they still
     /// lie within it, so a program may announce a list that grew or shrank. While a source is
     /// set, AddItem, InsertItem and RemoveItem change nothing. A null source is Clear.
     void SetItemSource(size_t count, ItemSource itemSource);
+    /// The same, with a source that makes its items in UTF-8 (a null source is Clear).
+    void SetItemSourceUtf8(size_t count, std::function<std::string(size_t index)> itemSource) {
+        if (!itemSource) return SetItemSource(count, nullptr);
+        SetItemSource(
+            count, [make = std::move(itemSource)](size_t index) { return FromUtf8(make(index)); });
+    }
 
     /// The selected item's index, kNoSelection for an empty list.
     int64_t GetSelectedIndex() const { return selected; }

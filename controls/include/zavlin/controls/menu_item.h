@@ -3,9 +3,11 @@
 /// closes the bar's menus and raises onClick. It paints its open sub-menu right after itself.
 #pragma once
 
+#include <zavlin/components/utf8.h>
 #include <zavlin/controls/button.h>
 
 #include <string>
+#include <string_view>
 
 namespace Zavlin::Controls {
 
@@ -18,6 +20,8 @@ class MenuItem : public Button, public ControlHolder {
   public:
     /// An entry showing `text`.
     explicit MenuItem(std::u16string text);
+    /// The same, with the text in UTF-8.
+    explicit MenuItem(std::string_view utf8) : MenuItem(FromUtf8(utf8)) {}
     /// Never deletes its sub-menu; the bar it names forgets it.
     ~MenuItem() override;
 

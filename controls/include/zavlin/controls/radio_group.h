@@ -6,10 +6,12 @@
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
+#include <zavlin/components/utf8.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zavlin::Controls {
@@ -27,10 +29,14 @@ class RadioGroup : public Control {
 
     /// Appends an option on a new row; the first one becomes the selected one.
     void AddOption(std::u16string text);
+    /// The same, with the text in UTF-8.
+    void AddOption(std::string_view utf8) { AddOption(FromUtf8(utf8)); }
     /// The number of options.
     size_t GetOptionCount() const { return options.size(); }
     /// The text of option `index`, empty past the end.
     std::u16string GetOption(size_t index) const;
+    /// The text of option `index` in UTF-8, empty past the end.
+    std::string GetOptionUtf8(size_t index) const { return ToUtf8(GetOption(index)); }
     /// The selected option's index, kNoSelection without options.
     int64_t GetSelectedIndex() const { return selected; }
     /// Selects an option; an index outside the group changes nothing. Raises no event.

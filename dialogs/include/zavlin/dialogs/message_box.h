@@ -3,8 +3,11 @@
 /// sets; returns the code of the button pressed.
 #pragma once
 
+#include <zavlin/components/utf8.h>
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Zavlin {
 
@@ -54,5 +57,10 @@ enum class MessageBoxResult : int32_t {
 /// the six sets, nothing is shown and the result is None.
 MessageBoxResult ShowMessageBox(Application* app, std::u16string title, const std::u16string& text,
                                 MessageBoxButtons buttons);
+/// The same, with the title and the message in UTF-8.
+inline MessageBoxResult ShowMessageBox(Application* app, std::string_view title,
+                                       std::string_view text, MessageBoxButtons buttons) {
+    return ShowMessageBox(app, FromUtf8(title), FromUtf8(text), buttons);
+}
 
 }  // namespace Zavlin
