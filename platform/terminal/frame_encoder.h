@@ -84,7 +84,6 @@ class FrameEncoder {
     Head head_;
     int terminalCursorVisible_ = 1;  // a freshly entered screen shows its cursor; -1 unknown
     bool cursorVisible_ = true;
-    std::vector<std::u16string> clusters_;
     int cursorX_ = 0;
     int cursorY_ = 0;
 };
