@@ -147,6 +147,8 @@ size_t PreviousCluster(std::u16string_view text, size_t at) {
     return start;
 }
 
+uint32_t CodePointColumns(char32_t codePoint) { return Columns(codePoint); }
+
 uint32_t TextColumns(std::u16string_view text) {
     uint32_t columns = 0;
     for (size_t i = 0; i < text.size();) {

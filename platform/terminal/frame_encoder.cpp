@@ -351,7 +351,16 @@ struct FrameEncoder::Output {
                 text = i < clusters.size() ? std::u16string_view(clusters[i]) : std::u16string_view();
             }
             const TextCluster cluster = NextCluster(text, 0);
-            const bool whole = !text.empty() && cluster.end == text.size();
+            // Sent as text only when a terminal that knows no clusters draws it as wide: its
+            // first code point as wide as the cluster, everything after it of no width.
+            bool whole = !text.empty() && cluster.end == text.size();
+            bool first = true;
+            for (size_t i = 0; whole && i < text.size(); first = false) {
+                char32_t cp = text[i++];
+                if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size())
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t{text[i++]} - 0xDC00);
+                whole = CodePointColumns(cp) == (first ? cluster.columns : 0u);
+            }
             if (!lead) {
                 const bool safe = whole && cluster.columns == 1 && text[0] < 0xD800 &&
                                   ShownCodePoint(text[0]) != kReplacement;
@@ -366,12 +375,7 @@ struct FrameEncoder::Output {
                 out[x] = Shown{U' ', attr};
                 continue;
             }
-            // The first code point decides: a pictograph made wide by a selector is drawn narrow
-            // by some terminals.
-            size_t firstEnd = 1;
-            if (text.size() > 1 && text[0] >= 0xD800 && text[0] <= 0xDBFF) firstEnd = 2;
-            const bool wide = whole && cluster.columns == 2 &&
-                              TextColumns(text.substr(0, firstEnd)) == 2;
+            const bool wide = whole && cluster.columns == 2;
             char32_t glyph = kWideGlyph | 0xFF1F;
             if (wide && text.size() == 1)
                 glyph = kWideGlyph | text[0];

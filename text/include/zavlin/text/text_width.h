@@ -32,6 +32,11 @@ size_t PreviousCluster(std::u16string_view text, size_t at);
 /// The number of columns `text` takes: the sum of its characters' columns.
 uint32_t TextColumns(std::u16string_view text);
 
+/// The columns of one code point on its own, as a terminal that draws text code point by code
+/// point gives it: 0 for combining, enclosing and format characters, 2 for wide ones, else 1.
+/// Text is measured with TextColumns; this is for output to such terminals.
+uint32_t CodePointColumns(char32_t codePoint);
+
 /// The longest start of `text` that fits in `columns` columns, as a number of UTF-16 units
 /// (whole characters only); `taken`, when given, receives the columns that start takes.
 size_t FitColumns(std::u16string_view text, uint64_t columns, uint32_t* taken = nullptr);
