@@ -70,6 +70,8 @@ int TerminalWidth(char32_t cp) {
 
 }  // namespace
 
+int TerminalColumns(char32_t codePoint) { return TerminalWidth(codePoint); }
+
 int AnsiFromWindows(int nibble) {
     return ((nibble & 4) ? 1 : 0) | (nibble & 2) | ((nibble & 1) ? 4 : 0) | (nibble & 8);
 }

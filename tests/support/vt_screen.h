@@ -37,6 +37,9 @@ struct VtTraits {
     std::string codeset = {};
 };
 
+// The columns the model gives a character: the C library's wcwidth in a UTF-8 locale.
+int TerminalColumns(char32_t codePoint);
+
 class VtScreen {
   public:
     VtScreen(int columns, int rows, VtTraits traits = {});
