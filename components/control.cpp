@@ -64,12 +64,10 @@ void Control::DrawTextRun(ScreenBuffer* screen, uint64_t column, uint64_t row, u
     const uint64_t end = std::min<uint64_t>(visible.end, count);
     if (first >= end) return;
     const auto y = static_cast<int>(row);
+    // Blank runs are short (a button's margins): written cell by cell.
     const auto blanks = [&](uint64_t from, uint64_t to) {
-        from = std::max(from, first);
-        to = std::min(to, end);
-        if (from < to)
-            screen->Fill(static_cast<int>(column + from), y, static_cast<int>(to - from), 1,
-                         attribute, u' ');
+        for (uint64_t k = std::max(from, first); k < std::min(to, end); ++k)
+            screen->WriteCell(static_cast<int>(column + k), y, attribute, u' ');
     };
     blanks(0, before);
     uint32_t columns = 0;

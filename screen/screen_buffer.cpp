@@ -115,7 +115,21 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
     right = std::min<int64_t>(right, width);
     attribute = static_cast<uint16_t>(attribute & ~kWideHalves);
     int64_t column = x;
+    Console::CharInfo* row = &cells[CellIndex(0, y)];
     for (size_t i = 0; i < text.size() && column < right;) {
+        // Most text is characters below U+0300, one column and one unit each.
+        const char16_t simple = text[i];
+        if (simple < 0x300 && simple != u'\r' && (i + 1 == text.size() || text[i + 1] < 0x300)) {
+            if (column >= left) {
+                Console::CharInfo& cell = row[column];
+                if (cell.Attributes & kWideHalves) [[unlikely]]
+                    BlankOtherHalf(static_cast<int>(column), static_cast<int>(y));
+                cell = {simple, attribute};
+            }
+            ++column;
+            ++i;
+            continue;
+        }
         const TextCluster c = NextCluster(text, i);
         const std::u16string_view cluster = text.substr(i, c.end - i);
         i = c.end;

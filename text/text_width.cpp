@@ -76,14 +76,26 @@ bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
 bool IsControl(Break b) { return b == Break::kCR || b == Break::kLF || b == Break::kControl; }
 
+// Below U+0300 every character takes one column and none joins another (only CR joins the LF
+// after it): a unit there, followed by another there, is a character of its own.
+bool IsSimple(char16_t unit) { return unit < 0x300 && unit != u'\r'; }
+
+// The number of units from the start of `text` that are characters of their own and one column
+// wide each, found without the tables.
+size_t SimplePrefix(std::u16string_view text) {
+    size_t n = 0;
+    while (n < text.size() && IsSimple(text[n])) ++n;
+    // The last of them may take marks that follow it.
+    return n == text.size() ? n : (n > 0 ? n - 1 : 0);
+}
+
 }  // namespace
 
 TextCluster NextCluster(std::u16string_view text, size_t at) {
     if (at >= text.size()) return {text.size(), 0};
-    // The common case: a printable ASCII character followed by one, or by the end.
+    // The common case: a simple character followed by one, or by the end.
     const char16_t first = text[at];
-    if (first >= 0x20 && first < 0x7F && (at + 1 == text.size() || text[at + 1] < 0x7F))
-        return {at + 1, 1};
+    if (IsSimple(first) && (at + 1 == text.size() || text[at + 1] < 0x300)) return {at + 1, 1};
 
     size_t end = at;
     const char32_t cp = Decode(text, end);
@@ -150,8 +162,9 @@ size_t PreviousCluster(std::u16string_view text, size_t at) {
 uint32_t CodePointColumns(char32_t codePoint) { return Columns(codePoint); }
 
 uint32_t TextColumns(std::u16string_view text) {
-    uint32_t columns = 0;
-    for (size_t i = 0; i < text.size();) {
+    const size_t simple = SimplePrefix(text);
+    auto columns = static_cast<uint32_t>(simple);
+    for (size_t i = simple; i < text.size();) {
         const TextCluster c = NextCluster(text, i);
         columns += c.columns;
         i = c.end;
@@ -160,8 +173,14 @@ uint32_t TextColumns(std::u16string_view text) {
 }
 
 size_t FitColumns(std::u16string_view text, uint64_t columns, uint32_t* taken) {
-    uint32_t used = 0;
-    size_t i = 0;
+    const size_t simple = SimplePrefix(text);
+    if (simple >= columns || simple == text.size()) {
+        const auto n = static_cast<size_t>(std::min<uint64_t>(simple, columns));
+        if (taken) *taken = static_cast<uint32_t>(n);
+        return n;
+    }
+    auto used = static_cast<uint32_t>(simple);
+    size_t i = simple;
     while (i < text.size()) {
         const TextCluster c = NextCluster(text, i);
         if (used + c.columns > columns) break;
