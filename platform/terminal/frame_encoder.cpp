@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/terminal/glyph.h"
@@ -37,11 +39,6 @@ int Luminance(int nibble) {
     const int on = (nibble & 8) ? 255 : 170, off = (nibble & 8) ? 85 : 0;
     const int r = (nibble & 4) ? on : off, g = (nibble & 2) ? on : off, b = (nibble & 1) ? on : off;
     return (r * 30 + g * 59 + b * 11) / 100;
-}
-
-// The place of cell (x, y) in a grid of `width` columns stored row after row.
-size_t Index(int x, int y, int width) {
-    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
 }
 
 // What a terminal is asked to show for a cell attribute.
@@ -250,6 +247,32 @@ struct FrameEncoder::Output {
         }
         if (charset->Byte(unit)) it->second = unit;
         return it->second;
+    }
+
+    // How the terminal shows a grid cell.
+    Shown ShownCell(const Console::CharInfo& c) {
+        return {ShownGlyph(c.Char), canonical[c.Attributes & 0xFF]};
+    }
+
+    // Whether the terminal already shows every cell of a row as the cell's own unit in the cell's
+    // colours: a row that passes needs nothing after that one look. Shown glyphs show as
+    // themselves, so whatever this misses (a cell shown as a replacement) the comparison of the
+    // shown cells finds.
+    bool ShowsAlready(const Console::CharInfo* row, const Shown* have, int width) const {
+        // The colours and the halves of a wide character: a half never shows as its unit alone.
+        constexpr uint16_t kShownBits = 0xFF | Console::kCommonLvbLeadingByte |
+                                        Console::kCommonLvbTrailingByte;
+        if (everyAttributeItsOwn) {
+            for (int x = 0; x < width; ++x)
+                if (have[x].glyph != row[x].Char || have[x].attr != (row[x].Attributes & kShownBits))
+                    return false;
+            return true;
+        }
+        for (int x = 0; x < width; ++x)
+            if (have[x].glyph != row[x].Char || have[x].attr != canonical[row[x].Attributes & 0xFF] ||
+                (row[x].Attributes & ~0xFFu & kShownBits))
+                return false;
+        return true;
     }
 
     bool CanErase(uint8_t attr) const {
@@ -595,6 +618,9 @@ void FrameEncoder::SetTerminalSize(int columns, int rows) {
     rows_ = std::max(rows, 1);
     invalid_ = true;
     std::vector<Shown>().swap(shown_);
+    std::vector<Console::CharInfo>().swap(sent_);
+    std::vector<uint8_t>().swap(sentRows_);
+    std::vector<Shown>().swap(want_);
     head_.cursor = Cursor{};
 }
 
@@ -710,84 +736,111 @@ void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& he
 
 void FrameEncoder::EncodeFrame(const Console::CharInfo* cells, int width, int height,
                                std::string& out) {
-    Output& o = *output_;
-    const int visibleWidth = std::clamp(width, 0, columns_);
-    const int visibleHeight = std::clamp(height, 0, rows_);
-    auto shownAt = [&](int x, int y) {
-        const Console::CharInfo& c = cells[Index(x, y, width)];
-        return Shown{o.ShownGlyph(c.Char), o.canonical[c.Attributes & 0xFF]};
-    };
+    const Grid grid{cells, width, std::clamp(width, 0, columns_), std::clamp(height, 0, rows_)};
     Head head = head_;
-    if (invalid_ || visibleWidth != shownWidth_ || visibleHeight != shownHeight_) {
-        // Clear the whole terminal, in the commonest blank colour where erasing gives colours,
-        // then draw what differs.
-        std::array<int, 256> blanks{};
-        for (int y = 0; y < visibleHeight; ++y)
-            for (int x = 0; x < visibleWidth; ++x)
-                if (const Shown s = shownAt(x, y); s.glyph == U' ') ++blanks[s.attr];
-        const auto commonest = std::max_element(blanks.begin(), blanks.end());
-        uint8_t clear = static_cast<uint8_t>(commonest - blanks.begin());
-        if (*commonest == 0 && visibleWidth > 0 && visibleHeight > 0) clear = shownAt(0, 0).attr;
-        Shown cleared{kUnknownGlyph, 0};
-        if (!o.p.clearScreen.empty()) {
-            if (o.CanErase(clear)) {
-                o.Pen(head, clear, out);
-                cleared = {U' ', clear};
-            } else {
-                // Erased cells take the terminal's own colours: each one is written afterwards.
-                o.DefaultPen(head, out);
-            }
-            out += o.p.clearScreen;
-            head.cursor = {0, 0, true, true};
-        }
-        shownWidth_ = visibleWidth;
-        shownHeight_ = visibleHeight;
-        shown_.assign(Index(0, visibleHeight, visibleWidth), cleared);
-        invalid_ = false;
-    }
-    // A row whose every cell the terminal already shows as the cell's own unit in the cell's
-    // colours is skipped after that one look; shown glyphs show as themselves, so whatever this
-    // misses (a cell shown as a replacement) the full comparison below finds.
-    auto showsAlready = [&](const Console::CharInfo* row, const Shown* have) {
-        if (o.everyAttributeItsOwn) {
-            for (int x = 0; x < visibleWidth; ++x)
-                if (have[x].glyph != row[x].Char || have[x].attr != (row[x].Attributes & 0xFF))
-                    return false;
-            return true;
-        }
-        for (int x = 0; x < visibleWidth; ++x)
-            if (have[x].glyph != row[x].Char ||
-                have[x].attr != o.canonical[row[x].Attributes & 0xFF])
-                return false;
-        return true;
-    };
-    std::vector<Shown> want(static_cast<size_t>(visibleWidth));
-    for (int y = 0; y < visibleHeight; ++y) {
-        Shown* have = &shown_[Index(0, y, visibleWidth)];
-        if (showsAlready(cells + Index(0, y, width), have)) continue;
-        // The bottom-right cell of a terminal that wraps at once would scroll it.
-        const bool lastCellWraps = o.wrapsAtOnce && y == rows_ - 1 && visibleWidth == columns_;
-        o.ShownCells(cells + Index(0, y, width), visibleWidth,
-                     visibleWidth - (lastCellWraps ? 1 : 0), want.data());
-        if (std::equal(want.begin(), want.end(), have)) continue;
-        Row row{
-            o, y, visibleWidth - (lastCellWraps ? 1 : 0), columns_, want.data(), have, visibleWidth,
-            0};
-        // Erasing to the end of the line is only exact when the grid reaches the terminal's edge.
-        bool tail = false;
-        if (visibleWidth == columns_ && want.back().glyph == U' ' && !o.p.clrEol.empty() &&
-            o.CanErase(want.back().attr)) {
-            tail = true;
-            row.tailAttr = want.back().attr;
-            row.tailStart = visibleWidth - 1;
-            while (row.tailStart > 0 && want[static_cast<size_t>(row.tailStart - 1)] == want.back())
-                --row.tailStart;
-        }
-        EncodeRow(row, 0, tail, head, out);
-        std::copy(want.begin(), want.begin() + row.width, have);
+    if (invalid_ || grid.visibleWidth != shownWidth_ || grid.visibleHeight != shownHeight_)
+        ClearTerminal(grid, head, out);
+    want_.resize(static_cast<size_t>(grid.visibleWidth));
+    for (int y = 0; grid.visibleWidth > 0 && y < grid.visibleHeight; ++y) {
+        if (SentAlready(grid, y)) continue;
+        RememberSent(grid, y);
+        BringRow(grid, y, head, out);
     }
     head_ = head;
     SyncCursor(out);
+}
+
+void FrameEncoder::ClearTerminal(const Grid& grid, Head& head, std::string& out) {
+    const Output& o = *output_;
+    // The whole terminal is cleared, in the commonest blank colour where erasing gives colours;
+    // what differs from that is drawn afterwards.
+    const uint8_t clear = CommonestBlank(grid);
+    Shown cleared{kUnknownGlyph, 0};
+    if (!o.p.clearScreen.empty()) {
+        if (o.CanErase(clear)) {
+            o.Pen(head, clear, out);
+            cleared = {U' ', clear};
+        } else {
+            // Erased cells take the terminal's own colours: each one is written afterwards.
+            o.DefaultPen(head, out);
+        }
+        out += o.p.clearScreen;
+        head.cursor = {0, 0, true, true};
+    }
+    shownWidth_ = grid.visibleWidth;
+    shownHeight_ = grid.visibleHeight;
+    shown_.assign(static_cast<size_t>(grid.visibleWidth) * static_cast<size_t>(grid.visibleHeight),
+                  cleared);
+    sent_.resize(shown_.size());
+    sentRows_.assign(static_cast<size_t>(grid.visibleHeight), 0);
+    invalid_ = false;
+}
+
+uint8_t FrameEncoder::CommonestBlank(const Grid& grid) const {
+    Output& o = *output_;
+    std::array<int, 256> blanks{};
+    for (int y = 0; y < grid.visibleHeight; ++y) {
+        const Console::CharInfo* row = grid.RowCells(y);
+        for (int x = 0; x < grid.visibleWidth; ++x)
+            if (const Shown s = o.ShownCell(row[x]); s.glyph == U' ') ++blanks[s.attr];
+    }
+    const auto commonest = std::max_element(blanks.begin(), blanks.end());
+    if (*commonest == 0 && grid.visibleWidth > 0 && grid.visibleHeight > 0)
+        return o.ShownCell(grid.cells[0]).attr;  // no blank at all: the first cell's colours
+    return static_cast<uint8_t>(commonest - blanks.begin());
+}
+
+// A row the same as the one last brought to the terminal needs nothing: encoding it again would
+// find every cell it writes already shown. Cell layout against cell layout, in one comparison.
+bool FrameEncoder::SentAlready(const Grid& grid, int y) const {
+    static_assert(std::has_unique_object_representations_v<Console::CharInfo>);
+    return sentRows_[static_cast<size_t>(y)] &&
+           std::memcmp(grid.RowCells(y), SentRow(grid, y),
+                       static_cast<size_t>(grid.visibleWidth) * sizeof(Console::CharInfo)) == 0;
+}
+
+void FrameEncoder::RememberSent(const Grid& grid, int y) {
+    const Console::CharInfo* row = grid.RowCells(y);
+    std::copy(row, row + grid.visibleWidth, SentRow(grid, y));
+    sentRows_[static_cast<size_t>(y)] = 1;
+}
+
+void FrameEncoder::BringRow(const Grid& grid, int y, Head& head, std::string& out) {
+    Output& o = *output_;
+    const Console::CharInfo* cells = grid.RowCells(y);
+    Shown* have = &shown_[static_cast<size_t>(y) * static_cast<size_t>(grid.visibleWidth)];
+    if (o.ShowsAlready(cells, have, grid.visibleWidth)) return;
+    std::vector<Shown>& want = want_;
+    // The bottom-right cell of a terminal that wraps at once would scroll it.
+    const bool lastCellWraps = o.wrapsAtOnce && y == rows_ - 1 && grid.visibleWidth == columns_;
+    o.ShownCells(cells, grid.visibleWidth, grid.visibleWidth - (lastCellWraps ? 1 : 0),
+                 want.data());
+    if (std::equal(want.begin(), want.end(), have)) return;
+    Row row{o,
+            y,
+            grid.visibleWidth - (lastCellWraps ? 1 : 0),
+            columns_,
+            want.data(),
+            have,
+            grid.visibleWidth,
+            0};
+    const bool tail = FindTail(row, grid.visibleWidth);
+    EncodeRow(row, 0, tail, head, out);
+    std::copy(want.begin(), want.begin() + row.width, have);
+}
+
+// The run of blanks in one colour that ends the row, when erasing to the end of the line can
+// draw it: only when the grid reaches the terminal's edge, and the erase gives that colour.
+bool FrameEncoder::FindTail(Row& row, int visibleWidth) const {
+    const Output& o = row.o;
+    const Shown& last = row.want[visibleWidth - 1];
+    if (visibleWidth != columns_ || last.glyph != U' ' || o.p.clrEol.empty() ||
+        !o.CanErase(last.attr))
+        return false;
+    row.tailAttr = last.attr;
+    row.tailStart = visibleWidth - 1;
+    while (row.tailStart > 0 && row.want[row.tailStart - 1] == last) --row.tailStart;
+    return true;
 }
 
 void FrameEncoder::SetCursorVisible(bool visible, std::string& out) {

@@ -69,7 +69,31 @@ class FrameEncoder {
     struct Output;
 
   private:
+    // The grid of a frame: its cells, row after row, and the part of it inside the terminal.
+    struct Grid {
+        const Console::CharInfo* cells;
+        int width;
+        int visibleWidth;
+        int visibleHeight;
+        const Console::CharInfo* RowCells(int y) const {
+            return cells + static_cast<size_t>(y) * static_cast<size_t>(width);
+        }
+    };
     struct Row;
+    // The steps of a frame: the terminal cleared when its picture is not known, then each row
+    // that differs from the one last sent brought up to date.
+    void ClearTerminal(const Grid& grid, Head& head, std::string& out);
+    uint8_t CommonestBlank(const Grid& grid) const;
+    bool SentAlready(const Grid& grid, int y) const;
+    void RememberSent(const Grid& grid, int y);
+    Console::CharInfo* SentRow(const Grid& grid, int y) {
+        return &sent_[static_cast<size_t>(y) * static_cast<size_t>(grid.visibleWidth)];
+    }
+    const Console::CharInfo* SentRow(const Grid& grid, int y) const {
+        return &sent_[static_cast<size_t>(y) * static_cast<size_t>(grid.visibleWidth)];
+    }
+    void BringRow(const Grid& grid, int y, Head& head, std::string& out);
+    bool FindTail(Row& row, int visibleWidth) const;
     void EncodeRow(const Row& row, int from, bool allowErase, Head& head, std::string& out) const;
     void SyncCursor(std::string& out);
 
@@ -81,6 +105,11 @@ class FrameEncoder {
     int shownWidth_ = 0;
     int shownHeight_ = 0;
     std::vector<Shown> shown_;
+    // The grid rows last brought to the terminal, in the grid's own layout, so that an unchanged
+    // row is found by comparing like with like; sentRows_[y] says whether row y is one of them.
+    std::vector<Console::CharInfo> sent_;
+    std::vector<uint8_t> sentRows_;
+    std::vector<Shown> want_;  // the row being encoded, as the terminal would show it
     Head head_;
     int terminalCursorVisible_ = 1;  // a freshly entered screen shows its cursor; -1 unknown
     bool cursorVisible_ = true;

@@ -308,108 +308,134 @@ void InputDecoder::Feed(uint8_t b, Events& out) {
             Ground(b, out);
             return;
         case State::Utf8:
-            if ((b & 0xC0) != 0x80) {
-                out.push_back(Typed(kReplacementUnit));
-                Ground(b, out);
-                return;
-            }
-            codePoint_ = (codePoint_ << 6) | (b & 0x3F);
-            if (--needed_ > 0) return;
-            state_ = State::Ground;
-            out.push_back(
-                Typed(ValidCodePoint(codePoint_, minimum_) ? codePoint_ : kReplacementUnit));
+            Utf8Byte(b, out);
             return;
         case State::Escape:
-            sequence_.push_back(static_cast<char>(b));
-            if (b == '[') {
-                state_ = State::Csi;
-            } else if (b == 'O') {
-                state_ = State::Ss3;
-            } else if (DeclaredKey(out)) {
-                // ESC and one byte, as the entry declares it (the Linux console's Shift+Tab).
-            } else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
-                // OSC, DCS, SOS, PM, APC: a string the terminal sends, never a key.
-                state_ = State::String;
-                bellEnds_ = b == ']';
-            } else if (b < 0x20 || b == 0x7F) {
-                // Not a sequence: the Escape key, then whatever control followed it.
-                out.push_back(Key(Console::kVkEscape, 0));
-                Ground(b, out);
-            } else if (b >= 0x80) {
-                // Alt with a non-ASCII character, which has no key: drop the whole character.
-                needed_ = highBytes_.empty() ? Utf8Continuations(b) : 0;
-                state_ = needed_ > 0 ? State::AltUtf8 : State::Ground;
-            } else {
-                // Alt with a printable character: its key, Shift for a capital, no text.
-                state_ = State::Ground;
-                const int key = b == ' ' ? Console::kVkSpace : Console::KeyOfCharacter(b);
-                const uint8_t shift = (b >= 'A' && b <= 'Z') ? Console::kModShift : 0;
-                if (key != 0) out.push_back(KeyEvent(key, Console::kModAlt | shift));
-            }
+            EscapeByte(b, out);
             return;
         case State::AltUtf8:
-            if ((b & 0xC0) != 0x80) {
-                Ground(b, out);
-                return;
-            }
-            if (--needed_ == 0) state_ = State::Ground;
+            AltUtf8Byte(b, out);
             return;
         case State::Csi:
         case State::Ss3:
-        case State::CsiLinux: {
-            if (b < 0x20 || b > 0x7E) {
-                Ground(b, out);  // a broken sequence: drop it and take the byte afresh
-                return;
-            }
-            sequence_.push_back(static_cast<char>(b));
-            if (DeclaredKey(out)) return;
-            if (state_ == State::Csi && sequence_.size() == 3 && b == '[') {
-                state_ = State::CsiLinux;
-                return;
-            }
-            if (state_ == State::CsiLinux) {
-                state_ = State::Ground;
-                if (b >= 'A' && b <= 'E') out.push_back(Key(Console::kVkF1 + (b - 'A'), 0));
-                return;
-            }
-            if (b <= 0x3F) {
-                if (sequence_.size() > kMaxSequence) state_ = State::Ground;
-                return;
-            }
-            if (state_ == State::Csi)
-                FinishCsi(b, out);
-            else
-                FinishSs3(b, out);
+        case State::CsiLinux:
+            SequenceByte(b, out);
             return;
-        }
         case State::MouseX10:
-            mouse_[3 - needed_] = b;
-            if (--needed_ > 0) return;
-            state_ = State::Ground;
-            // Each byte is 32 plus its value, the cells counted from 1.
-            Mouse(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32, false, out);
+            MouseX10Byte(b, out);
             return;
         case State::String:
-            if (b == 0x1B) {
-                state_ = State::StringEscape;
-            } else if ((b == 0x07 && bellEnds_) || b == 0x18 || b == 0x1A) {
-                state_ = State::Ground;  // BEL ends an OSC; CAN and SUB cancel any string
-            }
+            StringByte(b);
             return;
         case State::StringEscape:
-            if (b == '\\') {
-                state_ = State::Ground;  // ST
-                return;
-            }
-            // Not ST: the string was cut short, and this ESC begins whatever comes next.
-            state_ = State::Escape;
-            sequence_.assign(1, '\x1b');
-            Feed(b, out);
+            StringEscapeByte(b, out);
             return;
         case State::Paste:
             PasteByte(b, out);
             return;
     }
+}
+
+void InputDecoder::Utf8Byte(uint8_t b, Events& out) {
+    if ((b & 0xC0) != 0x80) {
+        out.push_back(Typed(kReplacementUnit));
+        Ground(b, out);
+        return;
+    }
+    codePoint_ = (codePoint_ << 6) | (b & 0x3F);
+    if (--needed_ > 0) return;
+    state_ = State::Ground;
+    out.push_back(Typed(ValidCodePoint(codePoint_, minimum_) ? codePoint_ : kReplacementUnit));
+}
+
+void InputDecoder::EscapeByte(uint8_t b, Events& out) {
+    sequence_.push_back(static_cast<char>(b));
+    if (b == '[') {
+        state_ = State::Csi;
+    } else if (b == 'O') {
+        state_ = State::Ss3;
+    } else if (DeclaredKey(out)) {
+        // ESC and one byte, as the entry declares it (the Linux console's Shift+Tab).
+    } else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
+        // OSC, DCS, SOS, PM, APC: a string the terminal sends, never a key.
+        state_ = State::String;
+        bellEnds_ = b == ']';
+    } else if (b < 0x20 || b == 0x7F) {
+        // Not a sequence: the Escape key, then whatever control followed it.
+        out.push_back(Key(Console::kVkEscape, 0));
+        Ground(b, out);
+    } else if (b >= 0x80) {
+        // Alt with a non-ASCII character, which has no key: drop the whole character.
+        needed_ = highBytes_.empty() ? Utf8Continuations(b) : 0;
+        state_ = needed_ > 0 ? State::AltUtf8 : State::Ground;
+    } else {
+        // Alt with a printable character: its key, Shift for a capital, no text.
+        state_ = State::Ground;
+        const int key = b == ' ' ? Console::kVkSpace : Console::KeyOfCharacter(b);
+        const uint8_t shift = (b >= 'A' && b <= 'Z') ? Console::kModShift : 0;
+        if (key != 0) out.push_back(KeyEvent(key, Console::kModAlt | shift));
+    }
+}
+
+void InputDecoder::AltUtf8Byte(uint8_t b, Events& out) {
+    if ((b & 0xC0) != 0x80) {
+        Ground(b, out);
+        return;
+    }
+    if (--needed_ == 0) state_ = State::Ground;
+}
+
+void InputDecoder::SequenceByte(uint8_t b, Events& out) {
+    if (b < 0x20 || b > 0x7E) {
+        Ground(b, out);  // a broken sequence: drop it and take the byte afresh
+        return;
+    }
+    sequence_.push_back(static_cast<char>(b));
+    if (DeclaredKey(out)) return;
+    if (state_ == State::Csi && sequence_.size() == 3 && b == '[') {
+        state_ = State::CsiLinux;
+        return;
+    }
+    if (state_ == State::CsiLinux) {
+        state_ = State::Ground;
+        if (b >= 'A' && b <= 'E') out.push_back(Key(Console::kVkF1 + (b - 'A'), 0));
+        return;
+    }
+    if (b <= 0x3F) {
+        if (sequence_.size() > kMaxSequence) state_ = State::Ground;
+        return;
+    }
+    if (state_ == State::Csi)
+        FinishCsi(b, out);
+    else
+        FinishSs3(b, out);
+}
+
+void InputDecoder::MouseX10Byte(uint8_t b, Events& out) {
+    mouse_[3 - needed_] = b;
+    if (--needed_ > 0) return;
+    state_ = State::Ground;
+    // Each byte is 32 plus its value, the cells counted from 1.
+    Mouse(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32, false, out);
+}
+
+void InputDecoder::StringByte(uint8_t b) {
+    if (b == 0x1B) {
+        state_ = State::StringEscape;
+    } else if ((b == 0x07 && bellEnds_) || b == 0x18 || b == 0x1A) {
+        state_ = State::Ground;  // BEL ends an OSC; CAN and SUB cancel any string
+    }
+}
+
+void InputDecoder::StringEscapeByte(uint8_t b, Events& out) {
+    if (b == '\\') {
+        state_ = State::Ground;  // ST
+        return;
+    }
+    // Not ST: the string was cut short, and this ESC begins whatever comes next.
+    state_ = State::Escape;
+    sequence_.assign(1, '\x1b');
+    EscapeByte(b, out);
 }
 
 void InputDecoder::FinishCsi(uint8_t final, Events& out) {

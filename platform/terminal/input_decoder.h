@@ -61,7 +61,15 @@ class InputDecoder {
         Paste,         // between CSI 200~ and CSI 201~
     };
 
+    // A byte in each state.
     void Ground(uint8_t byte, Events& out);
+    void Utf8Byte(uint8_t byte, Events& out);
+    void EscapeByte(uint8_t byte, Events& out);
+    void AltUtf8Byte(uint8_t byte, Events& out);
+    void SequenceByte(uint8_t byte, Events& out);  // CSI, SS3, the Linux console's ESC [ [
+    void MouseX10Byte(uint8_t byte, Events& out);
+    void StringByte(uint8_t byte);
+    void StringEscapeByte(uint8_t byte, Events& out);
     // The sequence so far is one the terminal's entry declares: its key is given.
     bool DeclaredKey(Events& out);
     void FinishCsi(uint8_t final, Events& out);

@@ -5,6 +5,7 @@
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -129,113 +130,156 @@ constexpr size_t kDecimalBytes = 11;
 constexpr long long kMaxConstant = 99999;
 }  // namespace
 
-ParameterString::ParameterString(const std::string& capability) : text_(capability) {
-    if (text_.empty()) return;
-    // What each entry of tparm's stack holds: parameter `parameter` (kNone: none) plus offset.
-    constexpr int kNone = -1;
+// Reads a terminfo string the way tparm runs it, for the operations cursor moves are made of,
+// into literal text and the decimals printed between its pieces. Each step answers false for
+// anything else (conditions, characters, formats, a stack too deep, constants too large), which
+// is then left to Format.
+struct ParameterString::Compiler {
+    // What an entry of tparm's stack holds: parameter `parameter` (kNone: none) plus offset.
+    static constexpr int kNone = -1;
     struct Term {
         int parameter;
         long long offset;
     };
-    Term stack[kMaxDepth];
+
+    explicit Compiler(const std::string& capability) : text(capability) {}
+
+    // The whole string: its literals and fields, then its padding left out.
+    bool Compile() { return Read() && LeaveOutPadding() && Fits(); }
+
+    bool Read() {
+        for (i = 0; i < text.size(); ++i) {
+            if (text[i] != '%') {
+                literals += text[i];
+                continue;
+            }
+            if (++i == text.size()) return false;
+            if (!Operation(text[i])) return false;
+        }
+        return true;
+    }
+
+    // The operation after a %, at text[i]; i ends on its last character.
+    bool Operation(char op) {
+        switch (op) {
+            case '%':
+                literals += '%';
+                return true;
+            case 'i':
+                ++increment;
+                return true;
+            case 'p':
+                return PushParameter();
+            case '{':
+                return PushConstant();
+            case '+':
+            case '-':
+                return AddOrSubtract(op);
+            case 'd':
+                return PrintDecimal();
+            default:
+                return false;
+        }
+    }
+
+    bool Push(Term t) {
+        if (depth == kMaxDepth || t.offset > kMaxConstant || t.offset < -kMaxConstant) return false;
+        stack[depth++] = t;
+        return true;
+    }
+
+    // %p1 to %p9.
+    bool PushParameter() {
+        if (i + 1 == text.size() || text[i + 1] < '1' || text[i + 1] > '9') return false;
+        const int n = text[++i] - '1';
+        // Only two parameters are ever passed; the others are 0.
+        return Push(n < 2 ? Term{n, increment} : Term{kNone, 0});
+    }
+
+    // %{n}, of at most six digits.
+    bool PushConstant() {
+        long long value = 0;
+        size_t digits = 0;
+        while (i + 1 < text.size() && digits < 6 &&
+               std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            value = value * 10 + (text[++i] - '0');
+            ++digits;
+        }
+        if (digits == 0 || i + 1 == text.size() || text[++i] != '}') return false;
+        return Push({kNone, value});
+    }
+
+    // %+ and %-: a parameter plus or minus a constant, or constants; nothing else.
+    bool AddOrSubtract(char op) {
+        if (depth < 2) return false;
+        const Term b = stack[--depth];
+        const Term a = stack[--depth];
+        if (op == '+' && a.parameter != kNone && b.parameter != kNone) return false;
+        if (op == '-' && b.parameter != kNone) return false;
+        const long long offset = op == '+' ? a.offset + b.offset : a.offset - b.offset;
+        return Push({a.parameter != kNone ? a.parameter : b.parameter, offset});
+    }
+
+    // %d: a constant becomes text, a parameter a field.
+    bool PrintDecimal() {
+        if (depth == 0) return false;
+        const Term t = stack[--depth];
+        if (t.parameter == kNone) {
+            literals += std::to_string(t.offset);
+            return true;
+        }
+        if (literals.size() > kMaxLength) return false;
+        fields.push_back({static_cast<uint16_t>(literals.size()), static_cast<uint8_t>(t.parameter),
+                          static_cast<int>(t.offset)});
+        return true;
+    }
+
+    // Format leaves padding out of what it filled in. A decimal is never part of "$<", so
+    // padding that lies inside one piece of text is left out here; padding that a decimal
+    // could be part of (a piece of text ending inside "$<...") is left to Format.
+    bool LeaveOutPadding() {
+        std::string kept;
+        size_t from = 0;
+        for (size_t k = 0; k <= fields.size(); ++k) {
+            const size_t to = k < fields.size() ? fields[k].textEnd : literals.size();
+            const std::string_view piece(literals.data() + from, to - from);
+            for (size_t j = 0; j < piece.size(); ++j) {
+                if (piece[j] == '$' && j + 1 < piece.size() && piece[j + 1] == '<') {
+                    size_t end = j + 2;
+                    while (end < piece.size() && IsPaddingCharacter(piece[end])) ++end;
+                    if (end == piece.size()) return false;
+                    if (piece[end] == '>') {
+                        j = end;
+                        continue;
+                    }
+                }
+                kept += piece[j];
+            }
+            if (k < fields.size()) fields[k].textEnd = static_cast<uint16_t>(kept.size());
+            from = to;
+        }
+        literals = std::move(kept);
+        return true;
+    }
+
+    // What is filled in fits the buffer AppendTo builds it in.
+    bool Fits() const { return literals.size() + fields.size() * kDecimalBytes <= kMaxLength; }
+
+    const std::string& text;
+    size_t i = 0;  // the character being read
+    std::array<Term, kMaxDepth> stack{};
     size_t depth = 0;
     long long increment = 0;  // %i adds one to the first two parameters
     std::string literals;
     std::vector<Field> fields;
-    auto push = [&](Term t) {
-        if (depth == kMaxDepth || t.offset > kMaxConstant || t.offset < -kMaxConstant) return false;
-        stack[depth++] = t;
-        return true;
-    };
-    for (size_t i = 0; i < text_.size(); ++i) {
-        if (text_[i] != '%') {
-            literals += text_[i];
-            continue;
-        }
-        if (++i == text_.size()) return;
-        const char op = text_[i];
-        switch (op) {
-            case '%':
-                literals += '%';
-                break;
-            case 'i':
-                ++increment;
-                break;
-            case 'p': {
-                if (i + 1 == text_.size() || text_[i + 1] < '1' || text_[i + 1] > '9') return;
-                const int n = text_[++i] - '1';
-                // Only two parameters are ever passed; the others are 0.
-                if (!push(n < 2 ? Term{n, increment} : Term{kNone, 0})) return;
-                break;
-            }
-            case '{': {
-                long long value = 0;
-                size_t digits = 0;
-                while (i + 1 < text_.size() && digits < 6 &&
-                       std::isdigit(static_cast<unsigned char>(text_[i + 1]))) {
-                    value = value * 10 + (text_[++i] - '0');
-                    ++digits;
-                }
-                if (digits == 0 || i + 1 == text_.size() || text_[++i] != '}') return;
-                if (!push({kNone, value})) return;
-                break;
-            }
-            case '+':
-            case '-': {
-                if (depth < 2) return;
-                const Term b = stack[--depth];
-                const Term a = stack[--depth];
-                // A parameter plus or minus a constant, or constants; nothing else.
-                if (op == '+' && a.parameter != kNone && b.parameter != kNone) return;
-                if (op == '-' && b.parameter != kNone) return;
-                const long long offset = op == '+' ? a.offset + b.offset : a.offset - b.offset;
-                if (!push({a.parameter != kNone ? a.parameter : b.parameter, offset})) return;
-                break;
-            }
-            case 'd': {
-                if (depth == 0) return;
-                const Term t = stack[--depth];
-                if (t.parameter == kNone) {
-                    literals += std::to_string(t.offset);
-                } else {
-                    if (literals.size() > kMaxLength) return;
-                    fields.push_back({static_cast<uint16_t>(literals.size()),
-                                      static_cast<uint8_t>(t.parameter),
-                                      static_cast<int>(t.offset)});
-                }
-                break;
-            }
-            default:
-                return;  // anything else (conditions, characters, formats): Format fills it in
-        }
-    }
-    // Format leaves padding out of what it filled in. A decimal is never part of "$<", so
-    // padding that lies inside one piece of text is left out here; padding that a decimal
-    // could be part of (a piece of text ending inside "$<...") is left to Format.
-    std::string text;
-    size_t from = 0;
-    for (size_t k = 0; k <= fields.size(); ++k) {
-        const size_t to = k < fields.size() ? fields[k].textEnd : literals.size();
-        const std::string_view piece(literals.data() + from, to - from);
-        for (size_t j = 0; j < piece.size(); ++j) {
-            if (piece[j] == '$' && j + 1 < piece.size() && piece[j + 1] == '<') {
-                size_t end = j + 2;
-                while (end < piece.size() && IsPaddingCharacter(piece[end])) ++end;
-                if (end == piece.size()) return;
-                if (piece[end] == '>') {
-                    j = end;
-                    continue;
-                }
-            }
-            text += piece[j];
-        }
-        if (k < fields.size()) fields[k].textEnd = static_cast<uint16_t>(text.size());
-        from = to;
-    }
-    literals = std::move(text);
-    if (literals.size() + fields.size() * kDecimalBytes > kMaxLength) return;
-    literals_ = std::move(literals);
-    fields_ = std::move(fields);
+};
+
+ParameterString::ParameterString(const std::string& capability) : text_(capability) {
+    if (text_.empty()) return;
+    Compiler compiler(text_);
+    if (!compiler.Compile()) return;
+    literals_ = std::move(compiler.literals);
+    fields_ = std::move(compiler.fields);
     compiled_ = true;
 }
 

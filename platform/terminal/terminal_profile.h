@@ -82,6 +82,7 @@ class ParameterString {
     bool Compiled() const { return compiled_; }
 
   private:
+    struct Compiler;
     // The text of literals_ up to textEnd, then the decimal of parameter `parameter` plus offset.
     struct Field {
         uint16_t textEnd;
