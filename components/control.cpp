@@ -59,7 +59,7 @@ uint32_t Control::VisibleCells(const ScreenBuffer* screen, uint64_t column, uint
 
 void Control::DrawTextRun(ScreenBuffer* screen, uint64_t column, uint64_t row, uint64_t count,
                           uint64_t before, std::u16string_view text, uint16_t attribute,
-                          CellRun visible) {
+                          CellRun visible, uint64_t textColumns) {
     const uint64_t first = visible.first;
     const uint64_t end = std::min<uint64_t>(visible.end, count);
     if (first >= end) return;
@@ -70,8 +70,16 @@ void Control::DrawTextRun(ScreenBuffer* screen, uint64_t column, uint64_t row, u
             screen->WriteCell(static_cast<int>(column + k), y, attribute, u' ');
     };
     blanks(0, before);
-    uint32_t columns = 0;
-    const size_t units = before < count ? FitColumns(text, count - before, &columns) : 0;
+    uint64_t columns = 0;
+    size_t units = 0;
+    if (before < count && textColumns <= count - before) {
+        columns = textColumns;
+        units = text.size();
+    } else if (before < count) {
+        uint32_t fit = 0;
+        units = FitColumns(text, count - before, &fit);
+        columns = fit;
+    }
     const uint64_t textEnd = before + columns;
     if (units > 0 && std::max(before, first) < std::min(textEnd, end))
         screen->WriteText(static_cast<int64_t>(column + before), y, attribute,

@@ -34,7 +34,7 @@ void Button::Draw(ScreenBuffer* screen) {
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const CellRun cells = VisibleRun(screen, column, row, width);
-    DrawTextRun(screen, column, row, width, leftBlanks, shown, attribute, cells);
+    DrawTextRun(screen, column, row, width, leftBlanks, shown, attribute, cells, columns);
     const uint64_t stop = uint64_t{leftBlanks} + columns;
     if (cut && cells.Contains(stop))
         screen->WriteCell(static_cast<int>(column + stop), static_cast<int>(row), attribute, u'.');

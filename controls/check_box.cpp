@@ -26,7 +26,8 @@ void CheckBox::Draw(ScreenBuffer* screen) {
     for (uint32_t k = cells.first; k < std::min<uint32_t>(cells.end, 4); ++k)
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, mark[k]);
     DrawTextRun(screen, column + 4, row, count - 4, 0, text, attribute,
-                CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4});
+                CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4},
+                count - 4);
 }
 
 bool CheckBox::HandleEvent(const InputEvent& event) {

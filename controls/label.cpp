@@ -23,7 +23,7 @@ void Label::Draw(ScreenBuffer* screen) {
     const uint64_t row = uint64_t{top} + y;
     const uint32_t columns = TextColumns(text);
     DrawTextRun(screen, column, row, columns, 0, text, attribute,
-                VisibleRun(screen, column, row, columns));
+                VisibleRun(screen, column, row, columns), columns);
 }
 
 void Label::HandleKey(short) {}

@@ -60,14 +60,15 @@ void MenuItem::Draw(ScreenBuffer* screen) {
     const uint64_t lead = textCentered ? 0 : 1;
     const uint64_t room = cells - lead;
     uint32_t n = 0;
-    FitColumns(text, room, &n);
+    const size_t units = FitColumns(text, room, &n);
     const uint64_t before = textCentered ? (width - n) / 2 : 1;
 
     // Blanks, the text, blanks: `cells` cells, of which only those on the screen are visited.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const uint32_t visibleCells = VisibleCells(screen, column, row, cells);
-    DrawTextRun(screen, column, row, cells, before, text, attribute, CellRun{0, visibleCells});
+    DrawTextRun(screen, column, row, cells, before, std::u16string_view(text).substr(0, units),
+                attribute, CellRun{0, visibleCells}, n);
 
     if (subMenu && subMenu->IsVisible()) {
         subMenu->SetWindow(window);

@@ -69,7 +69,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     if (left >= right || top >= bottom) return;
     const auto n = static_cast<size_t>(right - left);
     // A wide character cut by the rectangle's side edges leaves a blank in its outer half.
-    for (int64_t r = top; r < bottom; ++r) {
+    for (int64_t r = top; mayHoldWide && r < bottom; ++r) {
         const Console::CharInfo* row = &cells[CellIndex(0, r)];
         if (row[left].Attributes & kWideHalves)
             BlankOtherHalf(static_cast<int>(left), static_cast<int>(r));
@@ -116,18 +116,45 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
     attribute = static_cast<uint16_t>(attribute & ~kWideHalves);
     int64_t column = x;
     Console::CharInfo* row = &cells[CellIndex(0, y)];
-    for (size_t i = 0; i < text.size() && column < right;) {
-        // Most text is characters below U+0300, one column and one unit each.
-        const char16_t simple = text[i];
-        if (simple < 0x300 && simple != u'\r' && (i + 1 == text.size() || text[i + 1] < 0x300)) {
-            if (column >= left) {
-                Console::CharInfo& cell = row[column];
-                if (cell.Attributes & kWideHalves) [[unlikely]]
-                    BlankOtherHalf(static_cast<int>(column), static_cast<int>(y));
-                cell = {simple, attribute};
-            }
-            ++column;
+    const char16_t* units = text.data();
+    const size_t size = text.size();
+    size_t i = 0;
+    if (x >= left && x < right && !mayHoldWide) {
+        // The common case in one pass: text from inside the columns, on a grid without wide
+        // characters, as long as its units are characters of their own.
+        const auto room = static_cast<size_t>(right - x);
+        const size_t n = std::min(size, room);
+        Console::CharInfo* target = row + x;
+        while (i < n && static_cast<char16_t>(units[i] - 0x0E) < 0x300 - 0x0E) {
+            target[i] = {units[i], attribute};
             ++i;
+        }
+        // The last one may take marks that follow it.
+        if (i > 0 && i < size && !(i == n && i == room && units[i] < 0x300)) --i;
+        column += static_cast<int64_t>(i);
+    }
+    while (i < size && column < right) {
+        // Most text is runs of characters below U+0300, one column and one unit each; the last
+        // of a run may take marks that follow it.
+        size_t end = i;
+        // One comparison: U+000E to U+02FF (the controls below, CR among them, go the long way).
+        while (end < size && static_cast<char16_t>(units[end] - 0x0E) < 0x300 - 0x0E) ++end;
+        if (end < size && end > i) --end;
+        if (end > i) {
+            const int64_t from = std::max(column, left);
+            const int64_t to = std::min(column + static_cast<int64_t>(end - i), right);
+            if (mayHoldWide) {
+                for (int64_t k = from; k < to; ++k)
+                    if (row[k].Attributes & kWideHalves)
+                        BlankOtherHalf(static_cast<int>(k), static_cast<int>(y));
+            }
+            if (from < to) {
+                const char16_t* source = units + i + (from - column);
+                Console::CharInfo* target = row + from;
+                for (int64_t k = 0; k < to - from; ++k) target[k] = {source[k], attribute};
+            }
+            column += static_cast<int64_t>(end - i);
+            i = end;
             continue;
         }
         const TextCluster c = NextCluster(text, i);
@@ -146,6 +173,7 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
         char16_t unit = cluster[0];
         if (cluster.size() > 1 || Console::IsClusterReference(unit)) unit = Reference(cluster);
         if (c.columns == 2) {
+            mayHoldWide = true;
             Store(cx, cy, {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte)});
             Store(cx + 1, cy,
                   {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbTrailingByte)});
@@ -210,6 +238,7 @@ std::u16string ScreenBuffer::CellText(const Console::CharInfo& cell) const {
 
 void ScreenBuffer::Clear() {
     if (!cells) return;
+    mayHoldWide = false;
     FillCells(cells.get(), CellIndex(0, height), {u' ', 0});
 }
 

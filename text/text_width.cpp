@@ -80,11 +80,14 @@ bool IsControl(Break b) { return b == Break::kCR || b == Break::kLF || b == Brea
 // after it): a unit there, followed by another there, is a character of its own.
 bool IsSimple(char16_t unit) { return unit < 0x300 && unit != u'\r'; }
 
+// The same for U+000E to U+02FF only, in one comparison, for the loops over whole texts.
+bool IsPlain(char16_t unit) { return static_cast<char16_t>(unit - 0x0E) < 0x300 - 0x0E; }
+
 // The number of units from the start of `text` that are characters of their own and one column
 // wide each, found without the tables.
 size_t SimplePrefix(std::u16string_view text) {
     size_t n = 0;
-    while (n < text.size() && IsSimple(text[n])) ++n;
+    while (n < text.size() && IsPlain(text[n])) ++n;
     // The last of them may take marks that follow it.
     return n == text.size() ? n : (n > 0 ? n - 1 : 0);
 }

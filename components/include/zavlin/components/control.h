@@ -133,9 +133,10 @@ class Control : public Component {
     /// Paints the cells `visible` of a run of `count` cells from screen column `column` of
     /// `row`: `before` blanks, `text` by display width (whole characters that fit in the rest of
     /// the run; a wide character the run or `visible` cuts in two leaves a blank), then blanks.
+    /// `columns`, when the caller knows them, are the columns of the whole of `text`.
     static void DrawTextRun(ScreenBuffer* screen, uint64_t column, uint64_t row, uint64_t count,
                             uint64_t before, std::u16string_view text, uint16_t attribute,
-                            CellRun visible);
+                            CellRun visible, uint64_t columns = UINT64_MAX);
 
     /// The window the control was last drawn into.
     Window* window = nullptr;

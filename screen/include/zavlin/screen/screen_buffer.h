@@ -121,6 +121,8 @@ class ScreenBuffer {
     std::vector<uint32_t> clusterEnds;
     std::unordered_map<std::u16string, char16_t> clusterUnits;
     bool clustersChanged = false;
+    // Whether a wide character was written since the grid was last blanked whole.
+    bool mayHoldWide = false;
 };
 
 }  // namespace Zavlin
