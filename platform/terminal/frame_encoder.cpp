@@ -354,61 +354,73 @@ struct FrameEncoder::Output {
     // Anything else shows as a replacement of its width (U+FFFD, or U+FF1F across both halves),
     // and a half without its other half as a blank. Outside UTF-8 every cell is shown alone.
     void ShownCells(const Console::CharInfo* cells, int width, int pairLimit, Shown* out) {
-        constexpr uint16_t kLead = Console::kCommonLvbLeadingByte;
-        constexpr uint16_t kTrail = Console::kCommonLvbTrailingByte;
+        constexpr uint16_t kHalves = Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
         for (int x = 0; x < width; ++x) {
             const Console::CharInfo& c = cells[x];
-            const uint8_t attr = canonical[c.Attributes & 0xFF];
-            const bool lead = c.Attributes & kLead;
-            if (!p.utf8 || !(c.Attributes & (kLead | kTrail) || Console::IsClusterReference(c.Char))) {
-                out[x] = Shown{ShownGlyph(c.Char), attr};
-                continue;
+            if ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char)) [[unlikely]] {
+                if (p.utf8) {
+                    x = ShownOther(cells, x, pairLimit, out);
+                    continue;
+                }
             }
-            if (c.Attributes & kTrail) {  // no leading cell before it
-                out[x] = Shown{U' ', attr};
-                continue;
-            }
-            std::u16string_view text(&c.Char, 1);
-            if (Console::IsClusterReference(c.Char)) {
-                const auto i = static_cast<size_t>(c.Char - Console::kClusterFirst);
-                text = i < clusters.size() ? std::u16string_view(clusters[i]) : std::u16string_view();
-            }
-            const TextCluster cluster = NextCluster(text, 0);
-            // Sent as text only when a terminal that knows no clusters draws it as wide: its
-            // first code point as wide as the cluster, everything after it of no width.
-            bool whole = !text.empty() && cluster.end == text.size();
-            bool first = true;
-            for (size_t i = 0; whole && i < text.size(); first = false) {
-                char32_t cp = text[i++];
-                if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size())
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t{text[i++]} - 0xDC00);
-                whole = CodePointColumns(cp) == (first ? cluster.columns : 0u);
-            }
-            if (!lead) {
-                const bool safe = whole && cluster.columns == 1 && text[0] < 0xD800 &&
-                                  ShownCodePoint(text[0]) != kReplacement;
-                out[x] = Shown{safe ? kClusterGlyph | static_cast<char32_t>(c.Char - Console::kClusterFirst)
-                                    : kReplacement,
-                               attr};
-                continue;
-            }
-            const bool paired = x + 1 < pairLimit && (cells[x + 1].Attributes & kTrail) &&
-                                cells[x + 1].Char == c.Char;
-            if (!paired) {  // half of it would be cut off
-                out[x] = Shown{U' ', attr};
-                continue;
-            }
-            const bool wide = whole && cluster.columns == 2;
-            char32_t glyph = kWideGlyph | 0xFF1F;
-            if (wide && text.size() == 1)
-                glyph = kWideGlyph | text[0];
-            else if (wide)
-                glyph = kWideGlyph | kClusterGlyph |
-                        static_cast<char32_t>(c.Char - Console::kClusterFirst);
-            out[x] = Shown{glyph, attr};
-            out[x + 1] = Shown{kCovered, canonical[cells[x + 1].Attributes & 0xFF]};
-            ++x;
+            out[x] = Shown{ShownGlyph(c.Char), canonical[c.Attributes & 0xFF]};
         }
+    }
+
+    // ShownCells for a half of a wide character or a cluster reference at x, in UTF-8: the last
+    // cell it decided.
+    [[gnu::noinline]] int ShownOther(const Console::CharInfo* cells, int x, int pairLimit,
+                                     Shown* out) {
+        constexpr uint16_t kLead = Console::kCommonLvbLeadingByte;
+        constexpr uint16_t kTrail = Console::kCommonLvbTrailingByte;
+        const Console::CharInfo& c = cells[x];
+        const uint8_t attr = canonical[c.Attributes & 0xFF];
+        const bool lead = c.Attributes & kLead;
+        if (c.Attributes & kTrail) {  // no leading cell before it
+            out[x] = Shown{U' ', attr};
+            return x;
+        }
+        std::u16string_view text(&c.Char, 1);
+        if (Console::IsClusterReference(c.Char)) {
+            const auto i = static_cast<size_t>(c.Char - Console::kClusterFirst);
+            text = i < clusters.size() ? std::u16string_view(clusters[i]) : std::u16string_view();
+        }
+        const TextCluster cluster = NextCluster(text, 0);
+        // Sent as text only when a terminal that knows no clusters draws it as wide: its
+        // first code point as wide as the cluster, everything after it of no width.
+        bool whole = !text.empty() && cluster.end == text.size();
+        bool first = true;
+        for (size_t i = 0; whole && i < text.size(); first = false) {
+            char32_t cp = text[i++];
+            if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size())
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t{text[i++]} - 0xDC00);
+            whole = CodePointColumns(cp) == (first ? cluster.columns : 0u);
+        }
+        if (!lead) {
+            const bool safe = whole && cluster.columns == 1 && text[0] < 0xD800 &&
+                              ShownCodePoint(text[0]) != kReplacement;
+            out[x] = Shown{safe ? kClusterGlyph |
+                                      static_cast<char32_t>(c.Char - Console::kClusterFirst)
+                                : kReplacement,
+                           attr};
+            return x;
+        }
+        const bool paired = x + 1 < pairLimit && (cells[x + 1].Attributes & kTrail) &&
+                            cells[x + 1].Char == c.Char;
+        if (!paired) {  // half of it would be cut off
+            out[x] = Shown{U' ', attr};
+            return x;
+        }
+        const bool wide = whole && cluster.columns == 2;
+        char32_t glyph = kWideGlyph | 0xFF1F;
+        if (wide && text.size() == 1)
+            glyph = kWideGlyph | text[0];
+        else if (wide)
+            glyph = kWideGlyph | kClusterGlyph |
+                    static_cast<char32_t>(c.Char - Console::kClusterFirst);
+        out[x] = Shown{glyph, attr};
+        out[x + 1] = Shown{kCovered, canonical[cells[x + 1].Attributes & 0xFF]};
+        return x + 1;
     }
 
     // Writes one glyph as ShownGlyph gave it, switching the character set when needed.
