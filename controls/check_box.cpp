@@ -25,9 +25,10 @@ void CheckBox::Draw(ScreenBuffer* screen) {
     const CellRun cells = VisibleRun(screen, column, row, count);
     for (uint32_t k = cells.first; k < std::min<uint32_t>(cells.end, 4); ++k)
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, mark[k]);
-    DrawTextRun(screen, column + 4, row, count - 4, 0, text, attribute,
-                CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4},
-                count - 4);
+    DrawTextRun(
+        screen, column + 4, row, count - 4, 0, text, attribute,
+        CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4},
+        count - 4);
 }
 
 bool CheckBox::HandleEvent(const InputEvent& event) {
@@ -41,8 +42,7 @@ bool CheckBox::HitTest(int column, int row) const {
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     const int64_t x0 = int64_t{left} + x;
-    return row == int64_t{top} + y && column >= x0 &&
-           column < x0 + int64_t{TextColumns(text)} + 4;
+    return row == int64_t{top} + y && column >= x0 && column < x0 + int64_t{TextColumns(text)} + 4;
 }
 
 void CheckBox::HandleKey(short key) {

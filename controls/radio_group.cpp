@@ -45,9 +45,9 @@ void RadioGroup::Draw(ScreenBuffer* screen) {
             screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
                               mark[k]);
         if (width > 4)
-            DrawTextRun(
-                screen, column + 4, row, width - 4, 0, text, attribute,
-                CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4});
+            DrawTextRun(screen, column + 4, row, width - 4, 0, text, attribute,
+                        CellRun{std::max<uint32_t>(cells.first, 4) - 4,
+                                std::max<uint32_t>(cells.end, 4) - 4});
     }
 }
 

@@ -174,7 +174,8 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
         if (cluster.size() > 1 || Console::IsClusterReference(unit)) unit = Reference(cluster);
         if (c.columns == 2) {
             mayHoldWide = true;
-            Store(cx, cy, {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte)});
+            Store(cx, cy,
+                  {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte)});
             Store(cx + 1, cy,
                   {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbTrailingByte)});
         } else {

@@ -142,8 +142,8 @@ TextCluster NextCluster(std::u16string_view text, size_t at) {
         if (c == 0xFE0F && pictographic) columns = 2;
         if (b == Break::kRegionalIndicator) ++regional;
         pictographicJoin = afterPictograph && b == Break::kZWJ;
-        afterPictograph = b == Break::kExtendedPictographic ||
-                          (afterPictograph && b == Break::kExtend);
+        afterPictograph =
+            b == Break::kExtendedPictographic || (afterPictograph && b == Break::kExtend);
         previous = b;
         end = next;
     }

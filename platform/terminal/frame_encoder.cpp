@@ -142,7 +142,7 @@ struct FrameEncoder::Output {
     bool sgr0LeavesLineDrawing = false;
     bool wrapsAtOnce = false;  // writing the last column moves the cursor to the next row
     bool canHideCursor = false;
-    std::string repeatTail;  // what follows the character in rep, for any character
+    std::string repeatTail;                // what follows the character in rep, for any character
     std::vector<std::u16string> clusters;  // the texts of the grid's cluster references
     // The parameterised strings of the cursor moves, the erase and the repeat, ready to fill in.
     ParameterString cursorAddress, columnAddress, rowAddress;
@@ -260,16 +260,18 @@ struct FrameEncoder::Output {
     // shown cells finds.
     bool ShowsAlready(const Console::CharInfo* row, const Shown* have, int width) const {
         // The colours and the halves of a wide character: a half never shows as its unit alone.
-        constexpr uint16_t kShownBits = 0xFF | Console::kCommonLvbLeadingByte |
-                                        Console::kCommonLvbTrailingByte;
+        constexpr uint16_t kShownBits =
+            0xFF | Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
         if (everyAttributeItsOwn) {
             for (int x = 0; x < width; ++x)
-                if (have[x].glyph != row[x].Char || have[x].attr != (row[x].Attributes & kShownBits))
+                if (have[x].glyph != row[x].Char ||
+                    have[x].attr != (row[x].Attributes & kShownBits))
                     return false;
             return true;
         }
         for (int x = 0; x < width; ++x)
-            if (have[x].glyph != row[x].Char || have[x].attr != canonical[row[x].Attributes & 0xFF] ||
+            if (have[x].glyph != row[x].Char ||
+                have[x].attr != canonical[row[x].Attributes & 0xFF] ||
                 (row[x].Attributes & ~0xFFu & kShownBits))
                 return false;
         return true;
@@ -354,7 +356,8 @@ struct FrameEncoder::Output {
     // Anything else shows as a replacement of its width (U+FFFD, or U+FF1F across both halves),
     // and a half without its other half as a blank. Outside UTF-8 every cell is shown alone.
     void ShownCells(const Console::CharInfo* cells, int width, int pairLimit, Shown* out) {
-        constexpr uint16_t kHalves = Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
+        constexpr uint16_t kHalves =
+            Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
         for (int x = 0; x < width; ++x) {
             const Console::CharInfo& c = cells[x];
             if ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char)) [[unlikely]] {
@@ -399,14 +402,14 @@ struct FrameEncoder::Output {
         if (!lead) {
             const bool safe = whole && cluster.columns == 1 && text[0] < 0xD800 &&
                               ShownCodePoint(text[0]) != kReplacement;
-            out[x] = Shown{safe ? kClusterGlyph |
-                                      static_cast<char32_t>(c.Char - Console::kClusterFirst)
-                                : kReplacement,
-                           attr};
+            out[x] =
+                Shown{safe ? kClusterGlyph | static_cast<char32_t>(c.Char - Console::kClusterFirst)
+                           : kReplacement,
+                      attr};
             return x;
         }
-        const bool paired = x + 1 < pairLimit && (cells[x + 1].Attributes & kTrail) &&
-                            cells[x + 1].Char == c.Char;
+        const bool paired =
+            x + 1 < pairLimit && (cells[x + 1].Attributes & kTrail) && cells[x + 1].Char == c.Char;
         if (!paired) {  // half of it would be cut off
             out[x] = Shown{U' ', attr};
             return x;
@@ -416,8 +419,8 @@ struct FrameEncoder::Output {
         if (wide && text.size() == 1)
             glyph = kWideGlyph | text[0];
         else if (wide)
-            glyph = kWideGlyph | kClusterGlyph |
-                    static_cast<char32_t>(c.Char - Console::kClusterFirst);
+            glyph =
+                kWideGlyph | kClusterGlyph | static_cast<char32_t>(c.Char - Console::kClusterFirst);
         out[x] = Shown{glyph, attr};
         out[x + 1] = Shown{kCovered, canonical[cells[x + 1].Attributes & 0xFF]};
         return x + 1;
@@ -598,7 +601,8 @@ struct FrameEncoder::Row {
         const Cursor& c = head.cursor;
         if (c.xKnown && c.yKnown && c.y == y && c.x < to &&
             static_cast<size_t>(to - c.x) <= move.size() &&
-            std::none_of(want + c.x, want + to, [](const Shown& s) { return s.glyph >= kCovered; })) {
+            std::none_of(want + c.x, want + to,
+                         [](const Shown& s) { return s.glyph >= kCovered; })) {
             Head through = head;
             std::string written;
             for (int i = c.x; i < to; ++i) Write(i, through, written);
@@ -652,8 +656,8 @@ void FrameEncoder::SetClusters(const char16_t* text, const uint32_t* ends, uint3
     // Texts only added keep what the terminal shows valid; a text changed under a number the
     // picture may show is drawn again with everything else.
     std::vector<std::u16string>& known = output_->clusters;
-    const bool kept = clusters.size() >= known.size() &&
-                      std::equal(known.begin(), known.end(), clusters.begin());
+    const bool kept =
+        clusters.size() >= known.size() && std::equal(known.begin(), known.end(), clusters.begin());
     known = std::move(clusters);
     if (!kept) invalid_ = true;
 }

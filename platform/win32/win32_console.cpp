@@ -133,8 +133,8 @@ const CharInfo* ShownGrid(Picture& picture, const CharInfo* grid, Coord size) {
     const size_t count = static_cast<size_t>(std::max<int>(size.X, 0)) *
                          static_cast<size_t>(std::max<int>(size.Y, 0));
     const CharInfo* end = grid + count;
-    const CharInfo* first = std::find_if(
-        grid, end, [](const CharInfo& cell) { return IsClusterReference(cell.Char); });
+    const CharInfo* first =
+        std::find_if(grid, end, [](const CharInfo& cell) { return IsClusterReference(cell.Char); });
     if (first == end) return grid;
     picture.shown.assign(grid, end);
     for (auto it = picture.shown.begin() + (first - grid); it != picture.shown.end(); ++it)
@@ -318,8 +318,9 @@ bool WriteConsoleClusters(Handle console, const char16_t* text, const uint32_t* 
         clusters.emplace_back(text + from, text + ends[i]);
     }
     // A text changed under a number the console may show: the next grid is written whole.
-    const bool kept = clusters.size() >= picture.clusters.size() &&
-                      std::equal(picture.clusters.begin(), picture.clusters.end(), clusters.begin());
+    const bool kept =
+        clusters.size() >= picture.clusters.size() &&
+        std::equal(picture.clusters.begin(), picture.clusters.end(), clusters.begin());
     if (!kept) picture.cells.clear();
     picture.clusters = std::move(clusters);
     return true;

@@ -172,8 +172,8 @@ void VtScreen::Print(char32_t cp) {
               " in the last column of row " + std::to_string(y_));
         width = 1;
     }
-    const size_t at = static_cast<size_t>(y_) * static_cast<size_t>(columns_) +
-                      static_cast<size_t>(x_);
+    const size_t at =
+        static_cast<size_t>(y_) * static_cast<size_t>(columns_) + static_cast<size_t>(x_);
     BreakWide(at);
     cells_[at] = {cp, fg_, bg_, bold_, reverse_, {}, width};
     if (width == 2) {

@@ -5,9 +5,9 @@
 // character, a wrap or a scroll, a wide character in the last column, a combining character with
 // nothing printed just before it. Characters take the columns the C library's wcwidth gives them
 // (two for wide ones, the right half covered; none for combining ones, drawn over the character
-// before), and writing over half of a wide character blanks its other half, as terminals do. What differs between
-// terminals is set by its traits: whether erased cells take the background colour set, whether
-// writing into the last column wraps at once, and the character set of its text.
+// before), and writing over half of a wide character blanks its other half, as terminals do. What
+// differs between terminals is set by its traits: whether erased cells take the background colour
+// set, whether writing into the last column wraps at once, and the character set of its text.
 #pragma once
 
 #include <cstdint>

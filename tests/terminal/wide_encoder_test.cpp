@@ -23,12 +23,12 @@ constexpr char16_t kRef0 = Console::kClusterFirst;
 
 // The cluster table the grids below refer to.
 const std::u16string kClusters[] = {
-    u"\U0001F600",                                      // 0: an emoji, wide
-    u"e\u0301",                                         // 1: a letter with its mark
-    u"\U0001F1E8\U0001F1FF",                            // 2: a flag
-    u"\U0001F468\u200D\U0001F469\u200D\U0001F467",      // 3: a family joined by ZWJ
-    u"\u2764\uFE0F",                                    // 4: a text heart asked for as emoji
-    u"\u4E2D\u0301",                                    // 5: an ideograph with a mark
+    u"\U0001F600",                                  // 0: an emoji, wide
+    u"e\u0301",                                     // 1: a letter with its mark
+    u"\U0001F1E8\U0001F1FF",                        // 2: a flag
+    u"\U0001F468\u200D\U0001F469\u200D\U0001F467",  // 3: a family joined by ZWJ
+    u"\u2764\uFE0F",                                // 4: a text heart asked for as emoji
+    u"\u4E2D\u0301",                                // 5: an ideograph with a mark
 };
 
 struct Screen {
@@ -85,23 +85,36 @@ TEST(WideFrameEncoder, EachCharacterAtItsWidthOrAReplacementAsWide) {
     };
     grid[0] = {u'a', 0x07};
     pair(1, u'漢');
-    pair(3, kRef0);                     // the emoji
-    grid[5] = {kRef0 + 1, 0x07};        // e with its mark
-    pair(6, kRef0 + 2);                 // a flag: drawn at other widths by some terminals
-    pair(8, kRef0 + 3);                 // so is the family
-    pair(10, kRef0 + 4);                // and the heart made wide by its selector
-    pair(12, kRef0 + 5);                // an ideograph with a mark
-    grid[14] = {u'z', 0x07 | kLead};    // a half without its other half
+    pair(3, kRef0);                   // the emoji
+    grid[5] = {kRef0 + 1, 0x07};      // e with its mark
+    pair(6, kRef0 + 2);               // a flag: drawn at other widths by some terminals
+    pair(8, kRef0 + 3);               // so is the family
+    pair(10, kRef0 + 4);              // and the heart made wide by its selector
+    pair(12, kRef0 + 5);              // an ideograph with a mark
+    grid[14] = {u'z', 0x07 | kLead};  // a half without its other half
     grid[15] = {u'y', 0x07 | kTrail};
     grid[16] = {u'b', 0x07};
     s.Draw(grid);
     const Cell covered{0, {}, 0};
     const Cell wideReplacement{U'\uFF1F', {}, 2};
     ExpectShows(s, 0,
-                {{U'a', {}, 1}, {U'漢', {}, 2}, covered, {U'\U0001F600', {}, 2}, covered,
-                 {U'e', {U'\u0301'}, 1}, wideReplacement, covered, wideReplacement, covered,
-                 wideReplacement, covered, {U'中', {U'\u0301'}, 2}, covered, {U' ', {}, 1},
-                 {U' ', {}, 1}, {U'b', {}, 1}});
+                {{U'a', {}, 1},
+                 {U'漢', {}, 2},
+                 covered,
+                 {U'\U0001F600', {}, 2},
+                 covered,
+                 {U'e', {U'\u0301'}, 1},
+                 wideReplacement,
+                 covered,
+                 wideReplacement,
+                 covered,
+                 wideReplacement,
+                 covered,
+                 {U'中', {U'\u0301'}, 2},
+                 covered,
+                 {U' ', {}, 1},
+                 {U' ', {}, 1},
+                 {U'b', {}, 1}});
 
     // The cursor is where the encoder believes: changes right of the wide characters land in
     // their cells, and a narrow character over half of a wide one leaves the other half blank.
@@ -162,11 +175,13 @@ TEST(WideFrameEncoder, RandomFramesKeepTheCursorExact) {
                         grid[at] = {static_cast<char16_t>(kRef0 + 1), attr};
                         break;
                     default:  // a half alone
-                        grid[at] = {u'字', static_cast<uint16_t>(attr | (random() % 2 ? kLead : kTrail))};
+                        grid[at] = {u'字',
+                                    static_cast<uint16_t>(attr | (random() % 2 ? kLead : kTrail))};
                 }
             }
             s.Draw(grid);
-            ASSERT_EQ(s.vt.Errors(), std::vector<std::string>{}) << "run " << run << " frame " << frame;
+            ASSERT_EQ(s.vt.Errors(), std::vector<std::string>{})
+                << "run " << run << " frame " << frame;
             // A second encoder drawing the same grid from scratch shows the same cells.
             Screen fresh(kColumns, kRows);
             fresh.Draw(grid);
@@ -176,8 +191,9 @@ TEST(WideFrameEncoder, RandomFramesKeepTheCursorExact) {
                     const auto& b = fresh.vt.At(x, y);
                     ASSERT_TRUE(a.glyph == b.glyph && a.marks == b.marks && a.width == b.width &&
                                 a.bg == b.bg)
-                        << "run " << run << " frame " << frame << " cell " << x << "," << y
-                        << "\n" << s.vt.RowText(y) << "\n" << fresh.vt.RowText(y);
+                        << "run " << run << " frame " << frame << " cell " << x << "," << y << "\n"
+                        << s.vt.RowText(y) << "\n"
+                        << fresh.vt.RowText(y);
                 }
         }
     }

@@ -174,9 +174,10 @@ TEST_F(ConsoleBuffer, WideCharactersAndLongerOnesAsTheConsoleTakesThem) {
     const char16_t emoji = C::kClusterFirst;
     const char16_t accented = C::kClusterFirst + 1;
     const char16_t narrow = C::kClusterFirst + 2;
-    const std::vector<C::CharInfo> row = {
-        {u'a', 0x1F},      {u'漢', 0x1F | kLead}, {u'漢', 0x1F | kTrail}, {emoji, 0x1F | kLead},
-        {emoji, 0x1F | kTrail}, {accented, 0x1F},  {narrow, 0x1F},         {u'b', 0x1F}};
+    const std::vector<C::CharInfo> row = {{u'a', 0x1F},           {u'漢', 0x1F | kLead},
+                                          {u'漢', 0x1F | kTrail}, {emoji, 0x1F | kLead},
+                                          {emoji, 0x1F | kTrail}, {accented, 0x1F},
+                                          {narrow, 0x1F},         {u'b', 0x1F}};
     C::SmallRect region{0, 0, static_cast<int16_t>(row.size() - 1), 0};
     ASSERT_TRUE(C::WriteConsoleOutputW(buffer, row.data(), {static_cast<int16_t>(row.size()), 1},
                                        {0, 0}, &region));

@@ -45,8 +45,8 @@ class ScreenBuffer {
     /// character two columns wide takes two cells, a character with its combining marks one. Only
     /// the columns from `left` to before `right` are written, and none outside the grid; a wide
     /// character with one half outside them leaves a blank in the other half.
-    void WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16string_view text,
-                   int64_t left, int64_t right);
+    void WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16string_view text, int64_t left,
+                   int64_t right);
     /// The same as WriteCell on every cell of the rectangle of `rows` rows and `columns` columns
     /// whose top-left cell is (x, y), in one pass over the grid memory.
     void Fill(int x, int y, int columns, int rows, uint16_t attribute, char16_t character);
