@@ -92,6 +92,26 @@ size_t SimplePrefix(std::u16string_view text) {
     return n == text.size() ? n : (n > 0 ? n - 1 : 0);
 }
 
+// Whether a character of break property `b` continues the cluster whose last character has
+// `previous`: the rules of extended grapheme clusters. `pictographicJoin`: the cluster so far ends
+// in a pictograph, its extenders and a zero-width joiner; `regional`: the regional indicators in
+// it.
+bool Joins(Break previous, Break b, bool pictographicJoin, unsigned regional) {
+    if (previous == Break::kCR && b == Break::kLF) return true;
+    if (IsControl(previous) || IsControl(b)) return false;
+    if (previous == Break::kL &&
+        (b == Break::kL || b == Break::kV || b == Break::kLV || b == Break::kLVT))
+        return true;
+    if ((previous == Break::kLV || previous == Break::kV) && (b == Break::kV || b == Break::kT))
+        return true;
+    if ((previous == Break::kLVT || previous == Break::kT) && b == Break::kT) return true;
+    if (b == Break::kExtend || b == Break::kZWJ || b == Break::kSpacingMark) return true;
+    if (previous == Break::kPrepend) return true;
+    if (pictographicJoin && b == Break::kExtendedPictographic) return true;
+    return previous == Break::kRegionalIndicator && b == Break::kRegionalIndicator &&
+           regional % 2 == 1;
+}
+
 }  // namespace
 
 TextCluster NextCluster(std::u16string_view text, size_t at) {
@@ -116,29 +136,7 @@ TextCluster NextCluster(std::u16string_view text, size_t at) {
         const char32_t c = Decode(text, next);
         if (IsSurrogate(c)) break;
         const Break b = BreakOf(c);
-        bool join = false;
-        if (previous == Break::kCR && b == Break::kLF)
-            join = true;
-        else if (IsControl(previous) || IsControl(b))
-            join = false;
-        else if (previous == Break::kL &&
-                 (b == Break::kL || b == Break::kV || b == Break::kLV || b == Break::kLVT))
-            join = true;
-        else if ((previous == Break::kLV || previous == Break::kV) &&
-                 (b == Break::kV || b == Break::kT))
-            join = true;
-        else if ((previous == Break::kLVT || previous == Break::kT) && b == Break::kT)
-            join = true;
-        else if (b == Break::kExtend || b == Break::kZWJ || b == Break::kSpacingMark)
-            join = true;
-        else if (previous == Break::kPrepend)
-            join = true;
-        else if (pictographicJoin && b == Break::kExtendedPictographic)
-            join = true;
-        else if (previous == Break::kRegionalIndicator && b == Break::kRegionalIndicator &&
-                 regional % 2 == 1)
-            join = true;
-        if (!join) break;
+        if (!Joins(previous, b, pictographicJoin, regional)) break;
         if (c == 0xFE0F && pictographic) columns = 2;
         if (b == Break::kRegionalIndicator) ++regional;
         pictographicJoin = afterPictograph && b == Break::kZWJ;
