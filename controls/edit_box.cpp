@@ -35,14 +35,14 @@ void EditBox::SetText(std::u16string value) {
 
 size_t EditBox::TailStart() const {
     // The end of the text that fits, the last column kept blank for the cursor once it is full.
-    if (width == 0 || TextColumns(text) < width) return 0;
-    size_t from = text.size();
-    uint32_t columns = 0;
-    while (from > 0) {
-        const size_t before = PreviousCluster(text, from);
-        columns += NextCluster(text, before).columns;
-        if (columns > width - 1) break;
-        from = before;
+    if (width == 0) return 0;
+    uint32_t rest = TextColumns(text);
+    if (rest < width) return 0;
+    size_t from = 0;
+    while (from < text.size() && rest > width - 1) {
+        const TextCluster c = NextCluster(text, from);
+        rest -= c.columns;
+        from = c.end;
     }
     return from;
 }
