@@ -80,6 +80,8 @@ Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void
     return &BenchConsole::screenToken;
 }
 
+std::string GetLastConsoleError() { return {}; }
+
 bool SetConsoleActiveScreenBuffer(Handle) { return true; }
 bool CloseHandle(Handle) { return true; }
 

@@ -1,6 +1,6 @@
 # cmake --install: the headers under include/zavlin/, the libraries, a CMake package
-# (find_package(Zavlin) gives Zavlin::zavlin and Zavlin::virtual_console) and a pkg-config file
-# for the native flavour.
+# (find_package(Zavlin) gives Zavlin::zavlin and Zavlin::virtual_console, and with COMPONENTS
+# testing Zavlin::testing) and a pkg-config file for each of them.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -17,6 +17,12 @@ foreach(flavour IN LISTS flavours)
             FILES_MATCHING PATTERN "*.h")
   endif()
 endforeach()
+# The testing kit beside the flavours: Zavlin::testing, headers under include/zavlin/testing/.
+if(TARGET zavlin-testing)
+  list(APPEND flavours zavlin-testing)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/testing/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+          FILES_MATCHING PATTERN "*.h")
+endif()
 install(TARGETS ${flavours} EXPORT ZavlinTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -32,19 +38,35 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZavlinConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/ZavlinConfigVersion.cmake
         DESTINATION ${ZAVLIN_CMAKE_DIR})
 
-if(TARGET zavlin)
-  get_property(ZAVLIN_PC_SYSTEM_LIBS TARGET zavlin PROPERTY INTERFACE_LINK_LIBRARIES)
+# One pkg-config file a library: its own archive, the system libraries it needs, and the
+# packages it builds on. The prefix is relative to the .pc file's own folder, so the installed
+# tree can move.
+file(RELATIVE_PATH ZAVLIN_PC_UP /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" ZAVLIN_PC_UP "${ZAVLIN_PC_UP}")
+function(zavlin_pkg_config target description requires)
+  get_property(system_libs TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES)
   set(ZAVLIN_PC_LIBS "")
-  foreach(lib IN LISTS ZAVLIN_PC_SYSTEM_LIBS)
+  foreach(lib IN LISTS system_libs)
     if(lib STREQUAL "Threads::Threads")
       string(APPEND ZAVLIN_PC_LIBS " -pthread")
-    elseif(NOT lib MATCHES "::")
+    elseif(NOT lib MATCHES "::" AND NOT TARGET ${lib})
       string(APPEND ZAVLIN_PC_LIBS " -l${lib}")
     endif()
   endforeach()
-  # The prefix relative to the .pc file's own folder, so the installed tree can move.
-  file(RELATIVE_PATH ZAVLIN_PC_UP /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-  string(REGEX REPLACE "/$" "" ZAVLIN_PC_UP "${ZAVLIN_PC_UP}")
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/zavlin.pc.in ${CMAKE_CURRENT_BINARY_DIR}/zavlin.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zavlin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  set(ZAVLIN_PC_NAME ${target})
+  set(ZAVLIN_PC_DESCRIPTION "${description}")
+  set(ZAVLIN_PC_REQUIRES "${requires}")
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/zavlin.pc.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+if(TARGET zavlin)
+  zavlin_pkg_config(zavlin "${PROJECT_DESCRIPTION} (native console backend)" "")
+endif()
+zavlin_pkg_config(zavlin-virtual-console "${PROJECT_DESCRIPTION} (in-memory console, for tests)" "")
+if(TARGET zavlin-testing)
+  zavlin_pkg_config(zavlin-testing "${PROJECT_DESCRIPTION}: the testing kit"
+                    "zavlin-virtual-console = ${PROJECT_VERSION}")
 endif()

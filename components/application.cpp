@@ -3,6 +3,7 @@
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Zavlin {
@@ -18,7 +19,12 @@ bool EraseFirst(std::list<Window*>& list, Window* window) {
 }
 }  // namespace
 
-Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) {}
+Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) {
+    if (!screenBuffer->HasConsole()) {
+        std::string problem = Console::GetLastConsoleError();
+        throw ConsoleError(problem.empty() ? "no console to draw on" : problem);
+    }
+}
 
 Application::~Application() {
     {
@@ -179,6 +185,28 @@ void Application::Repaint() {
     screenBuffer->Clear();
     for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
     screenBuffer->Flush();
+}
+
+void Application::LendConsole(const std::function<void()>& work) {
+    std::lock_guard lock(lendMutex);
+    if (lendDepth > 0) {
+        if (work) work();
+        return;
+    }
+    screenBuffer->GiveConsoleBack();
+    ++lendDepth;
+    const auto takeBack = [this] {
+        --lendDepth;
+        screenBuffer->TakeConsoleBack();
+        Repaint();
+    };
+    try {
+        if (work) work();
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    takeBack();
 }
 
 void Application::Resize(uint32_t columns, uint32_t rows) { screenBuffer->Resize(columns, rows); }

@@ -29,6 +29,8 @@ ScreenBuffer::ScreenBuffer(int a, int b) {
             Console::CreateConsoleScreenBuffer(Console::kGenericRead | Console::kGenericWrite,
                                                Console::kFileShareRead | Console::kFileShareWrite,
                                                nullptr, Console::kConsoleTextmodeBuffer, nullptr);
+        // No console to draw on: an empty grid, and the owner tells the program why.
+        if (!consoleHandle) return;
         Console::SetConsoleActiveScreenBuffer(consoleHandle);
         Console::GetConsoleScreenBufferInfo(consoleHandle, &bufferInfo);
         windowRect = bufferInfo.srWindow;
@@ -279,6 +281,18 @@ void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {
         cells = std::make_unique<Console::CharInfo[]>(CellIndex(0, height));
     Clear();
     dirty = true;
+}
+
+void ScreenBuffer::GiveConsoleBack() {
+    if (!consoleHandle) return;
+    Console::SetConsoleActiveScreenBuffer(Console::GetStdHandle(Console::kStdOutputHandle));
+}
+
+void ScreenBuffer::TakeConsoleBack() {
+    if (!consoleHandle) return;
+    Console::SetConsoleActiveScreenBuffer(consoleHandle);
+    Console::SetConsoleCursorInfo(consoleHandle, &cursorInfo);
+    Console::SetConsoleCursorPosition(consoleHandle, cursorPosition);
 }
 
 void ScreenBuffer::SetCursor(int16_t x, int16_t y, bool visible) {

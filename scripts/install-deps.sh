@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the builds, tests and benchmarks need beyond the machine's toolchain, when it is
-# missing (the benchmarks: libbenchmark-dev, valgrind, libncurses-dev, strace).
+# missing (the benchmarks: libbenchmark-dev, valgrind, libncurses-dev, strace; doctest-dev for
+# the testing kit's consumer built with another framework than GoogleTest).
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
 # Usage: scripts/install-deps.sh [native|windows|fuzz|stress|all]   (default: native)
 # fuzz: clang with its run-time libraries (libFuzzer, the sanitizers) and GoogleTest, which the
@@ -10,7 +11,7 @@
 set -euo pipefail
 
 what=${1:-native}
-native=(unicode-data python3 tmux screen xterm xvfb x11-apps xdotool fonts-dejavu-core python3-pyte doxygen libncurses-dev
+native=(unicode-data python3 tmux screen xterm xvfb x11-apps xdotool fonts-dejavu-core python3-pyte doxygen libncurses-dev doctest-dev
         libbenchmark-dev valgrind strace clang-tidy locales)
 windows=(unicode-data g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)

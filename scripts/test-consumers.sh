@@ -2,8 +2,9 @@
 # Zavlin as a user's project takes it in: installs it into a temporary prefix, then builds both
 # examples with their tests and a check of every public header against the installed package
 # (find_package), from the source tree (add_subdirectory) and from this git repository
-# (FetchContent, at the commit checked out), and runs their tests; last, builds the hello example
-# with nothing but the compiler and pkg-config. Needs GoogleTest for the examples' tests.
+# (FetchContent, at the commit checked out), and runs their tests, the testing kit's from
+# GoogleTest and from doctest; last, builds the hello example and its doctest test with nothing
+# but the compiler and pkg-config. Needs GoogleTest and doctest (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,8 +20,9 @@ cmake -S . -B "$work/zavlin" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVLIN_BUILD_TE
   -DZAVLIN_BUILD_DEMO=OFF -DZAVLIN_BUILD_EXAMPLES=OFF -DZAVLIN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$work/zavlin" -j"$jobs" >/dev/null
 cmake --install "$work/zavlin" --prefix "$work/prefix" >/dev/null
-for f in include/zavlin/components/window.h lib/cmake/Zavlin/ZavlinConfig.cmake \
-  lib/pkgconfig/zavlin.pc; do
+for f in include/zavlin/components/window.h include/zavlin/testing/session.h \
+  lib/cmake/Zavlin/ZavlinConfig.cmake lib/pkgconfig/zavlin.pc lib/pkgconfig/zavlin-virtual-console.pc \
+  lib/pkgconfig/zavlin-testing.pc; do
   [ -f "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 
@@ -64,4 +66,11 @@ pkg-config --exists zavlin
 ${CXX:-c++} -o "$work/hello-pkg-config" examples/hello/main.cpp examples/hello/hello.cpp \
   $(pkg-config --cflags --libs zavlin)
 [ -x "$work/hello-pkg-config" ]
+step "pkg-config: the hello example's doctest test on the testing kit"
+pkg-config --exists zavlin-testing
+# shellcheck disable=SC2046
+${CXX:-c++} -o "$work/hello-doctest-pkg-config" tests/consumer/hello_doctest.cpp \
+  examples/hello/hello.cpp -Iexamples/hello -DSNAPSHOT_DIR="\"$root/examples/hello/snapshots\"" \
+  $(pkg-config --cflags --libs zavlin-testing)
+(cd "$work" && ./hello-doctest-pkg-config)
 step "all consumers built and passed"

@@ -1,10 +1,13 @@
 // The progress window on the in-memory console: the worker is a real thread, paced by the test
-// chunk by chunk from the window's loop, so every picture comes at a known virtual time.
+// chunk by chunk, and the session waits after each until the window has shown the worker's news,
+// so every picture comes at a known moment.
 #include "progress.h"
 
 #include <gtest/gtest.h>
-#include <zavlin/platform/virtual_console.h>
+#include <zavlin/testing/gtest.h>
+#include <zavlin/testing/session.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -12,8 +15,7 @@
 
 namespace {
 
-namespace VC = Zavlin::VirtualConsole;
-constexpr int kEnter = 13;
+using Zavlin::Testing::Session;
 
 // Lets the worker run a given number of chunks, and waits until it has run them.
 class Pace {
@@ -43,31 +45,27 @@ class Pace {
     bool waiting = false;
 };
 
-std::u16string Screen() {
-    std::u16string out;
-    for (int y = 0; y < VC::PictureSize().Y; ++y) out += VC::Row(y) + u"\n";
-    return out;
-}
-
-bool Shows(const std::u16string& text) { return Screen().find(text) != std::u16string::npos; }
-
 TEST(ProgressTest, ShowsEachChunkAsTheWorkerReportsItAndTheResultAtTheEnd) {
-    VC::Reset({0, 0, 79, 24});
+    Zavlin::Testing::SetSnapshotDirectory(SNAPSHOT_DIR);
+    Session session(80, 25);
     Zavlin::Application app;
     Pace pace;
     ProgressWindow window(app, 1000, 4, [&] { pace.Chunk(); });
-    bool at25 = false, at75 = false, result = false;
-    VC::RunAt(VC::Tick(1), [&] { pace.Run(1); });
-    VC::RunAt(VC::Tick(2), [&] { at25 = Shows(u"25 %"); });
-    VC::RunAt(VC::Tick(3), [&] { pace.Run(2); });
-    VC::RunAt(VC::Tick(4), [&] { at75 = Shows(u"75 %"); });
-    VC::RunAt(VC::Tick(5), [&] { pace.Run(1); });  // the last chunk, and the result
-    VC::RunAt(VC::Tick(6), [&] {
-        result = Shows(u"168 primes below 1000") && Shows(u"Close");
-        pace.Run(1, true);  // the worker ends
-    });
-    VC::PressKey(kEnter, VC::Tick(7));  // Close
-    window.Run();
+    auto program = session.Start(app, [&] { window.Run(); });
+    session.Advance(std::chrono::milliseconds(150));  // the window starts its worker
+
+    pace.Run(1);
+    const bool at25 = session.Settle().GetScreen().Shows("25 %");
+    EXPECT_SNAPSHOT(session.GetScreen(), "quarter");
+    pace.Run(2);
+    const bool at75 = session.Settle().GetScreen().Shows("75 %");
+    pace.Run(1);  // the last chunk, and the result
+    const auto end = session.Settle().GetScreen();
+    const bool result = end.Shows("168 primes below 1000") && end.Shows("Close");
+    pace.Run(1, true);       // the worker ends
+    session.Press("Enter");  // Close
+    session.Finish();
+
     EXPECT_TRUE(at25) << "after one chunk of four";
     EXPECT_TRUE(at75) << "after three";
     EXPECT_TRUE(result) << "the count, and the button now closes";
@@ -76,20 +74,23 @@ TEST(ProgressTest, ShowsEachChunkAsTheWorkerReportsItAndTheResultAtTheEnd) {
 }
 
 TEST(ProgressTest, CancelStopsTheWorkerBeforeItsNextChunk) {
-    VC::Reset({0, 0, 79, 24});
+    Session session(80, 25);
     Zavlin::Application app;
     Pace pace;
     ProgressWindow window(app, 1000, 4, [&] { pace.Chunk(); });
-    bool cancelledShown = false;
-    VC::RunAt(VC::Tick(1), [&] { pace.Run(1); });
-    VC::PressKey(kEnter, VC::Tick(2));             // Cancel
-    VC::RunAt(VC::Tick(3), [&] { pace.Run(1); });  // the worker finds the stop
-    VC::RunAt(VC::Tick(4), [&] {
-        cancelledShown = Shows(u"Cancelled after 53 primes") && Shows(u"Close");
-        pace.Run(1, true);  // the worker ends
-    });
-    VC::PressKey(kEnter, VC::Tick(6));  // Close
-    window.Run();
+    auto program = session.Start(app, [&] { window.Run(); });
+    session.Advance(std::chrono::milliseconds(150));  // the window starts its worker
+
+    pace.Run(1);
+    session.Settle().Press("Enter");  // Cancel
+    pace.Run(1);                      // the worker finds the stop
+    const auto cancelled = session.Settle().GetScreen();
+    const bool cancelledShown =
+        cancelled.Shows("Cancelled after 53 primes") && cancelled.Shows("Close");
+    pace.Run(1, true);       // the worker ends
+    session.Press("Enter");  // Close
+    session.Finish();
+
     EXPECT_TRUE(window.Cancelled());
     EXPECT_TRUE(cancelledShown) << "53 primes below 250, the first chunk";
 }

@@ -1,53 +1,25 @@
-// The settings form on the in-memory console: keys scripted on the virtual clock, one per tick.
+// The settings form on the in-memory console, driven with the testing kit: keys by name, each
+// handled before the next, and the screen read between them.
 #include "settings.h"
 
 #include <gtest/gtest.h>
-#include <zavlin/platform/virtual_console.h>
+#include <zavlin/testing/gtest.h>
+#include <zavlin/testing/session.h>
 
-#include <functional>
 #include <string>
 
 namespace {
 
-namespace VC = Zavlin::VirtualConsole;
-namespace C = Zavlin::Console;
-constexpr int kTab = C::kVkTab, kEnter = C::kVkReturn, kSpace = C::kVkSpace, kDown = C::kVkDown;
-
-class Keys {
-  public:
-    Keys& Press(int key, int times = 1) {
-        for (int i = 0; i < times; ++i) VC::PressKey(key, VC::Tick(++tick));
-        return *this;
-    }
-    // Types `text` and Enter into the edit box the last key opened.
-    Keys& Type(const std::u16string& text) {
-        const std::u16string typed = text + u"\r";
-        VC::TypeText(typed);
-        tick += static_cast<uint64_t>(VC::MarksLeftBy(typed));
-        return *this;
-    }
-    Keys& Then(std::function<void()> look) {
-        VC::RunAt(VC::Tick(tick + 1), std::move(look));
-        return *this;
-    }
-
-  private:
-    uint64_t tick = 0;
-};
-
-std::u16string Screen() {
-    std::u16string out;
-    for (int y = 0; y < VC::PictureSize().Y; ++y) out += VC::Row(y) + u"\n";
-    return out;
-}
-
-bool Shows(const std::u16string& screen, const std::u16string& text) {
-    return screen.find(text) != std::u16string::npos;
-}
+using Zavlin::Testing::Session;
 
 class SettingsForm : public ::testing::Test {
   protected:
-    void SetUp() override { VC::Reset({0, 0, 79, 24}); }
+    void SetUp() override { Zavlin::Testing::SetSnapshotDirectory(SNAPSHOT_DIR); }
+
+    // Text typed into the edit box that has the focus, its edit opened and closed with Enter.
+    static void Enter(Session& session, const std::string& text) {
+        session.Press("Enter").Type(text).Press("Enter");
+    }
 };
 
 TEST(ParsePort, TakesOnlyNumbersFromOneTo65535) {
@@ -72,23 +44,26 @@ TEST(ParsePort, TakesOnlyNumbersFromOneTo65535) {
 }
 
 TEST_F(SettingsForm, ABadPortIsReportedAndTheFocusGoesBackToIt) {
+    Session session(80, 25);
     Zavlin::Application app;
     SettingsApp form(app);
-    Keys keys;
-    std::u16string fault;
+    auto program = session.Start(app, [&] { form.Run(); });
+    EXPECT_SNAPSHOT(session.GetScreen(), "form");
 
-    keys.Press(kEnter).Type(u"Ada");            // the name
-    keys.Press(kTab).Press(kEnter).Type(u"0");  // the port: 80800
-    keys.Press(kTab).Press(kDown);              // the protocol: UDP
-    keys.Press(kTab).Press(kSpace);             // Connect at start
-    keys.Press(kTab, 2).Press(kEnter);          // OK
-    keys.Then([&] { fault = Screen(); });
-    keys.Press(kEnter);                         // the message box's OK: back on the port
-    keys.Press(kEnter).Type(u"\b\b\b\b\b443");  // typed into the port box, so it had the focus
-    keys.Press(kTab, 4).Press(kEnter);          // OK again
-    form.Run();
+    Enter(session, "Ada");  // the name
+    session.Press("Tab");
+    Enter(session, "0");             // the port: 80800
+    session.Press("Tab Down");       // the protocol: UDP
+    session.Press("Tab Space");      // Connect at start
+    session.Press("Tab Tab Enter");  // OK
+    const auto fault = session.GetScreen();
+    EXPECT_SNAPSHOT(fault, "port-out-of-range");
+    session.Press("Enter");                  // the message box's OK: back on the port
+    Enter(session, "\b\b\b\b\b443");         // typed into the port box, so it had the focus
+    session.Press("Tab Tab Tab Tab Enter");  // OK again
+    session.Finish();
 
-    EXPECT_TRUE(Shows(fault, u"The port must be a number from 1 to 65535."));
+    EXPECT_TRUE(fault.Shows("The port must be a number from 1 to 65535."));
     ASSERT_TRUE(form.Accepted());
     EXPECT_EQ(form.Accepted()->name, u"Ada");
     EXPECT_EQ(form.Accepted()->port, 443);
@@ -98,31 +73,32 @@ TEST_F(SettingsForm, ABadPortIsReportedAndTheFocusGoesBackToIt) {
 }
 
 TEST_F(SettingsForm, AMissingNameIsReportedAndTheFocusGoesBackToIt) {
+    Session session(80, 25);
     Zavlin::Application app;
     SettingsApp form(app);
-    Keys keys;
-    std::u16string fault;
+    auto program = session.Start(app, [&] { form.Run(); });
 
-    keys.Press(kTab, 5).Press(kEnter);  // straight to OK
-    keys.Then([&] { fault = Screen(); });
-    keys.Press(kEnter);  // the message box's OK: back on the name
-    keys.Press(kEnter).Type(u"Bob");
-    keys.Press(kTab, 5).Press(kEnter);
-    form.Run();
+    session.Press("Tab Tab Tab Tab Tab Enter");  // straight to OK
+    const auto fault = session.GetScreen();
+    session.Press("Enter");  // the message box's OK: back on the name
+    Enter(session, "Bob");
+    session.Press("Tab Tab Tab Tab Tab Enter");
+    session.Finish();
 
-    EXPECT_TRUE(Shows(fault, u"Please enter a name."));
+    EXPECT_TRUE(fault.Shows("Please enter a name."));
     ASSERT_TRUE(form.Accepted());
     EXPECT_EQ(form.Accepted()->name, u"Bob");
     EXPECT_EQ(form.Accepted()->port, 8080);
 }
 
 TEST_F(SettingsForm, CancelClosesWithoutSettings) {
+    Session session(80, 25);
     Zavlin::Application app;
     SettingsApp form(app);
-    Keys keys;
-    keys.Press(kEnter).Type(u"Ada");
-    keys.Press(kTab, 6).Press(kEnter);  // Cancel
-    form.Run();
+    auto program = session.Start(app, [&] { form.Run(); });
+    Enter(session, "Ada");
+    session.Press("Tab Tab Tab Tab Tab Tab Enter");  // Cancel
+    session.Finish();
     EXPECT_FALSE(form.Accepted());
 }
 

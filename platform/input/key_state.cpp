@@ -199,6 +199,12 @@ size_t KeyState::UnreadUnits() const {
     return n;
 }
 
+bool KeyState::InputAhead() const {
+    for (const Entry& e : events_)
+        if (e.seq > lastReported_ && !e.taken && e.read < e.count) return true;
+    return PressWaiting();
+}
+
 void KeyState::Compact() {
     while (!events_.empty() && Done(events_.front())) events_.pop_front();
 }

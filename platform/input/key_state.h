@@ -79,6 +79,9 @@ class KeyState {
 
     // Typed units not yet read, leaving out the character of the press a query reported last.
     size_t UnreadUnits() const;
+    // Input the program has not come to yet: UnreadUnits() > 0 or PressWaiting(), answered at
+    // the first entry that says so.
+    bool InputAhead() const;
     size_t Size() const { return events_.size(); }
 
   private:

@@ -165,9 +165,13 @@ struct FrameEncoder::Output {
             fg[i] = Format(p.setAForeground, static_cast<int>(i));
             bg[i] = Format(p.setABackground, static_cast<int>(i));
         }
+        // The colours go into one combined sequence only when every attribute string is plain
+        // SGR; otherwise each string is sent as it stands.
+        std::array<std::string, 16> fgParameters, bgParameters;
         ansiSgr = true;
         for (size_t i = 0; i < static_cast<size_t>(colours); ++i)
-            ansiSgr = ansiSgr && SgrParameters(fg[i], fg[i]) && SgrParameters(bg[i], bg[i]);
+            ansiSgr = ansiSgr && SgrParameters(fg[i], fgParameters[i]) &&
+                      SgrParameters(bg[i], bgParameters[i]);
         std::string reset = p.exitAttributeMode;
         if (!p.exitAltCharsetMode.empty())
             if (const size_t at = reset.find(p.exitAltCharsetMode); at != std::string::npos) {
@@ -178,7 +182,11 @@ struct FrameEncoder::Output {
                   (p.enterBoldMode.empty() || p.enterBoldMode == "\x1b[1m") &&
                   (p.enterReverseMode.empty() || p.enterReverseMode == "\x1b[7m");
         // The SGR 0 of a combined sequence leaves the character set as it is.
-        if (ansiSgr) sgr0LeavesLineDrawing = false;
+        if (ansiSgr) {
+            sgr0LeavesLineDrawing = false;
+            fg = std::move(fgParameters);
+            bg = std::move(bgParameters);
+        }
 
         for (size_t a = 0; a < 256; ++a) {
             const int f = static_cast<int>(a & 0x0F), b = static_cast<int>(a >> 4);
@@ -868,6 +876,12 @@ void FrameEncoder::SetCursorPosition(int x, int y, std::string& out) {
     cursorX_ = x;
     cursorY_ = y;
     SyncCursor(out);
+}
+
+void FrameEncoder::PlaceCursor(bool visible, int x, int y) {
+    cursorVisible_ = visible;
+    cursorX_ = x;
+    cursorY_ = y;
 }
 
 void FrameEncoder::SyncCursor(std::string& out) {

@@ -47,6 +47,8 @@ class FrameEncoder {
     // The console cursor. It is shown at its position when visible and inside the terminal.
     void SetCursorVisible(bool visible, std::string& out);
     void SetCursorPosition(int x, int y, std::string& out);
+    // Both at once, sending nothing: the next frame leaves the cursor so.
+    void PlaceCursor(bool visible, int x, int y);
 
     struct Shown {
         char32_t glyph;  // as the terminal shows it

@@ -35,6 +35,8 @@ constexpr size_t kReadChunk = 4096;
 // picture is 4 bytes a cell, so at most 2 MB.
 constexpr int kMaxColumns = 1000;
 constexpr int kMaxRows = 500;
+// The longest the output is held back while input keeps waiting (see HoldOutput).
+constexpr auto kHoldLimit = std::chrono::milliseconds(50);
 
 struct Backend {
     std::mutex mutex;
@@ -58,6 +60,11 @@ struct Backend {
     std::string input;
     Terminal::InputDecoder::Events events;  // decoded, not yet in the queue
     bool interruptAsInput = false;          // Ctrl+C is an event instead of the end
+    bool lent = false;    // given back once: taking it again keeps what was typed meanwhile
+    std::string problem;  // why there is no terminal to draw on
+    // Output held back: the picture and the cursor the terminal has not been sent yet.
+    bool held = false;
+    Clock::time_point heldSince;
 };
 
 Backend backend;
@@ -72,17 +79,26 @@ Coord BufferSize(Device::Size s) {
 }
 
 // The first console call finds out whether there is a terminal at all, and what it can do.
-// A terminal it cannot draw on is refused before anything is sent to it.
-void EnsureStarted() {
-    if (backend.started) return;
-    Device::RequireTerminal();
+// A terminal it cannot draw on is refused before anything is sent to it: the console calls
+// then do nothing, CreateConsoleScreenBuffer gives null and the problem says why. Refused once,
+// it is looked at again only by the next CreateConsoleScreenBuffer.
+bool EnsureStarted() {
+    if (backend.started) return true;
+    if (!backend.problem.empty()) return false;
+    backend.problem = Device::OpenTerminal();
+    if (!backend.problem.empty()) return false;
     Terminal::LoadedProfile loaded = Terminal::LoadProfile(std::getenv("TERM"));
     // GNU screen (STY names its session) holds a lone Escape back while its window reports the
     // mouse, until another key comes: there the Escape key matters more.
     const char* term = std::getenv("TERM");
     if (std::getenv("STY") && term && std::strncmp(term, "screen", 6) == 0)
         loaded.profile.mouse = false;
-    if (loaded.status == Terminal::LoadedProfile::Status::Unusable) Device::Refuse(loaded.problem);
+    if (loaded.status == Terminal::LoadedProfile::Status::Unusable) {
+        Device::CloseTerminal();
+        backend.problem =
+            loaded.problem.empty() ? "this terminal cannot be drawn on" : loaded.problem;
+        return false;
+    }
     if (loaded.status == Terminal::LoadedProfile::Status::Unknown)
         Device::SetFarewell(loaded.problem);
     Device::SetScreenSequences(Terminal::EnterScreenSequence(loaded.profile),
@@ -99,11 +115,41 @@ void EnsureStarted() {
     backend.decoder = Terminal::InputDecoder(
         loaded.profile.keys, loaded.profile.utf8 ? std::string("UTF-8") : loaded.profile.codeset);
     backend.started = true;
+    return true;
 }
 
 // What is sent while the screen buffer is not the active one stays unseen, as on a console.
 void Send(const std::string& bytes) {
     if (!bytes.empty() && backend.active) Device::Write(bytes);
+}
+
+// The picture and the cursor as they stand now, to the terminal.
+void SendPicture() {
+    std::string out;
+    backend.encoder.PlaceCursor(backend.cursorInfo.bVisible, backend.cursorPosition.X,
+                                backend.cursorPosition.Y);
+    backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
+    backend.held = false;
+    Send(out);
+}
+
+// While more input already waits in the queue, what the program draws now would be drawn over
+// before anyone could see it (a paste that comes as keys, typed one by one into an edit box):
+// the output is held back until the program looks for input and finds none, or waits for it,
+// and for no longer than kHoldLimit.
+bool HoldOutput() {
+    if (!backend.keys.InputAhead()) return false;
+    const auto now = Clock::now();
+    if (!backend.held) {
+        backend.held = true;
+        backend.heldSince = now;
+    }
+    return now - backend.heldSince < kHoldLimit;
+}
+
+// What was held back, sent.
+void ReleaseHeld() {
+    if (backend.held) SendPicture();
 }
 
 // Puts the decoded events into the key queue; Ctrl+C ends the program here (a handler of the
@@ -196,23 +242,40 @@ int WaitMs(Clock::time_point now, Clock::time_point limit, bool limited) {
 
 Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
     std::lock_guard lock(backend.mutex);
-    EnsureStarted();
-    return &screenToken;
+    if (!backend.started) backend.problem.clear();
+    return EnsureStarted() ? &screenToken : nullptr;
+}
+
+std::string GetLastConsoleError() {
+    std::lock_guard lock(backend.mutex);
+    return backend.problem;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
     std::lock_guard lock(backend.mutex);
-    EnsureStarted();
+    if (!EnsureStarted()) return false;
     if (console == &outputToken) {
-        // The terminal back to the program's ordinary output: main screen, cooked mode.
-        if (backend.active) Device::Restore();
+        // The terminal back to the program's ordinary output: main screen, cooked mode, reports
+        // off. A sequence half read is finished as it stands: its rest, if it comes, is no longer
+        // this program's to read.
+        if (backend.active) {
+            if (backend.decoder.Waiting()) {
+                backend.decoder.Expire(backend.events);
+                TakeEvents();
+            }
+            Device::GiveBack();
+            backend.lent = true;
+        }
         backend.active = false;
         return true;
     }
     if (console != &screenToken) return false;
     if (!backend.active) {
-        Device::EnterScreen();
+        // Taken back after another program had it: what was typed since is the toolkit's.
+        Device::EnterScreen(backend.lent);
         backend.active = true;
+        // The terminal may have been resized meanwhile.
+        if (Device::Signalled()) FollowResize(false);
         backend.encoder.Invalidate();
         if (backend.drawn) {
             std::string out;
@@ -227,7 +290,11 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
 bool CloseHandle(Handle object) {
     std::lock_guard lock(backend.mutex);
     if (object != &screenToken) return false;
-    if (backend.active) Device::Restore();
+    // The program's shell is not to read what was typed for the toolkit.
+    if (backend.active)
+        Device::Restore();
+    else if (backend.started)
+        Device::DiscardInput();
     backend.active = false;
     return true;
 }
@@ -254,6 +321,11 @@ bool SetConsoleCursorInfo(Handle, const CursorInfo* info) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     backend.cursorInfo = *info;
+    if (HoldOutput()) return true;
+    if (backend.held) {
+        SendPicture();
+        return true;
+    }
     std::string out;
     backend.encoder.SetCursorVisible(info->bVisible, out);
     Send(out);
@@ -264,6 +336,11 @@ bool SetConsoleCursorPosition(Handle, Coord position) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     backend.cursorPosition = position;
+    if (HoldOutput()) return true;
+    if (backend.held) {
+        SendPicture();
+        return true;
+    }
     std::string out;
     backend.encoder.SetCursorPosition(position.X, position.Y, out);
     Send(out);
@@ -279,8 +356,7 @@ bool SetConsoleTextAttribute(Handle, uint16_t attribute) {
 bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
                          SmallRect* writeRegion) {
     std::lock_guard lock(backend.mutex);
-    EnsureStarted();
-    if (!buffer || !writeRegion) return false;
+    if (!EnsureStarted() || !buffer || !writeRegion) return false;
     // A new size first, so that the write lands in the picture of that size.
     // Only when a signal came: the wake pipe is drained by the waits, not by every write.
     if (Device::Signalled()) FollowResize(false);
@@ -290,9 +366,14 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
                                               bufferSize, bufferCoord, *writeRegion);
     if (!written) return false;
     *writeRegion = *written;
+    backend.drawn = true;
+    if (HoldOutput()) return true;
+    if (backend.held) {
+        SendPicture();
+        return true;
+    }
     std::string out;
     backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
-    backend.drawn = true;
     Send(out);
     return true;
 }
@@ -312,6 +393,7 @@ void Sleep(uint32_t milliseconds) {
         std::this_thread::sleep_until(deadline);
         return;
     }
+    ReleaseHeld();
     for (;;) {
         ExpireIfDue();
         if (backend.keys.WakeNow()) return;
@@ -370,7 +452,9 @@ bool KbHit() {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     ExpireIfDue();
-    return backend.keys.UnitWaiting();
+    if (backend.keys.UnitWaiting()) return true;
+    ReleaseHeld();  // the program has taken what was typed
+    return false;
 }
 
 bool ReadInputEvent(InputEvent* event) {
@@ -378,17 +462,22 @@ bool ReadInputEvent(InputEvent* event) {
     EnsureStarted();
     ExpireIfDue();
     auto taken = backend.keys.TakeEvent();
-    if (!taken) return false;
+    if (!taken) {
+        ReleaseHeld();
+        return false;
+    }
     if (event) *event = std::move(*taken);
     return true;
 }
 
 int GetWch() {
     std::unique_lock lock(backend.mutex);
-    EnsureStarted();
+    // Without a terminal nothing will ever be typed: the end of input, as a console gives it.
+    if (!EnsureStarted()) return 0xFFFF;
     for (;;) {
         ExpireIfDue();
         if (const auto unit = backend.keys.TakeUnit()) return *unit;
+        ReleaseHeld();
         const int timeout = WaitMs(Clock::now(), {}, false);
         const bool watchInput = !backend.keys.Full();
         lock.unlock();

@@ -19,8 +19,10 @@
 namespace Zavlin::Terminal::Device {
 namespace {
 
-constexpr int kIn = STDIN_FILENO;
-constexpr int kOut = STDOUT_FILENO;
+// The terminal: standard input and output, or the controlling terminal opened for both.
+int inFd = STDIN_FILENO;
+int outFd = STDOUT_FILENO;
+int ownFd = -1;  // the controlling terminal, when the program opened it
 
 // How long a signal handler may wait for a terminal that does not take its output: a signal
 // ends the program well within a tenth of a second, whatever the terminal does.
@@ -87,7 +89,7 @@ void WriteQuick(const char* data, size_t size, long long deadline) {
     int flags = -1;
     if (fd < 0) {
         // No second way to the terminal: the shared one, non-blocking for the moment.
-        fd = kOut;
+        fd = outFd;
         const int now = ::fcntl(fd, F_GETFL);
         if (now >= 0 && !(now & O_NONBLOCK) && ::fcntl(fd, F_SETFL, now | O_NONBLOCK) == 0)
             flags = now;
@@ -111,14 +113,14 @@ void WriteQuick(const char* data, size_t size, long long deadline) {
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags);
 }
 
-bool InForeground() { return ::tcgetpgrp(kIn) == ::getpgrp(); }
+bool InForeground() { return ::tcgetpgrp(inFd) == ::getpgrp(); }
 
 // Gives the terminal back from a signal handler: nothing waits for the terminal.
 void LeaveQuick(long long deadline) {
     if (screenActive.exchange(false)) WriteQuick(leaveBytes.data, leaveBytes.size, deadline);
     if (rawActive.exchange(false)) {
-        ::tcflush(kIn, TCIFLUSH);
-        ::tcsetattr(kIn, TCSANOW, &savedModes);
+        ::tcflush(inFd, TCIFLUSH);
+        ::tcsetattr(inFd, TCSANOW, &savedModes);
     }
 }
 
@@ -126,7 +128,7 @@ void LeaveQuick(long long deadline) {
 void TakeBackQuick(bool screen, long long deadline) {
     if (!InForeground()) return;
     suspended.store(false);
-    if (!rawActive.exchange(true)) ::tcsetattr(kIn, TCSANOW, &rawModes);
+    if (!rawActive.exchange(true)) ::tcsetattr(inFd, TCSANOW, &rawModes);
     if (screen && !screenActive.exchange(true))
         WriteQuick(enterBytes.data, enterBytes.size, deadline);
     redraw.store(true);
@@ -237,7 +239,7 @@ void OnContinue(int signal, siginfo_t* info, void* context) {
     } else if (rawActive.load() && InForeground()) {
         // Stopped without being told (SIGSTOP): whoever had the terminal meanwhile may have
         // changed its modes and its screen.
-        ::tcsetattr(kIn, TCSANOW, &rawModes);
+        ::tcsetattr(inFd, TCSANOW, &rawModes);
         redraw.store(true);
         const char byte = 0;
         [[maybe_unused]] const ssize_t n = ::write(wakePipe[1], &byte, 1);
@@ -268,33 +270,35 @@ void RestoreAtExit() {
     SayFarewell();
 }
 
-// The one line of a refusal, even when standard error is a closed pipe.
-[[noreturn]] void RefuseWith(const std::string& text) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-    std::string line = program_invocation_short_name;
-    line += ": " + text + "\n";
-    WriteAll(STDERR_FILENO, line.data(), line.size());
-    ::_exit(1);
-}
-
 }  // namespace
 
-void RequireTerminal() {
-    if (::isatty(kIn) && ::isatty(kOut)) return;
-    RefuseWith("standard input and standard output must be a terminal");
+std::string OpenTerminal() {
+    if (started.load() || ownFd >= 0) return {};
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return {};
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && ::isatty(fd)) {
+        ownFd = inFd = outFd = fd;
+        return {};
+    }
+    if (fd >= 0) ::close(fd);
+    return "no terminal to draw on: standard input and standard output are not a terminal, and "
+           "there is no controlling terminal";
 }
 
-void Refuse(const std::string& problem) { RefuseWith(problem); }
+void CloseTerminal() {
+    if (started.load() || ownFd < 0) return;
+    ::close(ownFd);
+    ownFd = -1;
+    inFd = STDIN_FILENO;
+    outFd = STDOUT_FILENO;
+}
 
 void Start() {
     if (started.exchange(true)) return;
-    ::tcgetattr(kIn, &savedModes);
+    ::tcgetattr(inFd, &savedModes);
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     char name[256];
-    if (::ttyname_r(kOut, name, sizeof name) == 0)
+    if (::ttyname_r(outFd, name, sizeof name) == 0)
         quickFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 
     rawModes = savedModes;
@@ -320,7 +324,7 @@ void Start() {
     std::atexit(RestoreAtExit);
 
     rawActive.store(true);
-    ::tcsetattr(kIn, TCSAFLUSH, &rawModes);
+    ::tcsetattr(inFd, TCSAFLUSH, &rawModes);
 }
 
 void SetScreenSequences(std::string_view enter, std::string_view leave) {
@@ -338,20 +342,29 @@ void SetFarewell(std::string_view line) {
     farewellPending.store(!line.empty());
 }
 
-void EnterScreen() {
-    if (!rawActive.exchange(true)) ::tcsetattr(kIn, TCSAFLUSH, &rawModes);
-    if (!screenActive.exchange(true)) WriteAll(kOut, enterBytes.data, enterBytes.size);
+void EnterScreen(bool keepInput) {
+    if (!rawActive.exchange(true)) ::tcsetattr(inFd, keepInput ? TCSADRAIN : TCSAFLUSH, &rawModes);
+    if (!screenActive.exchange(true)) WriteAll(outFd, enterBytes.data, enterBytes.size);
 }
 
 void Restore() {
-    if (screenActive.exchange(false)) WriteAll(kOut, leaveBytes.data, leaveBytes.size);
-    if (rawActive.exchange(false)) ::tcsetattr(kIn, TCSAFLUSH, &savedModes);
+    if (screenActive.exchange(false)) WriteAll(outFd, leaveBytes.data, leaveBytes.size);
+    if (rawActive.exchange(false)) ::tcsetattr(inFd, TCSAFLUSH, &savedModes);
+}
+
+void GiveBack() {
+    if (screenActive.exchange(false)) WriteAll(outFd, leaveBytes.data, leaveBytes.size);
+    if (rawActive.exchange(false)) ::tcsetattr(inFd, TCSADRAIN, &savedModes);
+}
+
+void DiscardInput() {
+    if (started.load()) ::tcflush(inFd, TCIFLUSH);
 }
 
 Size QuerySize() {
     winsize ws{};
-    if (::ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
-        if (::ioctl(kIn, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+    if (::ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+        if (::ioctl(inFd, TIOCGWINSZ, &ws) != 0) ws = winsize{};
     if (ws.ws_col == 0 || ws.ws_row == 0) return {80, 24};
     // The console's coordinates are 16-bit.
     return {std::min<int>(ws.ws_col, 0x7FFF), std::min<int>(ws.ws_row, 0x7FFF)};
@@ -359,13 +372,13 @@ Size QuerySize() {
 
 void Write(std::string_view bytes) {
     if (suspended.load()) return;
-    WriteAll(kOut, bytes.data(), bytes.size());
+    WriteAll(outFd, bytes.data(), bytes.size());
 }
 
 bool ReadSome(std::string& into, size_t limit) {
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(kIn, buffer, std::min(limit, sizeof buffer));
+        const ssize_t n = ::read(inFd, buffer, std::min(limit, sizeof buffer));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return true;
         if (n <= 0) return false;
@@ -384,7 +397,7 @@ Waited Wait(int timeoutMs, bool watchInput) {
     }
     if (watchInput) {
         inputAt = static_cast<int>(count);
-        p[count++] = {kIn, POLLIN, 0};
+        p[count++] = {inFd, POLLIN, 0};
     }
     if (::poll(p, count, timeoutMs) <= 0) return {false, false};
     return {inputAt >= 0 && p[inputAt].revents != 0, pipeAt >= 0 && p[pipeAt].revents != 0};

@@ -11,12 +11,13 @@
 
 namespace Zavlin::Terminal::Device {
 
-// Ends the program at once, with one line on standard error and exit code 1, when standard
-// input or standard output is not a terminal.
-void RequireTerminal();
-// Ends the program at once with `problem` on one line of standard error and exit code 1, the
-// terminal untouched.
-[[noreturn]] void Refuse(const std::string& problem);
+// Finds the terminal to draw on and read from: standard input and output when both are one,
+// otherwise the controlling terminal (/dev/tty), so that the program's own output and input may
+// be a pipe or a file. Empty when there is one; otherwise the sentence that says why not, and
+// nothing was touched.
+std::string OpenTerminal();
+// Lets go of a terminal OpenTerminal found, when the program will not draw on it after all.
+void CloseTerminal();
 // Saves the terminal modes, switches to raw mode and arranges the restore. Once per process.
 void Start();
 // What takes the terminal over for the screen and what gives it back (from the terminal's
@@ -24,10 +25,17 @@ void Start();
 void SetScreenSequences(std::string_view enter, std::string_view leave);
 // A line for standard error once the program has ended (an unknown terminal type, say).
 void SetFarewell(std::string_view line);
-// Raw mode and the screen, until Restore.
-void EnterScreen();
-// The screen left, the saved modes back. Idempotent; EnterScreen takes the terminal again.
+// Raw mode and the screen, until Restore or GiveBack. What was typed and not read yet is
+// dropped, unless `keepInput` (the terminal taken back after another program had it).
+void EnterScreen(bool keepInput = false);
+// The screen left, the saved modes back, what was typed and not read yet dropped. Idempotent;
+// EnterScreen takes the terminal again.
 void Restore();
+// The same for another program to use the terminal meanwhile: what was typed and not read yet
+// stays for it.
+void GiveBack();
+// Drops what was typed and not read yet.
+void DiscardInput();
 
 struct Size {
     int columns;

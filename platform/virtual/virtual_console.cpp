@@ -1,10 +1,13 @@
 #include <zavlin/platform/virtual_console.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,14 +57,21 @@ struct State {
     bool active = false;
     int inputFlushes = 0;
     int buffers = 0;
+    std::string refusal;            // while not empty, no screen buffer is made
+    std::string problem;            // why the last one was not
     uint64_t wakesWithoutTime = 0;  // early returns in a row at one moment
     bool woken = false;             // Wake was called: the next Sleep returns at once
+    bool driven = false;            // time passes only up to `allowed`
+    uint64_t allowed = 0;
+    bool parked = false;  // a thread waits for time, input or a wake (the driven clock)
+    uint64_t parkedUntil = std::numeric_limits<uint64_t>::max();  // the end of its Sleep
 };
 
 // More early returns than this at one moment, with no time passing, is a loop that spins.
 constexpr uint64_t kMaxWakesWithoutTime = 100'000;
 
 std::mutex mutex;
+std::condition_variable changed;  // the driven clock: a thread parked, or something to go on with
 State state;
 
 // The handles are opaque tokens; only their identity matters.
@@ -79,7 +89,25 @@ char outputToken;
     std::abort();
 }
 
-void NoteEvent(uint64_t atMs) { state.lastEventMs = std::max(state.lastEventMs, atMs); }
+// Something a parked thread may go on with: it looks again (the lock is held).
+void Stir() {
+    state.parked = false;
+    changed.notify_all();
+}
+
+// Waits, the lock held by `lock`, until Stir; the time of the Sleep's end is `until`.
+void Park(std::unique_lock<std::mutex>& lock, uint64_t until) {
+    state.parked = true;
+    state.parkedUntil = until;
+    changed.notify_all();
+    changed.wait(lock, [] { return !state.parked; });
+    state.parkedUntil = std::numeric_limits<uint64_t>::max();
+}
+
+void NoteEvent(uint64_t atMs) {
+    state.lastEventMs = std::max(state.lastEventMs, atMs);
+    if (state.driven) Stir();
+}
 
 void Schedule(uint64_t atMs, const Input::KeyEvent& event,
               std::optional<Console::InputEvent> input = std::nullopt) {
@@ -231,6 +259,7 @@ void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs) {
 void TypeText(const std::u16string& units) {
     std::lock_guard lock(mutex);
     for (char16_t u : units) state.untimed.push_back(u);
+    if (state.driven) Stir();
 }
 
 void TypeText(const std::u16string& units, uint64_t atMs) {
@@ -256,6 +285,48 @@ void RunAt(uint64_t atMs, std::function<void()> action) {
 void SetScriptSlack(uint64_t ms) {
     std::lock_guard lock(mutex);
     state.slackMs = ms;
+}
+
+void DriveClock() {
+    std::lock_guard lock(mutex);
+    state.driven = true;
+    state.allowed = state.now;
+}
+
+void AllowTime(uint64_t ms) {
+    std::lock_guard lock(mutex);
+    if (ms <= state.allowed) return;
+    state.allowed = ms;
+    Stir();
+}
+
+bool AwaitIdle(uint64_t realTimeoutMs, const std::function<bool()>& stopped) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(realTimeoutMs);
+    std::unique_lock lock(mutex);
+    for (;;) {
+        if (state.parked || stopped()) return true;
+        // The program's end is no console call, so look again now and then.
+        const auto now = Clock::now();
+        if (now >= deadline) return false;
+        changed.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(2)));
+    }
+}
+
+uint64_t NextDue() {
+    std::lock_guard lock(mutex);
+    uint64_t next = state.parked ? state.parkedUntil : std::numeric_limits<uint64_t>::max();
+    for (const auto& s : state.script)
+        if (s.atMs > state.now) {
+            next = std::min(next, s.atMs);
+            break;
+        }
+    for (const auto& a : state.actions)
+        if (a.atMs > state.now) {
+            next = std::min(next, a.atMs);
+            break;
+        }
+    return next;
 }
 
 uint64_t Now() {
@@ -368,6 +439,11 @@ bool ScreenBufferActive() {
     return state.active;
 }
 
+void RefuseScreenBuffer(const std::string& problem) {
+    std::lock_guard lock(mutex);
+    state.refusal = problem;
+}
+
 int InputFlushCount() {
     std::lock_guard lock(mutex);
     return state.inputFlushes;
@@ -407,8 +483,15 @@ using VirtualConsole::state;
 
 Handle CreateConsoleScreenBuffer(uint32_t, uint32_t, const void*, uint32_t, void*) {
     std::lock_guard lock(mutex);
+    state.problem = state.refusal;
+    if (!state.refusal.empty()) return nullptr;
     ++state.buffers;
     return &VirtualConsole::screenToken;
+}
+
+std::string GetLastConsoleError() {
+    std::lock_guard lock(mutex);
+    return state.problem;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {
@@ -480,6 +563,7 @@ bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, ui
 void Wake() {
     std::lock_guard lock(mutex);
     state.woken = true;
+    if (state.driven) VirtualConsole::Stir();
 }
 
 uint64_t GetTickCount64() {
@@ -487,44 +571,81 @@ uint64_t GetTickCount64() {
     return state.now;
 }
 
-void Sleep(uint32_t milliseconds) {
-    std::vector<VirtualConsole::Action> due;
-    {
-        std::lock_guard lock(mutex);
-        VirtualConsole::Deliver();
-        if (state.woken) {  // work for the loop: no time passes
-            state.woken = false;
-            if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
-                VirtualConsole::Fail("a window loop spins: it was woken " +
-                                     std::to_string(VirtualConsole::kMaxWakesWithoutTime) +
-                                     " times at one moment");
-            return;
-        }
-        if (state.keys.WakeNow()) {  // a press waits: no time passes
-            if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
-                VirtualConsole::Fail("a window loop spins: its Sleep returned early " +
-                                     std::to_string(VirtualConsole::kMaxWakesWithoutTime) +
-                                     " times at one moment");
-            return;
-        }
-        state.wakesWithoutTime = 0;
-        const uint64_t target = state.now + milliseconds;
-        const auto press = state.keys.Full() ? std::nullopt : VirtualConsole::NextPress(target);
-        state.now = press && state.keys.WakeAllowed() ? *press : target;
-        if (state.now > state.lastEventMs + state.slackMs)
-            VirtualConsole::Fail("a window loop outlived its script: nothing was scripted after " +
-                                 std::to_string(state.lastEventMs) +
-                                 " ms and the loop is still running");
-        auto& actions = state.actions;
-        auto end = std::find_if(actions.begin(), actions.end(),
-                                [](const VirtualConsole::Action& a) { return a.atMs > state.now; });
-        due.assign(std::make_move_iterator(actions.begin()), std::make_move_iterator(end));
-        actions.erase(actions.begin(), end);
+namespace {
+using VirtualConsole::Action;
+
+// A Sleep that may return at once: the loop has work and no time passes.
+bool ReturnsEarly() {
+    if (state.woken) {
+        state.woken = false;
+        if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
+            VirtualConsole::Fail("a window loop spins: it was woken " +
+                                 std::to_string(VirtualConsole::kMaxWakesWithoutTime) +
+                                 " times at one moment");
+        return true;
     }
-    // Outside the lock: an action may call back into the console.
+    if (state.keys.WakeNow()) {
+        if (++state.wakesWithoutTime > VirtualConsole::kMaxWakesWithoutTime)
+            VirtualConsole::Fail("a window loop spins: its Sleep returned early " +
+                                 std::to_string(VirtualConsole::kMaxWakesWithoutTime) +
+                                 " times at one moment");
+        return true;
+    }
+    return false;
+}
+
+// The RunAt actions due by now, taken off the list.
+std::vector<Action> TakeDueActions() {
+    auto& actions = state.actions;
+    auto end = std::find_if(actions.begin(), actions.end(),
+                            [](const Action& a) { return a.atMs > state.now; });
+    std::vector<Action> due(std::make_move_iterator(actions.begin()), std::make_move_iterator(end));
+    actions.erase(actions.begin(), end);
+    return due;
+}
+
+// Runs actions outside the lock: an action may call back into the console.
+void RunActions(std::unique_lock<std::mutex>& lock, std::vector<Action>& due) {
+    lock.unlock();
     for (auto& action : due) action.run();
-    std::lock_guard lock(mutex);
+    lock.lock();
     VirtualConsole::Deliver();
+}
+}  // namespace
+
+void Sleep(uint32_t milliseconds) {
+    std::unique_lock lock(mutex);
+    VirtualConsole::Deliver();
+    if (ReturnsEarly()) return;
+    state.wakesWithoutTime = 0;
+    const uint64_t target = state.now + milliseconds;
+    for (;;) {
+        const uint64_t stop =
+            state.driven ? std::min(target, std::max(state.allowed, state.now)) : target;
+        const auto press = state.keys.Full() ? std::nullopt : VirtualConsole::NextPress(stop);
+        if (press && state.keys.WakeAllowed()) {
+            state.now = *press;
+            break;
+        }
+        state.now = std::max(state.now, stop);
+        if (state.now >= target) break;
+        // The driven clock stops short of the Sleep's end: what is due now runs, then the
+        // thread waits for more time, input or a wake.
+        if (auto due = TakeDueActions(); !due.empty()) {
+            RunActions(lock, due);
+            if (ReturnsEarly()) return;
+            continue;
+        }
+        VirtualConsole::Park(lock, target);
+        VirtualConsole::Deliver();
+        if (ReturnsEarly()) return;
+    }
+    if (!state.driven && state.now > state.lastEventMs + state.slackMs)
+        VirtualConsole::Fail("a window loop outlived its script: nothing was scripted after " +
+                             std::to_string(state.lastEventMs) +
+                             " ms and the loop is still running");
+    auto due = TakeDueActions();
+    RunActions(lock, due);
     state.keys.WakeNow();  // a press that ended the sleep counts as an early return
 }
 
@@ -577,13 +698,18 @@ bool ReadInputEvent(InputEvent* event) {
 void SetInterruptAsInput(bool) {}
 
 int GetWch() {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     for (;;) {
         VirtualConsole::Deliver();
         if (const auto unit = state.keys.TakeUnit()) return *unit;
         if (!state.untimed.empty()) {
             state.keys.Add(VirtualConsole::TypedEvent(state.untimed.front()));
             state.untimed.pop_front();
+            continue;
+        }
+        if (state.driven && (state.script.empty() ||
+                             state.script.front().atMs > std::max(state.allowed, state.now))) {
+            VirtualConsole::Park(lock, std::numeric_limits<uint64_t>::max());
             continue;
         }
         if (state.script.empty())

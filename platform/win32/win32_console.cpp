@@ -152,33 +152,13 @@ bool HaveConsole() {
     return true;
 }
 
-// A program started without a console (detached, or from a service) has nowhere to draw: one
-// line says so on the standard error, or to a debugger when there is no standard error, and the
-// program ends with 1, as on a POSIX system without a terminal.
-[[noreturn]] void RefuseWithoutConsole() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path, length);
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    const std::wstring line =
-        name + L": no console to draw in; start the program from a console window\r\n";
-    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    bool told = false;
-    if (error && error != INVALID_HANDLE_VALUE) {
-        const int bytes = ::WideCharToMultiByte(
-            CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
-        if (bytes > 0)
-            ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                  text.data(), bytes, nullptr, nullptr);
-        DWORD written = 0;
-        told =
-            bytes > 0 &&
-            ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-            written == text.size();
-    }
-    if (!told) ::OutputDebugStringW(line.c_str());
-    ::ExitProcess(1);
+// Why the last CreateConsoleScreenBuffer failed; empty after one that succeeded.
+std::mutex problemMutex;
+std::string problem;
+
+void SetProblem(std::string text) {
+    std::lock_guard lock(problemMutex);
+    problem = std::move(text);
 }
 
 }  // namespace
@@ -190,9 +170,14 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
         desiredAccess, shareMode, static_cast<const SECURITY_ATTRIBUTES*>(securityAttributes),
         flags, screenBufferData);
     if (buffer == INVALID_HANDLE_VALUE) {
-        if (!HaveConsole()) RefuseWithoutConsole();
-        return buffer;
+        // A program started without a console (detached, or from a service) has nowhere to draw.
+        const DWORD error = ::GetLastError();
+        SetProblem(HaveConsole()
+                       ? "the console made no screen buffer (error " + std::to_string(error) + ")"
+                       : "no console to draw in; start the program from a console window");
+        return nullptr;
     }
+    SetProblem({});
     {
         // A handle closed past these calls may come back for the new buffer.
         std::lock_guard lock(pictures.mutex);
@@ -200,6 +185,11 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
     }
     Win32::BufferMade(buffer);
     return buffer;
+}
+
+std::string GetLastConsoleError() {
+    std::lock_guard lock(problemMutex);
+    return problem;
 }
 
 bool SetConsoleActiveScreenBuffer(Handle console) {

@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"x" + kGrin, 2, true},
         TypingCase{"backspace_removes_a_whole_pair", u"x", kGrin + u"\b\r", u"x", 2, true},
         TypingCase{"backspace_on_a_pair_in_the_initial_text", u"a" + kGrin, u"\b\r", u"a", 1, true},
+        TypingCase{"backspace_on_a_text_of_one_pair", kGrin, u"\b\r", u"", 1, true},
         TypingCase{"lone_high_surrogate_dropped", u"",
                    u"\xD83D"
                    u"a\r",

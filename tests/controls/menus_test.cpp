@@ -548,6 +548,21 @@ TEST_F(MenuTest, BarEntriesWiderThanTheWindowRunPastItWithoutFill) {
     EXPECT_TRUE(SameScreen(Grid(), Blank().Paint({{70, 3, u" abcdef  g", 0x8F}})));
 }
 
+TEST_F(MenuTest, BarFillsTheLastCellWhenOnlyOneIsLeft) {
+    MenuBar bar;
+    MenuItem a(u"abc"), b(u"x");
+    bar.AddItem(&a);
+    bar.AddItem(&b);
+    bar.SetWindow(PlacedWindow(10, 3, 4, 9));  // " abc " and " x " take 8 of the 9 columns
+    // The last entry current: its trailing blank falls on the last cell, which the fill takes.
+    bar.SetFocused(true);
+    bar.HandleKey(kLeft);
+    Paint(bar);
+    EXPECT_TRUE(SameScreen(
+        Grid(),
+        Blank().Paint({{10, 3, u" abc ", 0x8F}, {15, 3, u" x ", 0xEC}, {18, 3, u" ", 0x8F}})));
+}
+
 // ---- null arguments, cycles, items and menus deleted while listed ----
 
 TEST_F(MenuTest, SetSubMenuWithNullDetachesTheMenu) {

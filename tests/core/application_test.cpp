@@ -117,5 +117,25 @@ TEST_F(ApplicationTest, DestroyedApplicationGivesTheConsoleBack) {
     EXPECT_FALSE(VC::ScreenBufferActive());
 }
 
+// Without a console the program is told why, by an exception it may catch, and nothing was
+// shown; it may fall back, or try again.
+TEST_F(ApplicationTest, WithoutAConsoleTheConstructorThrowsWhyAndTouchesNothing) {
+    app.reset();
+    VC::Reset();
+    VC::RefuseScreenBuffer("no terminal to draw on");
+    try {
+        Application refused;
+        ADD_FAILURE() << "no ConsoleError";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(dynamic_cast<const ConsoleError*>(&error), nullptr);
+        EXPECT_STREQ(error.what(), "no terminal to draw on");
+    }
+    EXPECT_FALSE(VC::ScreenBufferActive());
+    EXPECT_EQ(VC::WriteCount(), 0);
+    VC::RefuseScreenBuffer("");
+    app = std::make_unique<Application>();
+    EXPECT_TRUE(VC::ScreenBufferActive());
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

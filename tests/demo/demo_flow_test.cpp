@@ -1,7 +1,7 @@
 // The demonstration program driven end to end on the virtual console: the real windows, menus and
 // message boxes on real loop threads, keys scripted on the virtual clock, and whole screens (the
 // character and attribute of every cell) compared at each step with the screens written out in
-// golden_120x30.cpp and golden_80x25.cpp, on a console of each size. Every run ends the way a user
+// tests/demo/snapshots/, on a console of each size. Every run ends the way a user
 // ends the program: "Soubor", "Konec", "Yes".
 #include <gtest/gtest.h>
 #include <zavlin/components/window.h>

@@ -20,10 +20,17 @@ struct BytesCase {
     bool backColorErase;
     int focus;  // the colour the highlight is drawn on, and the other entries of the bar
     int bar;
-    size_t first, right, space;  // the most bytes each step may take
+    size_t first, right, space;  // the bytes each step takes, as measured
 };
 
 void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
+// Within 3 % of what was measured, and at least a byte either way.
+::testing::AssertionResult Near(size_t got, size_t pinned) {
+    const size_t slack = pinned * 3 / 100 + 1;
+    if (got + slack >= pinned && got <= pinned + slack) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " bytes, measured " << pinned;
+}
 
 class DemoBytes : public ::testing::TestWithParam<BytesCase> {
   protected:
@@ -76,17 +83,17 @@ class DemoBytes : public ::testing::TestWithParam<BytesCase> {
 TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
     const BytesCase& c = GetParam();
     const size_t first = Step("", [&] { return At(119, 29) == U'╝' && At(3, 3) == U'['; });
-    EXPECT_LE(first, c.first) << "the first frame, start-up sequences included";
+    EXPECT_TRUE(Near(first, c.first)) << "the first frame, start-up sequences included";
     EXPECT_EQ(vt.At(1, 0).bg, c.focus) << "Soubor highlighted";
 
     const size_t right = Step("\x1b[C", [&] { return vt.At(9, 0).bg == c.focus; });
-    EXPECT_LE(right, c.right) << "the highlight moves from Soubor to Zobrazit";
+    EXPECT_TRUE(Near(right, c.right)) << "the highlight moves from Soubor to Zobrazit";
     EXPECT_EQ(vt.At(1, 0).bg, c.bar) << "Soubor no longer highlighted";
 
     // The check box takes the focus: the focus colour, where it was on the bar's.
     Step("\t", [&] { return vt.At(3, 3).bg == c.focus; });
     const size_t space = Step(" ", [&] { return At(4, 3) == U'X'; });
-    EXPECT_LE(space, c.space) << "one cell changes";
+    EXPECT_TRUE(Near(space, c.space)) << "one cell changes";
     EXPECT_TRUE(vt.Errors().empty()) << vt.Errors().front();
     RecordProperty("first_frame_bytes", static_cast<int>(first));
     RecordProperty("highlight_move_bytes", static_cast<int>(right));
@@ -95,15 +102,45 @@ TEST_P(DemoBytes, StartScreenRightOnTheBarAndSpaceOnTheCheckBox) {
                 first, right, space);
 }
 
-// xterm-256color: the targets. The console (eight colours, no alternate screen, no repeat)
-// keeps them too; screen has no colour erase, no erase of characters and no repeat, so the some
-// 3 300 blanks inside the main window are written out one by one: its first frame is bounded
-// by what that takes.
+// A paste that comes as typed keys (a terminal without bracketed paste sends it so) is drawn
+// once the edit box has taken what waits, not once a character: 2 000 characters into the main
+// edit box, then every one of them read back through the box's view.
+TEST_P(DemoBytes, APasteAsTypedKeysIsDrawnWhenTheBoxHasTakenIt) {
+    Step("", [&] { return At(119, 29) == U'╝' && At(3, 3) == U'['; });
+    Step("\t\t\r", [&] { return vt.CursorVisible() && vt.CursorX() == 3 && vt.CursorY() == 7; });
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    // The box shows the last 19 characters, the cursor after them.
+    auto shows = [&](size_t from, size_t count) {
+        for (int k = 0; k < 20; ++k) {
+            const size_t at = from + static_cast<size_t>(k);
+            const char32_t want = static_cast<size_t>(k) < count ? char32_t(text[at]) : U' ';
+            if (At(3 + k, 7) != want) return false;
+        }
+        return true;
+    };
+    const size_t pasted =
+        Step(text, [&] { return shows(text.size() - 19, 19) && vt.CursorX() == 22; });
+    EXPECT_LE(pasted, 4000u) << "bytes written for the paste";
+    RecordProperty("paste_bytes", static_cast<int>(pasted));
+    std::printf("%s bytes: a paste of 2000 characters as keys %zu\n", GetParam().term, pasted);
+    // Home shows text[0, 20); after 20m presses of Right the view ends at text[20m].
+    Step("\x1b[H", [&] { return shows(0, 20); });
+    std::string right;
+    for (int i = 0; i < 20; ++i) right += "\x1b[C";
+    for (size_t end = 20; end < text.size(); end += 20)
+        Step(right, [&] { return shows(end - 19, 20); });
+    EXPECT_TRUE(vt.Errors().empty()) << vt.Errors().front();
+}
+
+// The console (eight colours, no alternate screen, no repeat) sends about as much as
+// xterm-256color; screen has no colour erase, no erase of characters and no repeat, so the some
+// 3 300 blanks inside the main window are written out one by one.
 INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
                          ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", true, 11,
-                                                     8, 2500, 60, 20},
-                                           BytesCase{"screen", "screen", false, 3, 0, 4500, 60, 20},
-                                           BytesCase{"linux", "linux", true, 3, 0, 2500, 60, 20}),
+                                                     8, 633, 39, 5},
+                                           BytesCase{"screen", "screen", false, 3, 0, 4121, 34, 5},
+                                           BytesCase{"linux", "linux", true, 3, 0, 907, 34, 5}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

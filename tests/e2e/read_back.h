@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <zavlin/testing/screen.h>
+
 #include "support/vt_screen.h"
 #include "terminal/terminal_screens.h"
 
@@ -50,13 +52,7 @@ VtScreen ScreenOfRows(const std::vector<std::string>& rows, int columns = 120, i
 ::testing::AssertionResult ShowsScreen(const std::vector<std::string>& rows,
                                        const ScreenImage& screen, const Look& look);
 
-// Cells of a golden screen: a window or a menu.
-struct Area {
-    int x;
-    int y;
-    int columns;
-    int rows;
-};
+// Cells of a golden screen, a window or a menu, are the testing kit's Area.
 
 // A golden screen (120 x 30) as the demonstration shows it on a terminal of another size: the
 // main window fills the terminal, its frame on the new edges and what it holds where it was;

@@ -98,7 +98,8 @@ void WaitReadable(int timeoutMs, int fd) {
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
-                       int columns, int rows, const Environment& environment) {
+                       int columns, int rows, const Environment& environment,
+                       Redirection redirection) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -109,12 +110,15 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0 ||
         ::pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("socketpair or pipe failed");
+    int outPipe[2] = {-1, -1};
+    if (redirection.output && ::pipe2(outPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     pid_ = ::fork();
     if (pid_ == 0) {
         ::setsid();
         ::ioctl(slave_, TIOCSCTTY, 0);
-        ::dup2(slave_, 0);
-        ::dup2(slave_, 1);
+        ::dup2(redirection.input ? ::open("/dev/null", O_RDONLY) : slave_, 0);
+        ::dup2(redirection.output ? outPipe[1] : slave_, 1);
         ::dup2(errPipe[1], 2);
         ::dup2(sockets[1], 3);
         ::close_range(4, ~0U, 0);
@@ -122,6 +126,10 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     }
     ::close(sockets[1]);
     ::close(errPipe[1]);
+    if (redirection.output) {
+        ::close(outPipe[1]);
+        output_fd_ = outPipe[0];
+    }
     control_ = sockets[0];
     errors_fd_ = errPipe[0];
     for (int fd : {master_, control_, errors_fd_}) ::fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -132,8 +140,22 @@ PtySession::~PtySession() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
-    for (int fd : {master_, slave_, control_, errors_fd_})
+    for (int fd : {master_, slave_, control_, errors_fd_, output_fd_})
         if (fd >= 0) ::close(fd);
+}
+
+std::string PtySession::StandardOutput() {
+    std::string out;
+    if (output_fd_ < 0) return out;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    pollfd p{output_fd_, POLLIN, 0};
+    while (::poll(&p, 1, Remaining(deadline)) == 1) {
+        char buffer[4096];
+        const ssize_t n = ::read(output_fd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
 }
 
 bool PtySession::Pump(int timeoutMs, int wake) {

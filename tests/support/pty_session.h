@@ -22,10 +22,17 @@ namespace Zavlin::Testing {
 // xterm-256color and a UTF-8 locale, then `environment` ("NAME=value"; "NAME=" unsets NAME).
 using Environment = std::vector<std::string>;
 
+// Standard input or output elsewhere than the terminal, which stays the program's controlling
+// terminal: input from /dev/null, output into a pipe the test reads (`choice=$(program)`).
+struct Redirection {
+    bool input = false;
+    bool output = false;
+};
+
 class PtySession {
   public:
     PtySession(const std::string& program, const std::vector<std::string>& args, int columns,
-               int rows, const Environment& environment = {});
+               int rows, const Environment& environment = {}, Redirection redirection = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -48,6 +55,9 @@ class PtySession {
     void Resize(int columns, int rows);
     termios Modes() const;
     std::string Errors() const { return errors_; }
+    // What the program wrote to its standard output when that is a pipe, up to the pipe's end
+    // (the program's end); call it after WaitForExit.
+    std::string StandardOutput();
 
     // Reads output until it contains `text` after position `from`; false on timeout.
     bool WaitForOutput(std::string_view text, size_t from = 0);
@@ -88,6 +98,7 @@ class PtySession {
     int slave_ = -1;
     int control_ = -1;
     int errors_fd_ = -1;
+    int output_fd_ = -1;
     int sent_ = 0;
     int synced_ = 0;
     std::string raw_;  // output not yet split at a sync mark

@@ -514,5 +514,108 @@ TEST(FrameEncoder, WithoutLineDrawingFramesArePlainAscii) {
     EXPECT_EQ(t.vt.RowText(1), "|        |");
 }
 
+TEST(FrameEncoder, PlainAttributeStringsAreSentOneByOne) {
+    const TerminalProfile p = Testing::WithPlainAttributeStrings(Entry("linux"));
+    Terminal t(p, {}, 120, 30);
+    ScreenImage g = StartScreen();
+    t.Draw(g);
+    EXPECT_TRUE(Shows(t.vt, g, {.colours = 8}));
+    EXPECT_NE(t.sent.find("\x1b[0;39;49m\x0f"), std::string::npos) << "the reset as it stands";
+    EXPECT_NE(t.sent.find("\x1b[1m"), std::string::npos) << "bold on its own";
+    EXPECT_EQ(t.sent.find("\x1b[0;1"), std::string::npos) << "nothing combined";
+}
+
+// An entry that declares 16 colours gets them, whatever its setaf sends for the bright ones.
+TEST(FrameEncoder, SixteenColoursAreTheEntrysCountNotTheLookOfItsSetaf) {
+    TerminalProfile p = Entry("xterm-256color");
+    p.colors = 16;
+    p.setAForeground = "\x1b[38;5;%p1%dm";
+    p.setABackground = "\x1b[48;5;%p1%dm";
+    FrameEncoder encoder(p, 4, 1);
+    const CharInfo cells[4] = {{u'a', 0x0C}, {u'b', 0x0C}, {u'c', 0x0C}, {u'd', 0x0C}};
+    std::string out;
+    encoder.EncodeFrame(cells, 4, 1, out);
+    EXPECT_NE(out.find("38;5;9"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("38;5;1;"), std::string::npos) << "not red with bold";
+    EXPECT_EQ(out.find(";1;"), std::string::npos) << testing::PrintToString(out);
+}
+
+// Outside UTF-8 the encoder remembers that the terminal is in the line-drawing set: a run of
+// line-drawing cells is entered once.
+TEST(FrameEncoder, OutsideUtf8ARunOfLineDrawingIsEnteredOnce) {
+    Terminal t(Entry("xterm-256color", false, "ANSI_X3.4-1968"), {true, true, false, ""}, 10, 3);
+    ScreenImage g(10, 3, 0x07);
+    g.Text(0, 1, u"┌─┬─┼─┴─┐", 0x07);
+    t.Draw(g);
+    EXPECT_NE(t.sent.find("\x1b(0lqwqnqvqk"), std::string::npos) << testing::PrintToString(t.sent);
+    EXPECT_EQ(t.vt.RowText(1), "┌─┬─┼─┴─┐ ");
+}
+
+// Blanks to the end of a row in the erasable colour: erased only when the erase is shorter than
+// writing them (three blanks cost as much as ESC [ K: written).
+TEST(FrameEncoder, EraseToTheEndOfTheLineOnlyWhenShorter) {
+    for (int blanks = 1; blanks <= 6; ++blanks) {
+        Terminal t(Entry("xterm-256color"), {}, 20, 3);
+        ScreenImage g(20, 3, 0x07);
+        g.Text(0, 1, u"abcdefghijklmnopqrst", 0x07);
+        t.Draw(g);
+        t.Cursor(false, 0, 0);
+        g.Fill(20 - blanks, 1, blanks, 1, u' ', 0x07);
+        std::string out;
+        t.encoder.EncodeFrame(g.Cells().data(), g.Columns(), g.Rows(), out);
+        t.Feed(out);
+        EXPECT_TRUE(Shows(t.vt, g)) << blanks;
+        EXPECT_EQ(out.find("\x1b[K") != std::string::npos, blanks > 3)
+            << blanks << " blanks: " << testing::PrintToString(out);
+    }
+}
+
+// The erase starts at the first blank of the trailing run, however the changed cells lie in it.
+TEST(FrameEncoder, TheTrailingRunIsErasedFromItsFirstBlank) {
+    Terminal t(Entry("xterm-256color"), {}, 20, 2);
+    ScreenImage g(20, 2, 0x07);
+    g.Text(0, 0, u"abcdefghijklmnopqrst", 0x07);
+    t.Draw(g);
+    g.Fill(6, 0, 14, 1, u' ', 0x07);
+    std::string out;
+    t.encoder.EncodeFrame(g.Cells().data(), g.Columns(), g.Rows(), out);
+    t.Feed(out);
+    EXPECT_TRUE(Shows(t.vt, g));
+    EXPECT_EQ(out, "\x1b[7G\x1b[K") << "to the seventh column, and erased from there";
+}
+
+// A grid without a single blank: the screen is cleared in the colours of its first cell, so
+// that only the characters follow.
+TEST(FrameEncoder, AGridWithoutBlanksIsClearedInItsFirstCellsColours) {
+    Terminal t(Entry("xterm-256color"), {}, 6, 2);
+    ScreenImage g(6, 2, 0x1F);
+    g.Text(0, 0, u"abcdef", 0x1F).Text(0, 1, u"ghijkl", 0x4E);
+    const size_t before = t.sent.size();
+    t.Draw(g);
+    EXPECT_TRUE(Shows(t.vt, g));
+    const std::string frame = t.sent.substr(before);
+    EXPECT_EQ(frame.rfind("\x1b[0;97;44m\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(frame);
+}
+
+// The cursor is shown only inside the terminal: in its last column and row, not one beyond.
+TEST(FrameEncoder, CursorAtTheTerminalsWidthOrHeightIsHidden) {
+    struct Case {
+        int x, y;
+        bool shown;
+    };
+    for (const Case c : {Case{119, 29, true}, Case{120, 5, false}, Case{5, 30, false},
+                         Case{0, 0, true}, Case{-1, 0, false}}) {
+        Terminal t(120, 30);
+        ScreenImage g = StartScreen();
+        t.Draw(g);
+        t.Cursor(true, c.x, c.y);
+        EXPECT_EQ(t.vt.CursorVisible(), c.shown) << c.x << ", " << c.y;
+        if (c.shown) {
+            EXPECT_EQ(std::pair(t.vt.CursorX(), t.vt.CursorY()), std::pair(c.x, c.y));
+        }
+        EXPECT_TRUE(Shows(t.vt, g));
+    }
+}
+
 }  // namespace
 }  // namespace Zavlin::Terminal

@@ -82,6 +82,31 @@ TEST(Glyph, NoControlOrSurrogateUnitIsEverShownRaw) {
     }
 }
 
+// The first and last unit of each run of narrow characters are shown, the units just outside
+// them are not (where the next run does not start at once).
+TEST(Glyph, EachNarrowRunEndsWhereItsTableSays) {
+    struct Run {
+        char16_t first, last;
+    };
+    const Run runs[] = {
+        {0x0020, 0x007E}, {0x00A0, 0x00AC}, {0x00AE, 0x02FF}, {0x0370, 0x0377}, {0x037A, 0x037F},
+        {0x0384, 0x038A}, {0x038C, 0x038C}, {0x038E, 0x03A1}, {0x03A3, 0x0482}, {0x048A, 0x052F},
+        {0x1E00, 0x1EFF}, {0x2010, 0x2027}, {0x2030, 0x203B}, {0x203D, 0x2048}, {0x204A, 0x205E},
+        {0x20A0, 0x20BF}, {0x2190, 0x2193}, {0x219A, 0x21A8}, {0x21AB, 0x22FF}, {0x2500, 0x25A9},
+        {0x25AC, 0x25B5}, {0x25B7, 0x25BF}, {0x25C1, 0x25FA}, {0xFFFD, 0xFFFD},
+    };
+    for (const Run& r : runs) {
+        EXPECT_EQ(ShownCodePoint(r.first), char32_t{r.first}) << std::hex << unsigned{r.first};
+        EXPECT_EQ(ShownCodePoint(r.last), char32_t{r.last}) << std::hex << unsigned{r.last};
+        EXPECT_EQ(ShownCodePoint(static_cast<char16_t>(r.first - 1)), kReplacement)
+            << std::hex << unsigned{r.first} - 1;
+        if (r.last < 0xFFFF) {
+            EXPECT_EQ(ShownCodePoint(static_cast<char16_t>(r.last + 1)), kReplacement)
+                << std::hex << unsigned{r.last} + 1;
+        }
+    }
+}
+
 TEST(Glyph, Utf8OfEachLength) {
     const std::pair<char32_t, std::string> cases[] = {
         {U'A', "A"}, {U'č', "\xC4\x8D"}, {U'═', "\xE2\x95\x90"}, {0x1F600, "\xF0\x9F\x98\x80"}};

@@ -38,6 +38,13 @@ inline Terminal::TerminalProfile Bare() {
     return p;
 }
 
+// The entry with a reset that names the default colours and leaves the line-drawing set
+// (ESC [ 0;39;49 m and SI): not the plain ESC [ m that combines with other attributes.
+inline Terminal::TerminalProfile WithPlainAttributeStrings(Terminal::TerminalProfile p) {
+    p.exitAttributeMode = "\x1b[0;39;49m" + p.exitAltCharsetMode;
+    return p;
+}
+
 struct TerminalCase {
     const char* name;
     std::function<Terminal::TerminalProfile()> profile;
@@ -74,6 +81,16 @@ inline const TerminalCase kTerminals[] = {
      [] { return Entry("screen", false, "ISO-8859-1"); },
      {.backColorErase = false, .utf8 = false, .codeset = "ISO-8859-1"},
      {.colours = 8, .utf8 = false, .codeset = "ISO-8859-1"}},
+    // Attribute strings that do not combine into one SGR sequence: each is sent as it stands,
+    // and the reset also leaves the line-drawing set.
+    {"linux_with_plain_attribute_strings",
+     [] { return WithPlainAttributeStrings(Entry("linux")); },
+     {},
+     {.colours = 8}},
+    {"linux_with_plain_attribute_strings_in_latin_2",
+     [] { return WithPlainAttributeStrings(Entry("linux", false, "ISO-8859-2")); },
+     {.utf8 = false, .codeset = "ISO-8859-2"},
+     {.colours = 8, .utf8 = false, .codeset = "ISO-8859-2"}},
 };
 
 }  // namespace Zavlin::Testing

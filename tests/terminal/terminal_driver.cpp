@@ -109,6 +109,14 @@ std::string Run(const std::string& line) {
             screen = CreateConsoleScreenBuffer(kGenericRead | kGenericWrite,
                                                kFileShareRead | kFileShareWrite, nullptr,
                                                kConsoleTextmodeBuffer, nullptr);
+            if (!screen) {
+                // What a program does with the toolkit's refusal: one line, even on a closed
+                // pipe, and exit code 1.
+                std::signal(SIGPIPE, SIG_IGN);
+                std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                             GetLastConsoleError().c_str());
+                std::exit(1);
+            }
             SetConsoleActiveScreenBuffer(screen);
         }
         ScreenBufferInfo info{};

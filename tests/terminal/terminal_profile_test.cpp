@@ -2,8 +2,11 @@
 #include "platform/terminal/terminal_profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace Zavlin::Terminal {
@@ -53,6 +56,68 @@ TEST(TerminalProfile, PaddingIsLeftOut) {
     const LoadedProfile loaded = LoadProfile("vt100");
     EXPECT_EQ(loaded.profile.enterBoldMode, "\x1b[1m");
     EXPECT_EQ(Format(loaded.profile.cursorAddress, 0, 0), "\x1b[1;1H");
+}
+
+// Every form of padding: a delay, proportional (*), mandatory (/), both, with a fraction.
+TEST(TerminalProfile, PaddingOfEveryFormIsLeftOut) {
+    for (const char* s : {"a$<5>b", "a$<2*>b", "a$<5/>b", "a$<3*/>b", "a$<1.5/>b"}) {
+        EXPECT_EQ(Format(s), "ab") << s;
+        EXPECT_EQ(ParameterString(s)(), "ab") << s;
+    }
+    const ParameterString up("\x1b[%p1%dA$<5/>");
+    EXPECT_TRUE(up.Compiled());
+    EXPECT_EQ(up(3), "\x1b[3A");
+    EXPECT_EQ(up.Size(3), 4u);
+}
+
+// A terminfo database of one entry, in the compiled format the terminfo library reads: a
+// hard-copy terminal (the boolean hc) that declares nothing else. TERMINFO points at it while
+// the test runs.
+class HardCopyEntry : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char templ[] = "/tmp/zavlin-terminfo.XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        dir = templ;
+        ASSERT_EQ(::mkdir((dir + "/z").c_str(), 0700), 0);
+        const std::string names = "zavlin-hardcopy|a hard-copy terminal";
+        // Magic, the sizes of the names (with their NUL), booleans, numbers, strings, string
+        // table; then the names, eight booleans (bw am xsb xhp xenl eo gn hc) and a pad byte to
+        // an even offset.
+        std::string entry;
+        auto word = [&](unsigned w) {
+            entry += static_cast<char>(w & 0xFF);
+            entry += static_cast<char>(w >> 8);
+        };
+        for (unsigned w : {0432u, static_cast<unsigned>(names.size() + 1), 8u, 0u, 0u, 0u}) word(w);
+        entry += names;
+        entry += '\0';
+        entry += std::string("\0\0\0\0\0\0\0\1", 8);
+        if (entry.size() % 2) entry += '\0';
+        std::ofstream(dir + "/z/zavlin-hardcopy", std::ios::binary) << entry;
+        const char* old = std::getenv("TERMINFO");
+        hadTerminfo = old != nullptr;
+        if (old) oldTerminfo = old;
+        ::setenv("TERMINFO", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTerminfo)
+            ::setenv("TERMINFO", oldTerminfo.c_str(), 1);
+        else
+            ::unsetenv("TERMINFO");
+        std::remove((dir + "/z/zavlin-hardcopy").c_str());
+        ::rmdir((dir + "/z").c_str());
+        ::rmdir(dir.c_str());
+    }
+    std::string dir;
+    bool hadTerminfo = false;
+    std::string oldTerminfo;
+};
+
+TEST_F(HardCopyEntry, IsRefusedWithOneSentenceSayingWhy) {
+    const LoadedProfile loaded = LoadProfile("zavlin-hardcopy");
+    EXPECT_EQ(loaded.status, Status::Unusable);
+    EXPECT_EQ(loaded.problem, "the terminal \"zavlin-hardcopy\" is a hardcopy terminal");
 }
 
 struct RefusedCase {

@@ -8,9 +8,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <zavlin/components/application.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -119,20 +122,19 @@ class ConsoleBuffer : public ::testing::Test {
         buffer = C::CreateConsoleScreenBuffer(C::kGenericRead | C::kGenericWrite,
                                               C::kFileShareRead | C::kFileShareWrite, nullptr,
                                               C::kConsoleTextmodeBuffer, nullptr);
-        ASSERT_NE(buffer, INVALID_HANDLE_VALUE)
-            << "no console: run this program in a console (wineconsole)";
+        ASSERT_NE(buffer, nullptr) << "no console: run this program in a console (wineconsole)";
         ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(buffer));
         ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &info));
     }
     void TearDown() override {
-        if (buffer != INVALID_HANDLE_VALUE) CloseHandle(buffer);
+        if (buffer) CloseHandle(buffer);
     }
     SHORT Width() const { return static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1); }
     SHORT Height() const {
         return static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
     }
 
-    HANDLE buffer = INVALID_HANDLE_VALUE;
+    HANDLE buffer = nullptr;
     CONSOLE_SCREEN_BUFFER_INFO info{};
 };
 
@@ -410,6 +412,23 @@ TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
     CloseHandle(shown);
 }
 
+// What a toolkit program does with the Application's refusal: it says why in one line on its
+// standard error, after its name, and ends with 1. With a console there is nothing to say.
+TEST(ToolkitApplication, SaysWhyWithoutAConsole) {
+    try {
+        Application app;
+    } catch (const ConsoleError& error) {
+        wchar_t path[MAX_PATH];
+        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring name(path, n);
+        name = name.substr(name.find_last_of(L"\\/") + 1);
+        std::fprintf(stderr, "%s: %s\n", Utf8(std::u16string(name.begin(), name.end())).c_str(),
+                     error.what());
+        std::fflush(stderr);
+        std::exit(1);
+    }
+}
+
 // Started without a console, a toolkit program says so in one line on its standard error and
 // ends with 1 instead of drawing nowhere.
 TEST(ToolkitScreenBuffer, WithoutAConsoleTheProgramSaysSoAndFails) {
@@ -423,8 +442,8 @@ TEST(ToolkitScreenBuffer, WithoutAConsoleTheProgramSaysSoAndFails) {
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     // This program again, running only the test that makes the toolkit's screen.
-    std::wstring commandLine =
-        L"\"" + std::wstring(path, n) + L"\" --gtest_filter=ToolkitScreenBuffer.FlushShowsTheGrid*";
+    std::wstring commandLine = L"\"" + std::wstring(path, n) +
+                               L"\" --gtest_filter=ToolkitApplication.SaysWhyWithoutAConsole";
     STARTUPINFOW startup{};
     startup.cb = static_cast<DWORD>(sizeof startup);
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console_keys.h"
@@ -497,6 +498,44 @@ TEST_F(ToolkitConsole, TheInputModesAreTheToolkitsWhileItHasTheConsole) {
         EXPECT_NE(InputMode() & ENABLE_PROCESSED_INPUT, 0u);
     }
     EXPECT_EQ(InputMode(), own) << "the console's own modes once the buffer is given back";
+    SetConsoleMode(input, before);
+}
+
+// The character and attribute of a cell of the buffer the console shows.
+std::pair<wchar_t, WORD> ShownCell(SHORT x, SHORT y) {
+    ShownBuffer shown;
+    wchar_t c = 0;
+    WORD attribute = 0;
+    DWORD n = 0;
+    EXPECT_TRUE(ReadConsoleOutputCharacterW(shown.Get(), &c, 1, {x, y}, &n));
+    EXPECT_TRUE(ReadConsoleOutputAttribute(shown.Get(), &attribute, 1, {x, y}, &n));
+    return {c, attribute};
+}
+
+// Lent to another program, the console shows the buffer it showed before, with its own input
+// modes; taken back, the toolkit's buffer and modes again.
+TEST_F(ToolkitConsole, ALentConsoleIsTheConsolesOwnUntilItIsTakenBack) {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    { ScreenBuffer given(0, 0); }
+    const DWORD before = InputMode();
+    const DWORD own = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                      ENABLE_INSERT_MODE | ENABLE_EXTENDED_FLAGS;
+    ASSERT_TRUE(SetConsoleMode(input, own));
+    {
+        ScreenBuffer screen(0, 0);
+        screen.WriteCell(0, 0, 0x5E, u'Z');
+        screen.Flush();
+        const DWORD toolkit = InputMode();
+        const auto drawn = std::make_pair(L'Z', WORD{0x5E});
+        ASSERT_EQ(ShownCell(0, 0), drawn);
+        screen.GiveConsoleBack();
+        EXPECT_EQ(InputMode(), own) << "line input and echo for the other program";
+        EXPECT_NE(ShownCell(0, 0), drawn) << "the buffer shown before the toolkit's";
+        screen.TakeConsoleBack();
+        EXPECT_EQ(InputMode(), toolkit);
+        EXPECT_EQ(ShownCell(0, 0), drawn);
+    }
+    EXPECT_EQ(InputMode(), own);
     SetConsoleMode(input, before);
 }
 

@@ -7,6 +7,9 @@
                                              "type TEXT", "mouse X Y COLUMNS ROWS BUTTON..."
                                              in CONTROL\keys.request)
     wine_console.py demo LAUNCHER DEMO       the demonstration program, end to end
+    wine_console.py script LAUNCHER PROGRAM SCRIPT
+                                             a script of tests/scripts played on PROGRAM, each
+                                             stop's screen held to the script's picture
     wine_console.py interrupt LAUNCHER DEMO KEY
                                              the demonstration program ended by KEY (ctrl+c,
                                              ctrl+Break): it ends as a console program ends on
@@ -435,6 +438,25 @@ def demo(launcher, program):
         session.close()
 
 
+def script(launcher, program, script_path):
+    from script_session import run_script
+    session = Session(launcher, program)
+    try:
+        session.find_window()
+        run_script(session, script_path, COLUMNS, ROWS)
+        session.key("ctrl+c")  # each of the programs ends at once on it
+        status, code = session.wait_exit(30)
+        log(f"{os.path.basename(script_path)}: every stop shown; launcher {status}, exit code {code}")
+        return 0
+    except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
+        print(session.output(), flush=True)
+        raise
+    finally:
+        session.close()
+
+
 def progress(launcher, program):
     """examples/progress: a worker thread's posts reach the screen, Cancel stops it, Close ends."""
     import re
@@ -509,8 +531,8 @@ def interrupt(launcher, program, key):
 
 
 def main(argv):
-    modes = ("backend", "demo", "progress", "interrupt")
-    arguments = {"demo": 4, "progress": 4, "interrupt": 5}
+    modes = ("backend", "demo", "script", "progress", "interrupt")
+    arguments = {"demo": 4, "script": 5, "progress": 4, "interrupt": 5}
     if len(argv) < 4 or argv[1] not in modes or (argv[1] != "backend" and
                                                   len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
@@ -528,7 +550,8 @@ def main(argv):
     try:
         configure_console()
         bind_extra_keys()
-        modes = {"backend": backend, "demo": demo, "progress": progress, "interrupt": interrupt}
+        modes = {"backend": backend, "demo": demo, "script": script, "progress": progress,
+                 "interrupt": interrupt}
         return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)

@@ -14,11 +14,24 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Zavlin {
 
 class Window;
+
+/// Thrown by the Application's constructor when there is no console to draw on: no terminal at
+/// all, a terminal the toolkit cannot draw on (TERM unset, `dumb`, no cursor addressing), or a
+/// process without a console. what() is one sentence for the program's user, without the
+/// program's name; nothing was shown and the console is untouched, so the program may fall back
+/// to plain output or end (the demo prints "name: what()" on standard error and exits with 1).
+class ConsoleError : public std::runtime_error {
+  public:
+    /// An error with `what` as its message.
+    explicit ConsoleError(const std::string& what) : std::runtime_error(what) {}
+};
 
 /// Names a timer of SetTimer; 0 names none.
 using TimerId = uint64_t;
@@ -27,7 +40,8 @@ using TimerId = uint64_t;
 /// It owns the ScreenBuffer and lists the windows.
 class Application {
   public:
-    /// Switches the console to the toolkit's own screen buffer.
+    /// Switches the console to the toolkit's own screen buffer. Throws ConsoleError when there is
+    /// no console to draw on.
     Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -86,6 +100,18 @@ class Application {
     /// is not running (unknown, stopped, or a one-shot timer that has run).
     bool KillTimer(TimerId id);
 
+    /// Lends the console to `work` (to run another program on it: an editor, a shell): gives it
+    /// back to the program's ordinary output as it was before the Application (on a terminal:
+    /// the main screen, cooked mode, the cursor shown, the mouse and paste reports off), runs
+    /// `work` on the calling thread, then takes the console back and repaints every shown
+    /// window. An exception out of `work` is thrown on after the console has been taken back.
+    /// Meant for the loop thread of the top window (a handler, posted work, a timer's action),
+    /// or the main thread while no window is shown; while `work` runs no loop reads input or
+    /// draws, so what is typed meanwhile goes to the program `work` runs, and what the
+    /// toolkit had already read waits for it afterwards. Lends from other threads wait for each
+    /// other; a lend inside `work` is `work` run as it stands.
+    void LendConsole(const std::function<void()>& work);
+
     /// The shown windows, the top (active) one first: a copy, taken under the lists' guard.
     std::list<Window*> GetShownWindows() const;
     /// The registered windows that are not shown, the last closed first: a copy, taken under the
@@ -125,6 +151,10 @@ class Application {
     std::map<TimerId, Timer> timers;
     TimerId lastTimer = 0;
     bool destroying = false;
+
+    // Held while the console is lent; recursive, so that a lend inside a lend passes.
+    std::recursive_mutex lendMutex;
+    int lendDepth = 0;
 };
 
 }  // namespace Zavlin

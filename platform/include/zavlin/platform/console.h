@@ -86,13 +86,22 @@ inline constexpr uint32_t kStdInputHandle = static_cast<uint32_t>(-10);
 /// GetStdHandle's code for the standard output: the buffer active before the program's own.
 inline constexpr uint32_t kStdOutputHandle = static_cast<uint32_t>(-11);
 
-/// Creates a screen buffer of the console window's size; not yet shown.
+/// Creates a screen buffer of the console window's size; not yet shown. Null when there is no
+/// console to draw on (no terminal, a terminal the backend cannot draw on, a process without a
+/// console): GetLastConsoleError then says why. The program goes on either way.
 Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
                                  void* screenBufferData);
+/// Why the last CreateConsoleScreenBuffer returned null, in one sentence for the program's user
+/// (without the program's name); empty when it succeeded.
+std::string GetLastConsoleError();
 /// Makes `console` the buffer the console shows. The standard output's handle is the buffer that
-/// was active before; making it active again gives the console (the terminal) back to the
-/// program's ordinary output.
+/// was active before; making it active gives the console (the terminal) back to the program's
+/// ordinary output: the screen, the modes and the cursor as they were before the toolkit's
+/// buffer was shown (cooked mode, the mouse and paste reports off, on a terminal), so that
+/// another program can run on it. Input the toolkit has already taken stays in its queue; what
+/// is typed from then on is left to whoever reads the console. Making the toolkit's buffer
+/// active again takes the console back and shows the buffer's picture again in full.
 bool SetConsoleActiveScreenBuffer(Handle console);
 /// Closes a screen buffer made by CreateConsoleScreenBuffer.
 bool CloseHandle(Handle object);

@@ -20,7 +20,9 @@ namespace Zavlin {
 class ScreenBuffer {
   public:
     /// The toolkit always passes (0, 0): create and activate a console buffer sized like the
-    /// console window. Any other pair builds an empty grid and touches no console.
+    /// console window. Any other pair builds an empty grid and touches no console. Where the
+    /// console makes no buffer (there is no console to draw on), the grid stays empty and
+    /// HasConsole says so; Console::GetLastConsoleError says why.
     ScreenBuffer(int a, int b);
     // Gives the console back: the buffer that was active before is made active again and the
     // buffer made at construction is closed, so that the program's own output shows again.
@@ -69,6 +71,14 @@ class ScreenBuffer {
     static constexpr uint32_t kMaxColumns = 1000;
     /// The largest grid: a console that reports a bigger window gets this much of it.
     static constexpr uint32_t kMaxRows = 500;
+    /// Whether the buffer has a console screen buffer behind it.
+    bool HasConsole() const { return consoleHandle != nullptr; }
+    /// Gives the console back to the program's ordinary output (the buffer shown before this
+    /// one, with its modes), so that another program can use it; the grid stays as it is.
+    void GiveConsoleBack();
+    /// Shows this buffer again after GiveConsoleBack, with the cursor as last set: the console
+    /// shows the last flushed grid again, whatever the other program left on the screen.
+    void TakeConsoleBack();
     /// Moves the console cursor to (x, y) and shows or hides it.
     void SetCursor(int16_t x, int16_t y, bool visible);
     /// Sets the attribute of text written through the console.

@@ -92,6 +92,24 @@ void RunAt(uint64_t atMs, std::function<void()> action);
 /// having outlived its script (default 3000 ms, twenty ticks).
 void SetScriptSlack(uint64_t ms);
 
+/// Hands the clock to the test, until the next Reset: from now on a Sleep never takes the clock
+/// past the time granted with AllowTime. A Sleep that would have to waits (for real, on a
+/// condition variable) until more time is granted, a scripted event or RunAt action becomes due,
+/// or Wake is called; a character read with nothing to read waits the same way. The script's
+/// slack no longer applies: time passes only when the test lets it. Meant for one thread
+/// sleeping at a time, as the windows' loops do.
+void DriveClock();
+/// Lets the driven clock run up to `ms` (never back).
+void AllowTime(uint64_t ms);
+/// Waits until the toolkit is idle, every loop waiting for time not yet granted, or until
+/// `stopped` says the program has ended; false after `realTimeoutMs` of real time without either
+/// (a handler that hangs). Once it returns true nothing of the toolkit runs until the test
+/// scripts input, grants time or something calls Wake, so the test may read the toolkit's state.
+bool AwaitIdle(uint64_t realTimeoutMs, const std::function<bool()>& stopped);
+/// The next virtual time at which something is due while the toolkit is idle: the end of the
+/// waiting Sleep, a scripted event or a RunAt action after now; UINT64_MAX when nothing is.
+uint64_t NextDue();
+
 /// The virtual time, in milliseconds.
 uint64_t Now();
 /// The number of whole-grid writes so far.
@@ -125,8 +143,13 @@ bool CursorVisible();
 uint32_t CursorSize();
 /// The attribute last set with SetConsoleTextAttribute.
 uint16_t TextAttribute();
-/// Whether the toolkit's screen buffer is the active one.
+/// Whether the toolkit's screen buffer is the active one: false before it is shown, and while
+/// the console is given back (to run another program, say).
 bool ScreenBufferActive();
+/// From now on CreateConsoleScreenBuffer makes nothing and returns null, GetLastConsoleError
+/// giving `problem`, as where there is no console to draw on; an empty problem (or Reset) ends
+/// that.
+void RefuseScreenBuffer(const std::string& problem);
 /// How often the typed input was discarded.
 int InputFlushCount();
 /// The units typed or pressed that no read has taken or flush dropped.

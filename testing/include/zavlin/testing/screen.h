@@ -1,0 +1,128 @@
+/// @file
+/// A screen as a user sees it: the character and colours of every cell, and the cursor. Taken
+/// from the in-memory console (`Session::GetScreen`, `Screen::FromConsole`) or read from a
+/// snapshot file; read back by row, region, cell and colour name.
+#pragma once
+
+#include <zavlin/platform/console.h>
+#include <zavlin/screen/colors.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zavlin::Testing {
+
+/// The name of a console colour: "black", "blue", ..., "dark gray", "bright blue", ..., "white"
+/// (the words of the Colors constants).
+std::string ColorName(Color color);
+/// "white on blue": the foreground's name, then the background's.
+std::string AttributeName(uint16_t attribute);
+/// The colour of that name (as ColorName writes it), if it is one.
+std::optional<Color> ColorNamed(std::string_view name);
+
+/// A cell position, in screen columns and rows.
+struct Cell {
+    int x = 0;  ///< the column
+    int y = 0;  ///< the row
+    /// The same cell.
+    bool operator==(const Cell&) const = default;
+};
+/// A rectangle of cells.
+struct Area {
+    int x = 0;        ///< the left column
+    int y = 0;        ///< the top row
+    int columns = 0;  ///< the width
+    int rows = 0;     ///< the height
+    /// The same rectangle.
+    bool operator==(const Area&) const = default;
+};
+
+/// Where the console cursor is and whether it shows.
+struct Cursor {
+    int x = 0;             ///< its column
+    int y = 0;             ///< its row
+    bool visible = false;  ///< whether it shows
+    /// Same place, same visibility.
+    bool operator==(const Cursor&) const = default;
+};
+
+/// The cells of a screen, its cursor, and ways to read them.
+class Screen {
+  public:
+    Screen() = default;
+    /// Blank cells in `attribute`.
+    Screen(int columns, int rows, uint16_t attribute = 0);
+    /// Cells row after row.
+    Screen(int columns, int rows, std::vector<Console::CharInfo> cells, Cursor cursor = {});
+    /// The last picture the in-memory console received, with its cursor.
+    static Screen FromConsole();
+
+    /// The width, in cells.
+    int Columns() const { return columns_; }
+    /// The height, in cells.
+    int Rows() const { return rows_; }
+    /// Every cell, row after row.
+    const std::vector<Console::CharInfo>& Cells() const { return cells_; }
+    /// One cell; a blank with attribute 0 outside the screen.
+    Console::CharInfo At(int x, int y) const;
+    /// Changes one cell; nothing outside the screen.
+    void Set(int x, int y, Console::CharInfo cell);
+    /// The cursor.
+    const Cursor& GetCursor() const { return cursor_; }
+    /// Moves or shows the cursor.
+    void SetCursor(Cursor cursor) { cursor_ = cursor; }
+    /// Whether the cursor counts in comparisons (snapshot files may leave it out).
+    bool HasCursor() const { return hasCursor_; }
+    /// Lets the cursor count in comparisons, or not.
+    void SetHasCursor(bool value) { hasCursor_ = value; }
+
+    /// Row y's characters (`count` of them from column x; -1: to the end).
+    std::u16string Row(int y, int x = 0, int count = -1) const;
+    /// The same as UTF-8.
+    std::string RowText(int y, int x = 0, int count = -1) const;
+    /// The rectangle's rows, each as UTF-8, joined by line feeds.
+    std::string RegionText(Area area) const;
+    /// The rectangle as a screen of its own.
+    Screen Region(Area area) const;
+    /// The attribute of a cell.
+    uint16_t AttributeAt(int x, int y) const { return At(x, y).Attributes; }
+    /// The colours of a cell by name ("bright red on bright yellow").
+    std::string ColorAt(int x, int y) const { return AttributeName(AttributeAt(x, y)); }
+    /// The foreground colour of a cell.
+    Color ForegroundAt(int x, int y) const { return Foreground(AttributeAt(x, y)); }
+    /// The background colour of a cell.
+    Color BackgroundAt(int x, int y) const { return Background(AttributeAt(x, y)); }
+
+    /// The first cell where `text` starts on some row, if it shows.
+    std::optional<Cell> Find(std::u16string_view text) const;
+    /// The same, for UTF-8 text.
+    std::optional<Cell> Find(std::string_view utf8) const;
+    /// Whether `text` shows on some row.
+    bool Shows(std::u16string_view text) const { return Find(text).has_value(); }
+    /// The same, for UTF-8 text.
+    bool Shows(std::string_view utf8) const { return Find(utf8).has_value(); }
+
+    /// The whole screen written out (text, colours and their legend, the cursor), in the form
+    /// snapshot files hold, for failure messages.
+    std::string Print() const;
+
+    /// Same cells (and cursor, when both have one).
+    bool operator==(const Screen& other) const;
+
+  private:
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Console::CharInfo> cells_;
+    Cursor cursor_;
+    bool hasCursor_ = true;
+};
+
+/// UTF-8 to UTF-16.
+std::u16string FromUtf8(std::string_view text);
+/// UTF-16 to UTF-8 (a lone surrogate becomes U+FFFD).
+std::string ToUtf8(std::u16string_view text);
+
+}  // namespace Zavlin::Testing

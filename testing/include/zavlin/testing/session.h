@@ -1,0 +1,180 @@
+/// @file
+/// A scripted session on the in-memory console: the program's real windows on their real loop
+/// threads, driven from the test step by step on a virtual clock that moves only when the test
+/// lets it. After every step the session waits until the toolkit is idle (every loop waiting for
+/// time or input), so what the test reads is exactly what a user would see at that moment, on
+/// every machine, however loaded.
+///
+/// ```
+/// Zavlin::Testing::Session session(80, 25);        // before the Application
+/// Zavlin::Application app;
+/// HelloWindow hello(app);
+/// auto program = session.Start(app, [&] { hello.Run(); });
+/// session.Press("Enter").Type("Ada").Press("Enter").Press("Tab Enter");
+/// session.WaitUntilShows("Hello, Ada!");
+/// CHECK(session.GetScreen().ColorAt(15, 9) == "white on bright red");  // the message box
+/// session.Press("Enter").Press("Tab Enter");
+/// session.Finish();                                 // the program has ended
+/// ```
+///
+/// One session at a time per test program (the in-memory console is one). A step that cannot
+/// go on closes the program's windows, waits for the program to end, and throws Failure with the
+/// screen as it was in its message. The handle Start returns does the same when it goes out of
+/// scope with the program still running: declared after the windows, it goes first, so the
+/// windows are never destroyed while their loops run.
+#pragma once
+
+#include <zavlin/platform/console.h>
+#include <zavlin/testing/result.h>
+#include <zavlin/testing/screen.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace Zavlin {
+class Application;
+class Control;
+class Window;
+}  // namespace Zavlin
+
+namespace Zavlin::Testing {
+
+/// A window on the screen, as a session reports it.
+struct ShownWindow {
+    const Window* window = nullptr;  ///< the window
+    Area area;                       ///< its frame's cells, as last drawn
+};
+
+/// A scripted session: a program run on the in-memory console, driven from the test.
+class Session {
+  public:
+    /// The program a session runs: ends it (closing its windows) when destroyed.
+    class [[nodiscard]] Program {
+      public:
+        /// The program `owner` runs.
+        explicit Program(Session* owner) : session(owner) {}
+        /// Takes over the other handle's program.
+        Program(Program&& other) noexcept : session(other.session) { other.session = nullptr; }
+        Program(const Program&) = delete;
+        Program& operator=(const Program&) = delete;
+        Program& operator=(Program&&) = delete;
+        ~Program() {
+            if (session) session->End();
+        }
+
+      private:
+        Session* session;
+    };
+
+    /// A fresh in-memory console of columns × rows, its clock at 0 and driven by this session.
+    /// Create it before the Application, which takes its size from the console.
+    explicit Session(int columns = 80, int rows = 25);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Runs `program` (which shows the windows) on a thread of its own and returns once its
+    /// first window waits for input. `app` is the application it shows them on. Keep the
+    /// handle until the end of the test.
+    Program Start(Application& app, std::function<void()> program);
+    /// Whether the program has not returned yet.
+    bool Running() const { return running.load(); }
+    /// Waits (letting virtual time run, at most `within`) for the program to return; Failure,
+    /// with the screen, when it does not.
+    /// (The windows are closed for it first only by a failed step or the end of the handle.)
+    void Finish(std::chrono::milliseconds within = std::chrono::seconds(5));
+
+    // Input, at the present virtual time; each returns once the toolkit has handled it.
+
+    /// Keys by name (keys.h), several separated by blanks: "Tab Tab Enter".
+    Session& Press(std::string_view keys);
+    /// A key by its virtual-key code, with modifiers.
+    Session& Press(int virtualKey, uint8_t modifiers = 0);
+    /// Characters typed, as a console delivers typed characters: into an open edit box they go
+    /// in as text (a letter meant as a key, outside an edit, is Press("a")).
+    Session& Type(std::u16string_view text);
+    /// The same, for UTF-8 text.
+    Session& Type(std::string_view utf8);
+    /// A click (press and release) of `button` at a screen cell.
+    Session& Click(int x, int y, Console::MouseButton button = Console::MouseButton::Left,
+                   uint8_t modifiers = 0);
+    /// The wheel turned at a cell: `notches` down, or up when negative.
+    Session& Wheel(int x, int y, int notches);
+    /// The console window resized.
+    Session& Resize(int columns, int rows);
+    /// Text pasted.
+    Session& Paste(std::u16string_view text);
+    /// The same, for UTF-8 text.
+    Session& Paste(std::string_view utf8);
+    /// Any input event.
+    Session& Send(const Console::InputEvent& event);
+    /// Runs `action` on the toolkit's thread now, as the program's own code would (to change a
+    /// control, post work, start a timer).
+    Session& Run(std::function<void()> action);
+    /// Waits until the toolkit is at rest again, no time passing: after a thread of the
+    /// program's own has posted work, say. Every step does this itself.
+    Session& Settle();
+
+    // Time.
+
+    /// Lets `duration` of virtual time pass: the loops tick, posted work and timers run at their
+    /// times.
+    Session& Advance(std::chrono::milliseconds duration);
+    /// The virtual time, in milliseconds since the session began.
+    uint64_t Now() const;
+
+    // Waits: virtual time runs, at most `within`, until the condition holds after some step of
+    // the toolkit; otherwise Failure with what was awaited and the screen.
+
+    /// Until `condition` holds for the screen; `description` names it in a failure.
+    Session& WaitUntil(const std::function<bool(const Screen&)>& condition,
+                       std::string_view description,
+                       std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// Until some row shows `text`.
+    Session& WaitUntilShows(std::u16string_view text,
+                            std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// The same, for UTF-8 text.
+    Session& WaitUntilShows(std::string_view utf8,
+                            std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// Until no row shows `text`.
+    Session& WaitUntilGone(std::u16string_view text,
+                           std::chrono::milliseconds within = std::chrono::seconds(5));
+    /// The same, for UTF-8 text.
+    Session& WaitUntilGone(std::string_view utf8,
+                           std::chrono::milliseconds within = std::chrono::seconds(5));
+
+    // Reading, while the toolkit is idle.
+
+    /// What the console shows now.
+    Screen GetScreen() const;
+    /// The focused control of the top window (nullptr when none has the focus).
+    const Control* FocusedControl() const;
+    /// The cells the focused control covers, as last drawn; empty when none has the focus.
+    Area FocusedArea() const;
+    /// The text the screen shows over the focused control.
+    std::string FocusedText() const;
+    /// The shown windows, top first.
+    std::vector<ShownWindow> ShownWindows() const;
+
+    /// How long a step may take in real time before the session counts the toolkit as hung
+    /// (30 s by default: never reached by a program that works, however slow the machine).
+    void SetHangTimeout(std::chrono::milliseconds timeout) { hangTimeout = timeout; }
+
+  private:
+    void Schedule(const std::function<void(uint64_t)>& script);
+    [[noreturn]] void Fail(const std::string& what);
+    void End();
+
+    Application* app = nullptr;
+    std::thread program;
+    std::atomic<bool> running{false};
+    std::chrono::milliseconds hangTimeout{std::chrono::seconds(30)};
+};
+
+}  // namespace Zavlin::Testing
