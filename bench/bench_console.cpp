@@ -123,6 +123,13 @@ bool SetConsoleCursorPosition(Handle, Coord position) {
 bool SetConsoleTextAttribute(Handle, uint16_t) { return true; }
 
 // As the terminal backend writes the grid: the rows into the picture, then the picture encoded.
+bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, uint32_t count) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.encoder.SetClusters(text, ends, count);
+    return true;
+}
+
 bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
                          SmallRect* writeRegion) {
     auto& s = state();

@@ -1,6 +1,7 @@
 #include <zavlin/components/control.h>
 #include <zavlin/components/window.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 
@@ -54,6 +55,37 @@ uint32_t Control::VisibleCells(const ScreenBuffer* screen, uint64_t column, uint
     const uint64_t columns = screen->GetWidth();
     if (row >= screen->GetHeight() || column >= columns) return 0;
     return static_cast<uint32_t>(std::min(count, columns - column));
+}
+
+void Control::DrawTextRun(ScreenBuffer* screen, uint64_t column, uint64_t row, uint64_t count,
+                          uint64_t before, std::u16string_view text, uint16_t attribute,
+                          CellRun visible, uint64_t textColumns) {
+    const uint64_t first = visible.first;
+    const uint64_t end = std::min<uint64_t>(visible.end, count);
+    if (first >= end) return;
+    const auto y = static_cast<int>(row);
+    // Blank runs are short (a button's margins): written cell by cell.
+    const auto blanks = [&](uint64_t from, uint64_t to) {
+        for (uint64_t k = std::max(from, first); k < std::min(to, end); ++k)
+            screen->WriteCell(static_cast<int>(column + k), y, attribute, u' ');
+    };
+    blanks(0, before);
+    uint64_t columns = 0;
+    size_t units = 0;
+    if (before < count && textColumns <= count - before) {
+        columns = textColumns;
+        units = text.size();
+    } else if (before < count) {
+        uint32_t fit = 0;
+        units = FitColumns(text, count - before, &fit);
+        columns = fit;
+    }
+    const uint64_t textEnd = before + columns;
+    if (units > 0 && std::max(before, first) < std::min(textEnd, end))
+        screen->WriteText(static_cast<int64_t>(column + before), y, attribute,
+                          text.substr(0, units), static_cast<int64_t>(column + first),
+                          static_cast<int64_t>(column + std::min(textEnd, end)));
+    blanks(textEnd, count);
 }
 
 ClipRect Control::GetClip(const ScreenBuffer* screen) const {

@@ -1,6 +1,7 @@
 #include <zavlin/controls/button.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <string_view>
 
@@ -18,11 +19,13 @@ Button::~Button() = default;
 void Button::Draw(ScreenBuffer* screen) {
     if (!screen || !visible || height == 0 || width == 0) return;
     const uint16_t attribute = CurrentAttribute();
-    // A text longer than the button is cut to width - 1 units and a full stop.
-    const bool cut = text.size() > width;
-    const std::u16string_view shown =
-        cut ? std::u16string_view(text).substr(0, width - 1) : std::u16string_view(text);
-    const uint32_t blanks = width - static_cast<uint32_t>(shown.size() + (cut ? 1 : 0));
+    // A text wider than the button is cut to the characters that fit in width - 1 columns and
+    // a full stop.
+    uint32_t columns = TextColumns(text);
+    const bool cut = columns > width;
+    std::u16string_view shown(text);
+    if (cut) shown = shown.substr(0, FitColumns(shown, width - 1, &columns));
+    const uint32_t blanks = width - columns - (cut ? 1 : 0);
     const uint32_t leftBlanks = blanks / 2;
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
@@ -31,13 +34,10 @@ void Button::Draw(ScreenBuffer* screen) {
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const CellRun cells = VisibleRun(screen, column, row, width);
-    const size_t textCells = shown.size() + (cut ? 1 : 0);
-    for (uint32_t k = cells.first; k < cells.end; ++k) {
-        char16_t c = u' ';
-        if (k >= leftBlanks && k - leftBlanks < textCells)
-            c = k - leftBlanks < shown.size() ? shown[k - leftBlanks] : u'.';
-        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, c);
-    }
+    DrawTextRun(screen, column, row, width, leftBlanks, shown, attribute, cells, columns);
+    const uint64_t stop = uint64_t{leftBlanks} + columns;
+    if (cut && cells.Contains(stop))
+        screen->WriteCell(static_cast<int>(column + stop), static_cast<int>(row), attribute, u'.');
 }
 
 void Button::HandleKey(short key) {

@@ -1,6 +1,9 @@
 #include <zavlin/controls/check_box.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
+
+#include <algorithm>
 
 namespace Zavlin::Controls {
 
@@ -18,10 +21,14 @@ void CheckBox::Draw(ScreenBuffer* screen) {
     const char16_t mark[4] = {u'[', checked ? u'X' : u' ', u']', u' '};
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const CellRun cells = VisibleRun(screen, column, row, uint64_t{text.size()} + 4);
-    for (uint32_t k = cells.first; k < cells.end; ++k)
-        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
-                          k < 4 ? mark[k] : text[k - 4]);
+    const uint64_t count = uint64_t{TextColumns(text)} + 4;
+    const CellRun cells = VisibleRun(screen, column, row, count);
+    for (uint32_t k = cells.first; k < std::min<uint32_t>(cells.end, 4); ++k)
+        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, mark[k]);
+    DrawTextRun(
+        screen, column + 4, row, count - 4, 0, text, attribute,
+        CellRun{std::max<uint32_t>(cells.first, 4) - 4, std::max<uint32_t>(cells.end, 4) - 4},
+        count - 4);
 }
 
 bool CheckBox::HandleEvent(const InputEvent& event) {
@@ -35,8 +42,7 @@ bool CheckBox::HitTest(int column, int row) const {
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     const int64_t x0 = int64_t{left} + x;
-    return row == int64_t{top} + y && column >= x0 &&
-           column < x0 + static_cast<int64_t>(text.size()) + 4;
+    return row == int64_t{top} + y && column >= x0 && column < x0 + int64_t{TextColumns(text)} + 4;
 }
 
 void CheckBox::HandleKey(short key) {

@@ -2,6 +2,7 @@
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <typeinfo>
@@ -32,17 +33,30 @@ void EditBox::SetText(std::u16string value) {
     pendingHigh = -1;
 }
 
+size_t EditBox::TailStart() const {
+    // The end of the text that fits, the last column kept blank for the cursor once it is full.
+    if (width == 0) return 0;
+    uint32_t rest = TextColumns(text);
+    if (rest < width) return 0;
+    size_t from = 0;
+    while (from < text.size() && rest > width - 1) {
+        const TextCluster c = NextCluster(text, from);
+        rest -= c.columns;
+        from = c.end;
+    }
+    return from;
+}
+
 size_t EditBox::ShownFrom() const {
-    // The end of the text that fits, the last cell kept blank for the cursor once it is full.
-    const size_t end = text.size() < width ? 0 : text.size() - (width - 1);
-    if (!TakesTypedInput() || cursor >= text.size()) return end;
+    if (!TakesTypedInput() || cursor >= text.size()) return TailStart();
     return viewStart;
 }
 
 int16_t EditBox::CursorColumn(uint32_t left) const {
     const size_t from = ShownFrom();
-    const size_t at = cursor > from ? cursor - from : 0;
-    const uint32_t c = at < width ? static_cast<uint32_t>(at) : width - 1;
+    const uint32_t at =
+        cursor > from ? TextColumns(std::u16string_view(text).substr(from, cursor - from)) : 0;
+    const uint32_t c = at < width ? at : width - 1;
     return static_cast<int16_t>(left + x + c);
 }
 
@@ -58,16 +72,12 @@ void EditBox::Draw(ScreenBuffer* target) {
     else if (typing && !refreshing)
         PlaceCursor();  // a repaint of the loop's own: a resize, say
 
-    // Cell k shows text[from + k], or a blank past the text's end.
-    const size_t from = ShownFrom();
+    // The text from the view's start by display width, then blanks past its end.
+    const size_t from = std::min(ShownFrom(), text.size());
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const CellRun cells = VisibleRun(target, column, row, width);
-    for (uint32_t k = cells.first; k < cells.end; ++k) {
-        const size_t at = from + k;
-        target->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
-                          at < text.size() ? text[at] : u' ');
-    }
+    DrawTextRun(target, column, row, width, 0, std::u16string_view(text).substr(from), attribute,
+                VisibleRun(target, column, row, width));
 }
 
 void EditBox::StartInput(ScreenBuffer* target, uint32_t left, uint32_t top) {
@@ -103,21 +113,14 @@ void EditBox::TakeTypedInput() {
     }
 }
 
-size_t EditBox::UnitsBefore(size_t at) const {
-    if (at == 0) return 0;
-    return at >= 2 && IsLowSurrogate(text[at - 1]) && IsHighSurrogate(text[at - 2]) ? 2 : 1;
-}
+size_t EditBox::UnitsBefore(size_t at) const { return at - PreviousCluster(text, at); }
 
-size_t EditBox::UnitsAt(size_t at) const {
-    if (at >= text.size()) return 0;
-    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]) ? 2
-                                                                                             : 1;
-}
+size_t EditBox::UnitsAt(size_t at) const { return NextCluster(text, at).end - at; }
 
 bool EditBox::TakeUnit(int unit) {
     if (unit == kEnter) return false;
     if (unit == kBackspace) {
-        // A whole character: never half of a surrogate pair.
+        // A whole character, with its combining marks, never half of a surrogate pair.
         if (const size_t n = UnitsBefore(cursor)) {
             text.erase(cursor - n, n);
             cursor -= n;
@@ -174,19 +177,27 @@ void EditBox::Insert(std::u16string_view units) {
     if (units.empty()) return;
     text.insert(cursor, units);
     cursor += units.size();
+    // Typed marks join the character before them; the cursor stays after whole characters.
+    cursor = std::max(cursor, NextCluster(text, PreviousCluster(text, cursor)).end);
     Refresh();
 }
 
 void EditBox::Refresh(bool changed) {
     // The view follows the cursor: at the end of the text, the end that fits; elsewhere the
     // least scroll that keeps it in sight.
+    // The character at the cursor is kept whole in sight.
     if (width > 0) {
         if (cursor >= text.size()) {
-            viewStart = text.size() < width ? 0 : text.size() - (width - 1);
+            viewStart = TailStart();
         } else if (cursor < viewStart) {
             viewStart = cursor;
-        } else if (cursor - viewStart > width - 1) {
-            viewStart = cursor - (width - 1);
+        } else {
+            const uint32_t atCursor = NextCluster(text, cursor).columns;
+            while (viewStart < cursor &&
+                   TextColumns(std::u16string_view(text).substr(viewStart, cursor - viewStart)) +
+                           atCursor >
+                       width)
+                viewStart = NextCluster(text, viewStart).end;
         }
     }
     if (changed) modified = true;
@@ -232,8 +243,14 @@ bool EditBox::HandleEvent(const InputEvent& event) {
         GetOrigin(left, top);
         const int64_t k = int64_t{event.x} - (int64_t{left} + x);
         if (k < 0) return false;
-        size_t to = std::min(ShownFrom() + static_cast<size_t>(k), text.size());
-        if (to > 0 && to < text.size() && IsLowSurrogate(text[to])) --to;
+        // The character under the click, whichever of its columns was clicked.
+        size_t to = std::min(ShownFrom(), text.size());
+        for (int64_t columns = 0; to < text.size();) {
+            const TextCluster c = NextCluster(text, to);
+            if (columns + c.columns > k) break;
+            columns += c.columns;
+            to = c.end;
+        }
         if (to != cursor) {
             cursor = to;
             Refresh(false);

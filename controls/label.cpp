@@ -1,5 +1,6 @@
 #include <zavlin/controls/label.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <typeinfo>
 
@@ -20,9 +21,9 @@ void Label::Draw(ScreenBuffer* screen) {
     // stops at its frame.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const CellRun cells = VisibleRun(screen, column, row, text.size());
-    for (uint32_t k = cells.first; k < cells.end; ++k)
-        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, text[k]);
+    const uint32_t columns = TextColumns(text);
+    DrawTextRun(screen, column, row, columns, 0, text, attribute,
+                VisibleRun(screen, column, row, columns), columns);
 }
 
 void Label::HandleKey(short) {}

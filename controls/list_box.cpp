@@ -1,6 +1,7 @@
 #include <zavlin/controls/list_box.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <string_view>
@@ -156,9 +157,7 @@ void ListBox::Draw(ScreenBuffer* screen) {
             }
         }
         const uint16_t rowAttribute = static_cast<int64_t>(index) == selected ? highlight : normal;
-        for (uint32_t k = cells.first; k < std::min(cells.end, textCells); ++k)
-            screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), rowAttribute,
-                              k < text.size() ? text[k] : u' ');
+        DrawTextRun(screen, column, row, textCells, 0, text, rowAttribute, cells);
         if (bar && cells.Contains(width - 1)) {
             const bool thumb = r >= thumbAt && r < thumbAt + thumbRows;
             screen->WriteCell(static_cast<int>(column + width - 1), static_cast<int>(row), normal,

@@ -4,6 +4,7 @@
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/platform/console.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -32,7 +33,7 @@ void Menu::AddItem(MenuItem* item) {
     if (const Menu* sub = item->GetSubMenu(); sub && sub->Reaches(this)) return;
     Hold(item);
     const std::u16string text = item->GetText();
-    if (maxTextLength < text.size()) maxTextLength = static_cast<uint32_t>(text.size());
+    maxTextLength = std::max(maxTextLength, TextColumns(text));
     items.push_back(item);
     selectionOrder.push_back(item);
 }

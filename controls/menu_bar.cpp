@@ -5,6 +5,7 @@
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -51,7 +52,7 @@ void MenuBar::Draw(ScreenBuffer* screen) {
     if (!items.empty()) selectionOrder.front()->SetFocused(focused);
     uint32_t cursor = 0;
     for (MenuItem* item : items) {
-        const auto n = static_cast<uint32_t>(item->GetText().size());
+        const uint32_t n = TextColumns(item->GetText());
         item->SetBar(this);
         item->SetPosition(cursor, 0);
         item->SetSize(1, n + 2);

@@ -3,6 +3,7 @@
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 
@@ -58,18 +59,16 @@ void MenuItem::Draw(ScreenBuffer* screen) {
     const uint64_t cells = textCentered ? uint64_t{width} : uint64_t{width} + 1;
     const uint64_t lead = textCentered ? 0 : 1;
     const uint64_t room = cells - lead;
-    const uint64_t n = std::min<uint64_t>(text.size(), room);
+    uint32_t n = 0;
+    const size_t units = FitColumns(text, room, &n);
     const uint64_t before = textCentered ? (width - n) / 2 : 1;
 
     // Blanks, the text, blanks: `cells` cells, of which only those on the screen are visited.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const uint32_t visibleCells = VisibleCells(screen, column, row, cells);
-    for (uint32_t k = 0; k < visibleCells; ++k) {
-        const bool inText = k >= before && k - before < n;
-        screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
-                          inText ? text[k - before] : u' ');
-    }
+    DrawTextRun(screen, column, row, cells, before, std::u16string_view(text).substr(0, units),
+                attribute, CellRun{0, visibleCells}, n);
 
     if (subMenu && subMenu->IsVisible()) {
         subMenu->SetWindow(window);

@@ -1,6 +1,9 @@
 #include <zavlin/controls/radio_group.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
+
+#include <algorithm>
 
 namespace Zavlin::Controls {
 
@@ -38,10 +41,13 @@ void RadioGroup::Draw(ScreenBuffer* screen) {
         const std::u16string& text = options[r];
         const char16_t mark[4] = {u'(', static_cast<int64_t>(r) == selected ? u'*' : u' ', u')',
                                   u' '};
-        for (uint32_t k = cells.first; k < cells.end; ++k) {
-            const char16_t c = k < 4 ? mark[k] : (k - 4 < text.size() ? text[k - 4] : u' ');
-            screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute, c);
-        }
+        for (uint32_t k = cells.first; k < std::min<uint32_t>(cells.end, 4); ++k)
+            screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row), attribute,
+                              mark[k]);
+        if (width > 4)
+            DrawTextRun(screen, column + 4, row, width - 4, 0, text, attribute,
+                        CellRun{std::max<uint32_t>(cells.first, 4) - 4,
+                                std::max<uint32_t>(cells.end, 4) - 4});
     }
 }
 

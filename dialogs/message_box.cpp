@@ -4,6 +4,7 @@
 #include <zavlin/controls/label.h>
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <memory>
@@ -77,22 +78,20 @@ constexpr size_t kTextCells = kWidth - 3;
 constexpr uint32_t kRowsAroundMessage = 9;
 constexpr uint32_t kMessageRow = 4;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-// The lines of `text` at most `cells` long: broken at each line feed and, within a paragraph
-// that does not fit, at the last blank that keeps the line short enough (the blanks at a break
-// are dropped); a word longer than a line is cut into pieces, never between the halves of a
-// surrogate pair.
+// The lines of `text` at most `cells` columns wide: broken at each line feed and, within a
+// paragraph that does not fit, at the last blank that keeps the line narrow enough (the blanks at
+// a break are dropped); a word wider than a line is cut into pieces between its characters.
 std::vector<std::u16string> WrapLines(std::u16string_view text, size_t cells) {
     std::vector<std::u16string> lines;
     for (;;) {
         const size_t feed = text.find(u'\n');
         std::u16string_view rest = text.substr(0, feed);
         if (!rest.empty() && rest.back() == u'\r') rest.remove_suffix(1);
-        while (rest.size() > cells) {
-            const size_t blank = rest.substr(0, cells + 1).rfind(u' ');
-            size_t end = blank != std::u16string_view::npos && blank > 0 ? blank : cells;
-            if (end == cells && IsHighSurrogate(rest[cells - 1]) && cells > 1) --end;
+        while (TextColumns(rest) > cells) {
+            const size_t fit = FitColumns(rest, cells);
+            const size_t blank = rest.substr(0, fit + 1).rfind(u' ');
+            size_t end = blank != std::u16string_view::npos && blank > 0 ? blank : fit;
+            if (end == 0) end = NextCluster(rest, 0).end;
             std::u16string_view line = rest.substr(0, end);
             while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
             lines.emplace_back(line);
@@ -133,7 +132,7 @@ MessageBoxResult ShowMessageBox(Application* app, std::u16string title, const st
     lines.resize(rows - kRowsAroundMessage);
     window->SetSize(rows, kWidth);
 
-    if (title.size() > kTextCells) title.resize(kTextCells);
+    title.resize(FitColumns(title, kTextCells));
     auto titleLabel = std::make_unique<Controls::Label>(std::move(title));
     titleLabel->SetPosition(2, 2);
     window->AddControl(titleLabel.get());

@@ -1,11 +1,12 @@
 // The frame encoder on the tested terminals (tests/terminal/terminal_cases.h), each checked
-// against the strict terminal model of the tests: arbitrary grids of any units and attributes,
+// against the strict terminal model of the tests: arbitrary grids of any units and attributes
+// (characters in two cells marked leading and trailing among them),
 // changed in rectangles, drawn frame after frame, with resizes of the terminal, pictures lost
 // (the terminal taken back after a suspension: anything on it, cursor, colours and character set
 // unknown), and cursor moves. After every frame the model must show the grid clipped to the
 // terminal, having seen nothing it rejects (an unknown sequence, a raw control, a wide
-// character, a wrap, a scroll); after every frame and cursor call the cursor must be shown at
-// its cell exactly when it is visible and inside the terminal.
+// character where it does not fit, a wrap, a scroll); after every frame and cursor call the cursor
+// must be shown at its cell exactly when it is visible and inside the terminal.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -40,11 +41,11 @@ std::vector<Case>& Cases() {
 // Units of every kind the grid may hold: text, Czech letters, box drawing and blocks, controls,
 // surrogates whole and halved, wide, combining and invisible characters, the replacement.
 constexpr char16_t kUnits[] = {
-    u' ',   u'a',   u'Z',   u'0',   u'~',   u'ř',   u'Ž',   u'ů',   u'═',   u'║',   u'╔',
-    u'╗',   u'╚',   u'╝',   u'─',   u'│',   u'┌',   u'┐',   u'└',   u'┘',   u'░',   u'▒',
-    u'▓',   u'█',   0x0000, 0x0007, 0x0008, 0x000A, 0x000D, 0x001B, 0x007F, 0x0085, 0x009B,
-    0x00A0, 0x00AD, 0xD800, 0xDBFF, 0xDC00, 0xD83D, 0xDE00, 0x4E2D, 0x3000, 0xFF21, 0x0301,
-    0x200B, 0x200D, 0xFE0F, 0xFEFF, 0xFFFD, 0xFFFF, 0x231A, u'€',   u'ß',   u'ý'};
+    u' ',   u'a',   u'Z',   u'0',   u'~',   u'ř',   u'Ž',   u'ů',   u'═',   u'║',   u'╔',   u'╗',
+    u'╚',   u'╝',   u'─',   u'│',   u'┌',   u'┐',   u'└',   u'┘',   u'░',   u'▒',   u'▓',   u'█',
+    0x0000, 0x0007, 0x0008, 0x000A, 0x000D, 0x001B, 0x007F, 0x0085, 0x009B, 0x00A0, 0x00AD, 0xD800,
+    0xDBFF, 0xDC00, 0xD83D, 0xDE00, 0x4E2D, 0x3000, 0xFF21, 0x0301, 0x200B, 0x200D, 0xFE0F, 0xFEFF,
+    0xFFFD, 0xFFFF, 0x231A, u'€',   u'ß',   u'ý',   u'漢',  u'字',  0xFF1F, 0xAC00};
 
 [[noreturn]] void Broken(const std::string& what, const std::string& sent) {
     std::fprintf(stderr, "\nframe encoder fuzzer: %s\nlast output (%zu bytes):", what.c_str(),
@@ -128,10 +129,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const int w = in.ConsumeIntegralInRange(1, columns - x);
                 const int h = in.ConsumeIntegralInRange(1, rows - y);
                 const uint16_t attribute = in.ConsumeIntegral<uint16_t>();
-                const int kind = in.ConsumeIntegralInRange(0, 3);
+                const int kind = in.ConsumeIntegralInRange(0, 4);
                 for (int j = y; j < y + h; ++j)
                     for (int k = x; k < x + w; ++k) {
                         auto& cell = grid.At(k, j);
+                        if (kind ==
+                            4) {  // characters in two cells, as the screen buffer marks them
+                            const auto unit =
+                                kUnits[in.ConsumeIntegralInRange<size_t>(0, std::size(kUnits) - 1)];
+                            const auto colours = static_cast<uint16_t>(attribute & 0xFF);
+                            cell = {unit, static_cast<uint16_t>(colours |
+                                                                Console::kCommonLvbLeadingByte)};
+                            if (k + 1 < x + w)
+                                grid.At(++k, j) = {
+                                    unit, static_cast<uint16_t>(colours |
+                                                                Console::kCommonLvbTrailingByte)};
+                            continue;
+                        }
                         if (kind == 0) cell = {u' ', attribute};
                         if (kind == 1)
                             cell = {

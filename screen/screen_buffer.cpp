@@ -1,4 +1,5 @@
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +70,15 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     const int64_t bottom = std::min<int64_t>(int64_t{y} + rows, height);
     if (left >= right || top >= bottom) return;
     const auto n = static_cast<size_t>(right - left);
+    // A wide character cut by the rectangle's side edges leaves a blank in its outer half.
+    for (int64_t r = top; mayHoldWide && r < bottom; ++r) {
+        const Console::CharInfo* row = &cells[CellIndex(0, r)];
+        if (row[left].Attributes & kWideHalves)
+            BlankOtherHalf(static_cast<int>(left), static_cast<int>(r));
+        if (row[right - 1].Attributes & kWideHalves)
+            BlankOtherHalf(static_cast<int>(right - 1), static_cast<int>(r));
+    }
+    if (Console::IsClusterReference(character)) character = u'\uFFFD';
     Console::CharInfo* first = &cells[CellIndex(left, top)];
     FillCells(first, n, {character, attribute});
     // The other rows are copies of the first: one cell stored, or a row copied.
@@ -82,8 +92,156 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     dirty = true;
 }
 
+void ScreenBuffer::BlankOtherHalf(int x, int y) {
+    Console::CharInfo* row = &cells[CellIndex(0, y)];
+    const uint16_t halves = row[x].Attributes & kWideHalves;
+    const int other = halves & Console::kCommonLvbLeadingByte ? x + 1 : x - 1;
+    const uint16_t wanted = halves & Console::kCommonLvbLeadingByte
+                                ? Console::kCommonLvbTrailingByte
+                                : Console::kCommonLvbLeadingByte;
+    if (other >= 0 && other < width && row[other].Attributes & wanted)
+        row[other] = {u' ', static_cast<uint16_t>(row[other].Attributes & ~kWideHalves)};
+    row[x].Attributes = static_cast<uint16_t>(row[x].Attributes & ~kWideHalves);
+}
+
+void ScreenBuffer::Store(int x, int y, Console::CharInfo cell) {
+    Console::CharInfo& old = cells[CellIndex(x, y)];
+    if (old.Attributes & kWideHalves) BlankOtherHalf(x, y);
+    old = cell;
+}
+
+void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16string_view text,
+                             int64_t left, int64_t right) {
+    if (!cells || y < 0 || y >= height) return;
+    left = std::max<int64_t>(left, 0);
+    right = std::min<int64_t>(right, width);
+    attribute = static_cast<uint16_t>(attribute & ~kWideHalves);
+    int64_t column = x;
+    Console::CharInfo* row = &cells[CellIndex(0, y)];
+    const char16_t* units = text.data();
+    const size_t size = text.size();
+    size_t i = 0;
+    if (x >= left && x < right && !mayHoldWide) {
+        // The common case in one pass: text from inside the columns, on a grid without wide
+        // characters, as long as its units are characters of their own.
+        const auto room = static_cast<size_t>(right - x);
+        const size_t n = std::min(size, room);
+        Console::CharInfo* target = row + x;
+        while (i < n && static_cast<char16_t>(units[i] - 0x0E) < 0x300 - 0x0E) {
+            target[i] = {units[i], attribute};
+            ++i;
+        }
+        // The last one may take marks that follow it.
+        if (i > 0 && i < size && !(i == n && i == room && units[i] < 0x300)) --i;
+        column += static_cast<int64_t>(i);
+    }
+    while (i < size && column < right) {
+        // Most text is runs of characters below U+0300, one column and one unit each; the last
+        // of a run may take marks that follow it.
+        size_t end = i;
+        // One comparison: U+000E to U+02FF (the controls below, CR among them, go the long way).
+        while (end < size && static_cast<char16_t>(units[end] - 0x0E) < 0x300 - 0x0E) ++end;
+        if (end < size && end > i) --end;
+        if (end > i) {
+            const int64_t from = std::max(column, left);
+            const int64_t to = std::min(column + static_cast<int64_t>(end - i), right);
+            if (mayHoldWide) {
+                for (int64_t k = from; k < to; ++k)
+                    if (row[k].Attributes & kWideHalves)
+                        BlankOtherHalf(static_cast<int>(k), static_cast<int>(y));
+            }
+            if (from < to) {
+                const char16_t* source = units + i + (from - column);
+                Console::CharInfo* target = row + from;
+                for (int64_t k = 0; k < to - from; ++k) target[k] = {source[k], attribute};
+            }
+            column += static_cast<int64_t>(end - i);
+            i = end;
+            continue;
+        }
+        const TextCluster c = NextCluster(text, i);
+        const std::u16string_view cluster = text.substr(i, c.end - i);
+        i = c.end;
+        const int64_t at = column;
+        column += c.columns;
+        if (column <= left) continue;
+        const int cx = static_cast<int>(at);
+        const int cy = static_cast<int>(y);
+        if (c.columns == 2 && (at < left || at + 1 >= right)) {
+            // Half of it would be cut off: the half that is inside is a blank.
+            Store(at < left ? cx + 1 : cx, cy, {u' ', attribute});
+            continue;
+        }
+        char16_t unit = cluster[0];
+        if (cluster.size() > 1 || Console::IsClusterReference(unit)) unit = Reference(cluster);
+        if (c.columns == 2) {
+            mayHoldWide = true;
+            Store(cx, cy,
+                  {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte)});
+            Store(cx + 1, cy,
+                  {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbTrailingByte)});
+        } else {
+            Store(cx, cy, {unit, attribute});
+        }
+    }
+    dirty = true;
+}
+
+char16_t ScreenBuffer::Reference(std::u16string_view cluster) {
+    // A pair broken in two is no character.
+    if (cluster.size() == 1) return u'\uFFFD';
+    const std::u16string key(cluster);
+    if (auto it = clusterUnits.find(key); it != clusterUnits.end()) return it->second;
+    if (clusterEnds.size() == kMaxClusters) DropUnusedClusters();
+    if (clusterEnds.size() == kMaxClusters) return u'\uFFFD';
+    const auto unit = static_cast<char16_t>(Console::kClusterFirst + clusterEnds.size());
+    clusterText += cluster;
+    clusterEnds.push_back(static_cast<uint32_t>(clusterText.size()));
+    clusterUnits.emplace(key, unit);
+    clustersChanged = true;
+    return unit;
+}
+
+// Keeps only the texts the grid still refers to, renumbered in the cells.
+void ScreenBuffer::DropUnusedClusters() {
+    std::vector<char16_t> renumbered(kMaxClusters, 0);
+    std::u16string text;
+    std::vector<uint32_t> ends;
+    std::unordered_map<std::u16string, char16_t> units;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; cells && i < count; ++i) {
+        char16_t& unit = cells[i].Char;
+        if (!Console::IsClusterReference(unit)) continue;
+        const size_t old = static_cast<size_t>(unit - Console::kClusterFirst);
+        if (old >= clusterEnds.size()) continue;
+        if (!renumbered[old]) {
+            const size_t from = old == 0 ? 0 : clusterEnds[old - 1];
+            std::u16string cluster = clusterText.substr(from, clusterEnds[old] - from);
+            renumbered[old] = static_cast<char16_t>(Console::kClusterFirst + ends.size());
+            text += cluster;
+            ends.push_back(static_cast<uint32_t>(text.size()));
+            units.emplace(std::move(cluster), renumbered[old]);
+        }
+        unit = renumbered[old];
+    }
+    clusterText = std::move(text);
+    clusterEnds = std::move(ends);
+    clusterUnits = std::move(units);
+    clustersChanged = true;
+    dirty = true;
+}
+
+std::u16string ScreenBuffer::CellText(const Console::CharInfo& cell) const {
+    if (!Console::IsClusterReference(cell.Char)) return std::u16string(1, cell.Char);
+    const size_t i = static_cast<size_t>(cell.Char - Console::kClusterFirst);
+    if (i >= clusterEnds.size()) return u"\uFFFD";
+    const size_t from = i == 0 ? 0 : clusterEnds[i - 1];
+    return clusterText.substr(from, clusterEnds[i] - from);
+}
+
 void ScreenBuffer::Clear() {
     if (!cells) return;
+    mayHoldWide = false;
     FillCells(cells.get(), CellIndex(0, height), {u' ', 0});
 }
 
@@ -98,6 +256,11 @@ void ScreenBuffer::Flush() {
     // The console may narrow the rectangle it reports as written (a console window smaller than
     // the grid); that is no new size of the grid, which only a resize changes.
     Console::SmallRect region = windowRect;
+    if (clustersChanged) {
+        Console::WriteConsoleClusters(consoleHandle, clusterText.data(), clusterEnds.data(),
+                                      static_cast<uint32_t>(clusterEnds.size()));
+        clustersChanged = false;
+    }
     Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
 }

@@ -11,9 +11,9 @@
 set -euo pipefail
 
 what=${1:-native}
-native=(tmux screen xterm xvfb x11-apps xdotool fonts-dejavu-core python3-pyte doxygen libncurses-dev doctest-dev
+native=(unicode-data python3 tmux screen xterm xvfb x11-apps xdotool fonts-dejavu-core python3-pyte doxygen libncurses-dev doctest-dev
         libbenchmark-dev valgrind strace clang-tidy locales)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
+windows=(unicode-data g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)
 fuzz=(clang libclang-rt-dev libgtest-dev)
 stress=(stress)

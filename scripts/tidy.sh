@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# clang-tidy (the checks of .clang-tidy) over the toolkit's own sources, the layers platform,
+# clang-tidy (the checks of .clang-tidy) over the toolkit's own sources, the layers text, platform,
 # screen, components, controls and dialogs, as the default build compiles them; fails on any
 # finding. Configures the default preset first when its compile_commands.json is missing.
 #
@@ -19,7 +19,7 @@ command -v "$tidy" >/dev/null || { echo "no $tidy: scripts/install-deps.sh nativ
 mapfile -t sources < <(python3 - "$database" "$root" <<'PY'
 import json, sys
 database, root = sys.argv[1], sys.argv[2] + "/"
-layers = ("platform/", "screen/", "components/", "controls/", "dialogs/")
+layers = ("text/", "platform/", "screen/", "components/", "controls/", "dialogs/")
 files = {e["file"] for e in json.load(open(database))}
 print("\n".join(sorted(f for f in files if f.startswith(root) and f[len(root):].startswith(layers))))
 PY

@@ -1,6 +1,7 @@
 #include "platform/terminal/frame_encoder.h"
 
 #include <iconv.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,13 @@ using Shown = FrameEncoder::Shown;
 
 // A cell whose content the terminal shows is not known: every picture differs from it.
 constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
+// Glyphs beyond the code points: the right half of a wide character (written with its left
+// half), a character two columns wide (the bit, beside its code point or cluster), and a
+// character of several code points (its number in the cluster table).
+constexpr char32_t kCovered = 0x10000000;
+constexpr char32_t kWideGlyph = 0x20000000;
+constexpr char32_t kClusterGlyph = 0x40000000;
+bool IsWide(char32_t glyph) { return glyph != kUnknownGlyph && (glyph & kWideGlyph); }
 constexpr int kUnknownPen = -1;
 constexpr int kDefaultPen = -2;
 
@@ -134,7 +142,8 @@ struct FrameEncoder::Output {
     bool sgr0LeavesLineDrawing = false;
     bool wrapsAtOnce = false;  // writing the last column moves the cursor to the next row
     bool canHideCursor = false;
-    std::string repeatTail;  // what follows the character in rep, for any character
+    std::string repeatTail;                // what follows the character in rep, for any character
+    std::vector<std::u16string> clusters;  // the texts of the grid's cluster references
     // The parameterised strings of the cursor moves, the erase and the repeat, ready to fill in.
     ParameterString cursorAddress, columnAddress, rowAddress;
     ParameterString parmRightCursor, parmLeftCursor, parmUpCursor, parmDownCursor;
@@ -258,14 +267,20 @@ struct FrameEncoder::Output {
     // themselves, so whatever this misses (a cell shown as a replacement) the comparison of the
     // shown cells finds.
     bool ShowsAlready(const Console::CharInfo* row, const Shown* have, int width) const {
+        // The colours and the halves of a wide character: a half never shows as its unit alone.
+        constexpr uint16_t kShownBits =
+            0xFF | Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
         if (everyAttributeItsOwn) {
             for (int x = 0; x < width; ++x)
-                if (have[x].glyph != row[x].Char || have[x].attr != (row[x].Attributes & 0xFF))
+                if (have[x].glyph != row[x].Char ||
+                    have[x].attr != (row[x].Attributes & kShownBits))
                     return false;
             return true;
         }
         for (int x = 0; x < width; ++x)
-            if (have[x].glyph != row[x].Char || have[x].attr != canonical[row[x].Attributes & 0xFF])
+            if (have[x].glyph != row[x].Char ||
+                have[x].attr != canonical[row[x].Attributes & 0xFF] ||
+                (row[x].Attributes & ~0xFFu & kShownBits))
                 return false;
         return true;
     }
@@ -328,11 +343,104 @@ struct FrameEncoder::Output {
         head.pen = kDefaultPen;
     }
 
+    // A wide character, or the text of a cluster, in UTF-8.
+    void PutOther(char32_t glyph, std::string& out) const {
+        if (glyph == kCovered) return;
+        glyph &= ~kWideGlyph;
+        if (!(glyph & kClusterGlyph)) return AppendUtf8(out, glyph);
+        const std::u16string& text = clusters[glyph & ~kClusterGlyph];
+        for (size_t i = 0; i < text.size();) {
+            char32_t cp = text[i++];
+            if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size())
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t{text[i++]} - 0xDC00);
+            AppendUtf8(out, cp);
+        }
+    }
+
+    // What a terminal shows for the cells of one row, wide characters and clusters included:
+    // a pair of leading and trailing cells is one glyph and a covered cell, when the terminal
+    // draws the character two columns wide as the text tables say; a cluster of several code
+    // points is its text when it begins with a character every terminal draws one column wide.
+    // Anything else shows as a replacement of its width (U+FFFD, or U+FF1F across both halves),
+    // and a half without its other half as a blank. Outside UTF-8 every cell is shown alone.
+    void ShownCells(const Console::CharInfo* cells, int width, int pairLimit, Shown* out) {
+        constexpr uint16_t kHalves =
+            Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
+        for (int x = 0; x < width; ++x) {
+            const Console::CharInfo& c = cells[x];
+            if ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char)) [[unlikely]] {
+                if (p.utf8) {
+                    x = ShownOther(cells, x, pairLimit, out);
+                    continue;
+                }
+            }
+            out[x] = Shown{ShownGlyph(c.Char), canonical[c.Attributes & 0xFF]};
+        }
+    }
+
+    // ShownCells for a half of a wide character or a cluster reference at x, in UTF-8: the last
+    // cell it decided.
+    [[gnu::noinline]] int ShownOther(const Console::CharInfo* cells, int x, int pairLimit,
+                                     Shown* out) {
+        constexpr uint16_t kLead = Console::kCommonLvbLeadingByte;
+        constexpr uint16_t kTrail = Console::kCommonLvbTrailingByte;
+        const Console::CharInfo& c = cells[x];
+        const uint8_t attr = canonical[c.Attributes & 0xFF];
+        const bool lead = c.Attributes & kLead;
+        if (c.Attributes & kTrail) {  // no leading cell before it
+            out[x] = Shown{U' ', attr};
+            return x;
+        }
+        std::u16string_view text(&c.Char, 1);
+        if (Console::IsClusterReference(c.Char)) {
+            const auto i = static_cast<size_t>(c.Char - Console::kClusterFirst);
+            text = i < clusters.size() ? std::u16string_view(clusters[i]) : std::u16string_view();
+        }
+        const TextCluster cluster = NextCluster(text, 0);
+        // Sent as text only when a terminal that knows no clusters draws it as wide: its
+        // first code point as wide as the cluster, everything after it of no width.
+        bool whole = !text.empty() && cluster.end == text.size();
+        bool first = true;
+        for (size_t i = 0; whole && i < text.size(); first = false) {
+            char32_t cp = text[i++];
+            if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size())
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t{text[i++]} - 0xDC00);
+            whole = CodePointColumns(cp) == (first ? cluster.columns : 0u);
+        }
+        if (!lead) {
+            const bool safe = whole && cluster.columns == 1 && text[0] < 0xD800 &&
+                              ShownCodePoint(text[0]) != kReplacement;
+            out[x] =
+                Shown{safe ? kClusterGlyph | static_cast<char32_t>(c.Char - Console::kClusterFirst)
+                           : kReplacement,
+                      attr};
+            return x;
+        }
+        const bool paired =
+            x + 1 < pairLimit && (cells[x + 1].Attributes & kTrail) && cells[x + 1].Char == c.Char;
+        if (!paired) {  // half of it would be cut off
+            out[x] = Shown{U' ', attr};
+            return x;
+        }
+        const bool wide = whole && cluster.columns == 2;
+        char32_t glyph = kWideGlyph | 0xFF1F;
+        if (wide && text.size() == 1)
+            glyph = kWideGlyph | text[0];
+        else if (wide)
+            glyph =
+                kWideGlyph | kClusterGlyph | static_cast<char32_t>(c.Char - Console::kClusterFirst);
+        out[x] = Shown{glyph, attr};
+        out[x + 1] = Shown{kCovered, canonical[cells[x + 1].Attributes & 0xFF]};
+        return x + 1;
+    }
+
     // Writes one glyph as ShownGlyph gave it, switching the character set when needed.
     void Put(Head& head, char32_t glyph, std::string& out) const {
         if (p.utf8) {
             if (head.lineDrawing != 0 && !p.exitAltCharsetMode.empty()) out += p.exitAltCharsetMode;
             head.lineDrawing = 0;
+            if (glyph >= kCovered) [[unlikely]]
+                return PutOther(glyph, out);
             AppendUtf8(out, glyph);
             return;
         }
@@ -474,7 +582,8 @@ struct FrameEncoder::Row {
     int tailStart;  // want[tailStart, width) are blanks of tailAttr reaching the terminal's edge
     uint8_t tailAttr;
 
-    bool Changed(int x) const { return !(want[x] == have[x]); }
+    // A covered cell is written with the wide character left of it.
+    bool Changed(int x) const { return !(want[x] == have[x]) && want[x].glyph != kCovered; }
     int NextChanged(int x) const {
         while (x < width && !Changed(x)) ++x;
         return x;
@@ -491,7 +600,7 @@ struct FrameEncoder::Row {
     void Write(int x, Head& head, std::string& out) const {
         o.Pen(head, want[x].attr, out);
         o.Put(head, want[x].glyph, out);
-        Advance(head, 1);
+        Advance(head, IsWide(want[x].glyph) ? 2 : 1);
     }
     // Takes the cursor to column `to`: by writing again what the cells before it already show,
     // when the cursor stands before it on this row and that is shorter, else by moving.
@@ -499,7 +608,9 @@ struct FrameEncoder::Row {
         const std::string move = o.Move(head.cursor, to, y);
         const Cursor& c = head.cursor;
         if (c.xKnown && c.yKnown && c.y == y && c.x < to &&
-            static_cast<size_t>(to - c.x) <= move.size()) {
+            static_cast<size_t>(to - c.x) <= move.size() &&
+            std::none_of(want + c.x, want + to,
+                         [](const Shown& s) { return s.glyph >= kCovered; })) {
             Head through = head;
             std::string written;
             for (int i = c.x; i < to; ++i) Write(i, through, written);
@@ -541,6 +652,22 @@ void FrameEncoder::Invalidate() {
     invalid_ = true;
     head_ = Head{};
     terminalCursorVisible_ = output_->canHideCursor ? -1 : 1;
+}
+
+void FrameEncoder::SetClusters(const char16_t* text, const uint32_t* ends, uint32_t count) {
+    std::vector<std::u16string> clusters;
+    clusters.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t from = i == 0 ? 0 : ends[i - 1];
+        clusters.emplace_back(text + from, text + ends[i]);
+    }
+    // Texts only added keep what the terminal shows valid; a text changed under a number the
+    // picture may show is drawn again with everything else.
+    std::vector<std::u16string>& known = output_->clusters;
+    const bool kept =
+        clusters.size() >= known.size() && std::equal(known.begin(), known.end(), clusters.begin());
+    known = std::move(clusters);
+    if (!kept) invalid_ = true;
 }
 
 void FrameEncoder::EncodeRow(const Row& row, int from, bool allowErase, Head& head,
@@ -708,10 +835,11 @@ void FrameEncoder::BringRow(const Grid& grid, int y, Head& head, std::string& ou
     Shown* have = &shown_[static_cast<size_t>(y) * static_cast<size_t>(grid.visibleWidth)];
     if (o.ShowsAlready(cells, have, grid.visibleWidth)) return;
     std::vector<Shown>& want = want_;
-    for (size_t x = 0; x < want.size(); ++x) want[x] = o.ShownCell(cells[x]);
-    if (std::equal(want.begin(), want.end(), have)) return;
     // The bottom-right cell of a terminal that wraps at once would scroll it.
     const bool lastCellWraps = o.wrapsAtOnce && y == rows_ - 1 && grid.visibleWidth == columns_;
+    o.ShownCells(cells, grid.visibleWidth, grid.visibleWidth - (lastCellWraps ? 1 : 0),
+                 want.data());
+    if (std::equal(want.begin(), want.end(), have)) return;
     Row row{o,
             y,
             grid.visibleWidth - (lastCellWraps ? 1 : 0),

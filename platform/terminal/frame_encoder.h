@@ -41,6 +41,9 @@ class FrameEncoder {
     // bounded by the grid, however large the terminal.
     void EncodeFrame(const Console::CharInfo* cells, int width, int height, std::string& out);
 
+    // The texts the grid's cluster references stand for (Console::kClusterFirst), as the
+    // screen buffer last gave them. A text that changed at a number already given is drawn anew.
+    void SetClusters(const char16_t* text, const uint32_t* ends, uint32_t count);
     // The console cursor. It is shown at its position when visible and inside the terminal.
     void SetCursorVisible(bool visible, std::string& out);
     void SetCursorPosition(int x, int y, std::string& out);

@@ -378,6 +378,12 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     return true;
 }
 
+bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, uint32_t count) {
+    std::lock_guard lock(backend.mutex);
+    backend.encoder.SetClusters(text, ends, count);
+    return true;
+}
+
 void Sleep(uint32_t milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(backend.mutex);

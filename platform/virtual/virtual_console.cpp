@@ -47,6 +47,7 @@ struct State {
     std::vector<Action> actions;  // ascending times
     std::vector<KeyQuery> queries;
     std::vector<Console::CharInfo> picture;
+    std::vector<std::u16string> clusters;  // the texts cluster references stand for
     Console::Coord pictureSize{0, 0};
     Console::SmallRect lastRegion{0, 0, 0, 0};
     int writes = 0;
@@ -381,6 +382,33 @@ std::u16string RowSlice(int y, int x, int count) {
 
 std::u16string Row(int y) { return RowSlice(y, 0, PictureSize().X); }
 
+namespace {
+std::u16string TextOf(const Console::CharInfo& cell) {
+    if (!Console::IsClusterReference(cell.Char)) return std::u16string(1, cell.Char);
+    const size_t i = static_cast<size_t>(cell.Char - Console::kClusterFirst);
+    return i < state.clusters.size() ? state.clusters[i] : std::u16string(u"\uFFFD");
+}
+}  // namespace
+
+std::u16string CellText(int x, int y) {
+    std::lock_guard lock(mutex);
+    const auto* cell = CellAt(x, y);
+    return cell ? TextOf(*cell) : std::u16string();
+}
+
+std::u16string ShownRow(int y, int x, int count) {
+    std::lock_guard lock(mutex);
+    std::u16string out;
+    const int end = count < 0 ? state.pictureSize.X : x + count;
+    for (; x < end; ++x) {
+        const auto* cell = CellAt(x, y);
+        if (!cell) break;
+        if (cell->Attributes & Console::kCommonLvbTrailingByte) continue;
+        out += TextOf(*cell);
+    }
+    return out;
+}
+
 Console::SmallRect LastWriteRegion() {
     std::lock_guard lock(mutex);
     return state.lastRegion;
@@ -519,6 +547,16 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     state.pictureSize = bufferSize;
     state.lastRegion = region ? *region : SmallRect{};
     ++state.writes;
+    return true;
+}
+
+bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, uint32_t count) {
+    std::lock_guard lock(mutex);
+    state.clusters.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t from = i == 0 ? 0 : ends[i - 1];
+        state.clusters.emplace_back(text + from, text + ends[i]);
+    }
     return true;
 }
 

@@ -65,6 +65,8 @@ struct Picture {
     std::optional<CursorInfo> heldCursor;
     std::optional<Coord> heldPosition;
     std::chrono::steady_clock::time_point sent;  // when a grid last reached the console
+    std::vector<std::u16string> clusters;  // the texts the grid's cluster references stand for
+    std::vector<CharInfo> shown;           // a grid with references, as the console can show it
 };
 
 // How long a grid may be held back while input keeps coming: the screen still follows a long
@@ -176,6 +178,35 @@ bool SendHeld(Picture& picture) {
 }
 
 bool Holding(const Picture& picture) { return !picture.heldGrid.empty(); }
+
+// What the classic console shows for a cluster reference: a cell holds one UTF-16 unit, so a
+// character outside the BMP becomes a replacement as wide as the character (U+FFFD, or the
+// fullwidth question mark in both halves of a wide one), and a letter with combining marks its
+// letter.
+char16_t ShownUnit(const Picture& picture, const CharInfo& cell) {
+    const auto i = static_cast<size_t>(cell.Char - kClusterFirst);
+    const bool wide = (cell.Attributes & (kCommonLvbLeadingByte | kCommonLvbTrailingByte)) != 0;
+    if (i < picture.clusters.size()) {
+        const std::u16string& text = picture.clusters[i];
+        if (!text.empty() && !IsClusterReference(text[0]) && !wide) return text[0];
+    }
+    return wide ? u'\uFF1F' : u'\uFFFD';
+}
+
+// The grid to hand to the console: `grid` itself, or, when it refers to cluster texts, a copy
+// with every reference replaced by what the console can show.
+const CharInfo* ShownGrid(Picture& picture, const CharInfo* grid, Coord size) {
+    const size_t count = static_cast<size_t>(std::max<int>(size.X, 0)) *
+                         static_cast<size_t>(std::max<int>(size.Y, 0));
+    const CharInfo* end = grid + count;
+    const CharInfo* first =
+        std::find_if(grid, end, [](const CharInfo& cell) { return IsClusterReference(cell.Char); });
+    if (first == end) return grid;
+    picture.shown.assign(grid, end);
+    for (auto it = picture.shown.begin() + (first - grid); it != picture.shown.end(); ++it)
+        if (IsClusterReference(it->Char)) it->Char = ShownUnit(picture, *it);
+    return picture.shown.data();
+}
 
 // Whether the process has a console at all: its active screen buffer opens.
 bool HaveConsole() {
@@ -334,6 +365,7 @@ namespace {
 bool WriteLocked(Handle console, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
                  SmallRect* writeRegion, bool wholeGrid, bool inputWaiting) {
     Picture& picture = pictures.Of(console);
+    if (buffer) buffer = ShownGrid(picture, buffer, bufferSize);
     if (wholeGrid && !picture.cells.empty() && picture.size == bufferSize) {
         const auto now = std::chrono::steady_clock::now();
         if (inputWaiting && now - picture.sent < kHoldAtMost) {
@@ -388,6 +420,25 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
     // The toolkit's picture that cannot reach the console: nothing the program does is seen.
     if (!ok && wholeGrid && Win32::IsToolkitBuffer(console)) Win32::Fail("WriteConsoleOutputW");
     return ok;
+}
+
+bool WriteConsoleClusters(Handle console, const char16_t* text, const uint32_t* ends,
+                          uint32_t count) {
+    std::lock_guard lock(pictures.mutex);
+    Picture& picture = pictures.Of(console);
+    std::vector<std::u16string> clusters;
+    clusters.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t from = i == 0 ? 0 : ends[i - 1];
+        clusters.emplace_back(text + from, text + ends[i]);
+    }
+    // A text changed under a number the console may show: the next grid is written whole.
+    const bool kept =
+        clusters.size() >= picture.clusters.size() &&
+        std::equal(picture.clusters.begin(), picture.clusters.end(), clusters.begin());
+    if (!kept) picture.cells.clear();
+    picture.clusters = std::move(clusters);
+    return true;
 }
 
 }  // namespace Zavlin::Console

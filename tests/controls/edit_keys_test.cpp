@@ -17,6 +17,8 @@ using VirtualConsole::Tick;
 namespace VC = VirtualConsole;
 
 const std::u16string kGrin = u"\U0001F600";  // two UTF-16 units
+const std::u16string kFlag = u"\U0001F1E8\U0001F1FF";
+const std::u16string kFamily = u"\U0001F468\u200D\U0001F469\u200D\U0001F467";
 
 struct CursorCase {
     const char* name;
@@ -131,6 +133,80 @@ TEST_F(FormTest, TheCursorKeysMoveInTheTextAndTypingGoesInAtTheCursor) {
          u"a" + kGrin + u"c",
          u"a" + kGrin + u"c" + Blanks(8),
          3},
+        // Characters of several code points: a letter with its mark, a flag, a family of
+        // emoji joined by zero-width joiners. Each moves and goes as one.
+        {"a mark typed after its letter joins it",
+         u"",
+         12,
+         {Typed(u"e\u0301x")},
+         u"e\u0301x",
+         u"e\u0301x" + Blanks(10),
+         2},
+        {"Backspace takes a letter with its mark",
+         u"ae\u0301",
+         12,
+         {kBack},
+         u"a",
+         u"a" + Blanks(11),
+         1},
+        {"Left passes a flag whole",
+         u"a" + kFlag,
+         12,
+         {kLeftKey, Typed(u"b")},
+         u"ab" + kFlag,
+         u"ab" + kFlag + Blanks(8),
+         2},
+        {"Delete takes a whole family",
+         kFamily + u"c",
+         12,
+         {kHome, kDelete},
+         u"c",
+         u"c" + Blanks(11),
+         0},
+        {"Backspace takes a whole family", u"a" + kFamily, 12, {kBack}, u"a", u"a" + Blanks(11), 1},
+        {"Right passes a family whole",
+         kFamily + u"c",
+         12,
+         {kHome, kRightKey, Typed(u"x")},
+         kFamily + u"xc",
+         kFamily + u"xc" + Blanks(8),
+         3},
+        // Wide characters: two columns each, for the cursor and for the view.
+        {"the cursor moves over an ideograph by two columns",
+         u"漢字",
+         12,
+         {kLeftKey},
+         u"漢字",
+         u"漢字" + Blanks(8),
+         2},
+        {"full of ideographs at the end: whole ones shown, the last column blank",
+         u"",
+         6,
+         {Typed(u"漢字漢字")},
+         u"漢字漢字",
+         u"漢字" + Blanks(2),
+         4},
+        {"Right keeps the ideograph at the cursor whole in sight",
+         u"漢字漢字",
+         6,
+         {kHome, kRightKey, kRightKey},
+         u"漢字漢字",
+         u"漢字漢",
+         4},
+        {"Right past the edge scrolls by a whole ideograph",
+         u"漢字漢字",
+         6,
+         {kHome, kRightKey, kRightKey, kRightKey},
+         u"漢字漢字",
+         u"字漢字",
+         4},
+        {"an ideograph cut by the box's edge is a blank",
+         u"ab漢字",
+         5,
+         {kHome},
+         u"ab漢字",
+         u"ab漢 ",
+         0},
         // The view: 6 cells; at the end the text's end shows with the last cell blank.
         {"full at the end: the end shown, the last cell blank",
          u"",
@@ -180,7 +256,7 @@ TEST_F(FormTest, TheCursorKeysMoveInTheTextAndTypingGoesInAtTheCursor) {
         Console::Coord cursor{0, 0};
         bool cursorVisible = false;
         VC::RunAt(Tick(3), [&] {
-            shown = VC::RowSlice(Form::kEditRow, Form::kEditColumn, static_cast<int>(c.width));
+            shown = VC::ShownRow(Form::kEditRow, Form::kEditColumn, static_cast<int>(c.width));
             textWhileOpen = form.edit.GetText();
             cursor = VC::CursorPosition();
             cursorVisible = VC::CursorVisible();

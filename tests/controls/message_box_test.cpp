@@ -238,7 +238,26 @@ INSTANTIATE_TEST_SUITE_P(
                  13},
         WrapCase{"never_taller_than_the_screen_the_rest_cut", u"t", Joined(Numbered(1, 40)),
                  Numbered(1, 21), u"t", 30},
-        WrapCase{"a_long_title_is_cut", Repeat(u"T", 60), u"m", {u"m"}, Repeat(u"T", 47), 10}),
+        WrapCase{"a_long_title_is_cut", Repeat(u"T", 60), u"m", {u"m"}, Repeat(u"T", 47), 10},
+        // By columns: 23 ideographs fill 46 of the 47, the 24th would need two more.
+        WrapCase{"ideographs_wrap_by_columns",
+                 u"t",
+                 Repeat(u"漢", 30),
+                 {Repeat(u"漢", 23), Repeat(u"漢", 7)},
+                 u"t",
+                 11},
+        WrapCase{"wrapped_at_a_blank_by_columns",
+                 u"t",
+                 Repeat(u"字", 20) + u" " + Repeat(u"字", 5),
+                 {Repeat(u"字", 20), Repeat(u"字", 5)},
+                 u"t",
+                 11},
+        WrapCase{"a_wide_title_is_cut_between_characters",
+                 Repeat(u"題", 30),
+                 u"m",
+                 {u"m"},
+                 Repeat(u"題", 23),
+                 10}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MessageBoxTest, OnAConsoleSmallerThanTheDialogItIsClippedNotLost) {

@@ -1,5 +1,7 @@
 #include "support/screen_image.h"
 
+#include <zavlin/text/text_width.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -131,7 +133,19 @@ ScreenImage& ScreenImage::Put(int x, int y, char16_t character, uint16_t attribu
 }
 
 ScreenImage& ScreenImage::Text(int x, int y, std::u16string_view text, uint16_t attribute) {
-    for (size_t k = 0; k < text.size(); ++k) Put(x + static_cast<int>(k), y, text[k], attribute);
+    // A wide character of one unit in two cells, marked as the screen buffer marks them; every
+    // other unit in a cell of its own.
+    int column = x;
+    for (size_t k = 0; k < text.size();) {
+        const TextCluster c = NextCluster(text, k);
+        if (c.end == k + 1 && c.columns == 2) {
+            Put(column++, y, text[k], attribute | Console::kCommonLvbLeadingByte);
+            Put(column++, y, text[k], attribute | Console::kCommonLvbTrailingByte);
+            k = c.end;
+            continue;
+        }
+        for (; k < c.end; ++k) Put(column++, y, text[k], attribute);
+    }
     return *this;
 }
 

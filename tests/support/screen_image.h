@@ -64,6 +64,8 @@ class ScreenImage {
 
     // Painting; what falls outside the screen is dropped, as a picture cannot show it.
     ScreenImage& Put(int x, int y, char16_t character, uint16_t attribute);
+    // Text by display width: a wide character of one unit takes two cells, marked leading and
+    // trailing; other units a cell each.
     ScreenImage& Text(int x, int y, std::u16string_view text, uint16_t attribute);
     ScreenImage& Fill(int x, int y, int width, int height, char16_t character, uint16_t attribute);
     ScreenImage& Paint(const std::vector<TextRun>& runs);

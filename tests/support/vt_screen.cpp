@@ -70,6 +70,8 @@ int TerminalWidth(char32_t cp) {
 
 }  // namespace
 
+int TerminalColumns(char32_t codePoint) { return TerminalWidth(codePoint); }
+
 int AnsiFromWindows(int nibble) {
     return ((nibble & 4) ? 1 : 0) | (nibble & 2) | ((nibble & 1) ? 4 : 0) | (nibble & 8);
 }
@@ -84,7 +86,26 @@ void VtScreen::Erase(int from, int to) {
     // Without background colour erase the cells take the terminal's own colours.
     const VtCell blank =
         traits_.backColorErase ? VtCell{U' ', fg_, bg_, false, reverse_} : VtCell{};
+    if (from < to) {
+        BreakWide(static_cast<size_t>(from));
+        BreakWide(static_cast<size_t>(to - 1));
+    }
     std::fill(cells_.begin() + from, cells_.begin() + to, blank);
+}
+
+void VtScreen::BreakWide(size_t at) {
+    VtCell& cell = cells_[at];
+    const bool atLeft = at % static_cast<size_t>(columns_) == 0;
+    const bool atRight = (at + 1) % static_cast<size_t>(columns_) == 0;
+    VtCell* other = nullptr;
+    if (cell.width == 2 && !atRight) other = &cells_[at + 1];
+    if (cell.width == 0 && !atLeft) other = &cells_[at - 1];
+    if (other) {
+        other->glyph = U' ';
+        other->marks.clear();
+        other->width = 1;
+    }
+    cell.width = 1;
 }
 
 void VtScreen::Error(std::string what) {
@@ -93,7 +114,12 @@ void VtScreen::Error(std::string what) {
 
 std::string VtScreen::RowText(int y) const {
     std::string s;
-    for (int x = 0; x < columns_; ++x) s += Utf8(At(x, y).glyph);
+    for (int x = 0; x < columns_; ++x) {
+        const VtCell& cell = At(x, y);
+        if (cell.width == 0) continue;
+        s += Utf8(cell.glyph);
+        for (char32_t mark : cell.marks) s += Utf8(mark);
+    }
     return s;
 }
 
@@ -122,16 +148,40 @@ void VtScreen::LineFeed() {
 }
 
 void VtScreen::Print(char32_t cp) {
-    if (TerminalWidth(cp) != 1)
-        Error("printed U+" + std::to_string(static_cast<unsigned>(cp)) + " that is not one column");
+    int width = TerminalWidth(cp);
+    if (width == 0) {
+        if (lastPrinted_ == SIZE_MAX)
+            Error("printed U+" + std::to_string(static_cast<unsigned>(cp)) +
+                  " of no width with no character just before it");
+        else
+            cells_[lastPrinted_].marks.push_back(cp);
+        return;
+    }
+    if (width != 1 && width != 2) {
+        Error("printed U+" + std::to_string(static_cast<unsigned>(cp)) + " of no known width");
+        width = 1;
+    }
     if (pendingWrap_) {
         Error("wrapped past the last column on row " + std::to_string(y_));
         pendingWrap_ = false;
         x_ = 0;
         LineFeed();
     }
-    cells_[static_cast<size_t>(y_) * static_cast<size_t>(columns_) + static_cast<size_t>(x_)] = {
-        cp, fg_, bg_, bold_, reverse_};
+    if (width == 2 && x_ == columns_ - 1) {
+        Error("printed the wide U+" + std::to_string(static_cast<unsigned>(cp)) +
+              " in the last column of row " + std::to_string(y_));
+        width = 1;
+    }
+    const size_t at =
+        static_cast<size_t>(y_) * static_cast<size_t>(columns_) + static_cast<size_t>(x_);
+    BreakWide(at);
+    cells_[at] = {cp, fg_, bg_, bold_, reverse_, {}, width};
+    if (width == 2) {
+        BreakWide(at + 1);
+        cells_[at + 1] = {U' ', fg_, bg_, bold_, reverse_, {}, 0};
+        ++x_;
+    }
+    lastPrinted_ = at;
     last_ = cp;
     if (x_ == columns_ - 1) {
         if (autowrap_ && traits_.marginGlitch) {
@@ -296,6 +346,8 @@ void VtScreen::Csi(std::string_view params, char final) {
 void VtScreen::Feed(std::string_view bytes) {
     for (char ch : bytes) {
         const auto b = static_cast<uint8_t>(ch);
+        // A combining character belongs to the character printed just before it.
+        if (state_ != State::Utf8 && (b < 0x80 || state_ != State::Ground)) lastPrinted_ = SIZE_MAX;
         switch (state_) {
             case State::Ground:
                 if (b == 0x1B) {

@@ -2,9 +2,12 @@
 // full-screen program may send to the terminals it is tested with (cursor moves, SGR colours,
 // bold and reverse, erases, repeats, the VT100 line-drawing set, autowrap and cursor modes, the
 // alternate screen) and records as an error anything else: an unknown sequence, a raw control
-// character, a character that is not one column wide, a wrap or a scroll. What differs between
-// terminals is set by its traits: whether erased cells take the background colour set, whether
-// writing into the last column wraps at once, and the character set of its text.
+// character, a wrap or a scroll, a wide character in the last column, a combining character with
+// nothing printed just before it. Characters take the columns the C library's wcwidth gives them
+// (two for wide ones, the right half covered; none for combining ones, drawn over the character
+// before), and writing over half of a wide character blanks its other half, as terminals do. What
+// differs between terminals is set by its traits: whether erased cells take the background colour
+// set, whether writing into the last column wraps at once, and the character set of its text.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,8 @@ struct VtCell {
     int bg = -1;
     bool bold = false;
     bool reverse = false;
+    std::u32string marks = {};  // characters of no width drawn over the glyph
+    int width = 1;              // 2: the left half of a wide glyph, 0: the right half
     bool operator==(const VtCell&) const = default;
 };
 
@@ -31,6 +36,9 @@ struct VtTraits {
     // When not UTF-8: the single-byte set of bytes 0xA0-0xFF (iconv name).
     std::string codeset = {};
 };
+
+// The columns the model gives a character: the C library's wcwidth in a UTF-8 locale.
+int TerminalColumns(char32_t codePoint);
 
 class VtScreen {
   public:
@@ -66,6 +74,7 @@ class VtScreen {
     void PrintByte(uint8_t b);
     void Csi(std::string_view params, char final);
     void Erase(int from, int to);  // cells [from, to) of the grid, row after row
+    void BreakWide(size_t at);     // cell `at` is about to change: a wide glyph on it is gone
     void Error(std::string what);
     void LineFeed();
 
@@ -84,6 +93,8 @@ class VtScreen {
     bool bold_ = false;
     bool reverse_ = false;
     char32_t last_ = 0;  // the last character printed, for REP
+    // The cell just printed, where a combining character goes; none after anything else.
+    size_t lastPrinted_ = SIZE_MAX;
     bool g0Drawing_ = false;
     bool g1Drawing_ = false;
     bool shifted_ = false;  // SO: G1 in use

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/glyph.h"
 #include "support/screen_image.h"
@@ -147,16 +148,52 @@ inline bool LooksAlike(VtCell a, VtCell b) {
     return a == b;
 }
 
+// What row y of the screen should show on a terminal `columns` wide. In UTF-8 a leading cell
+// followed by its trailing cell is one character over both, as wide as the model draws it, or
+// the fullwidth question mark where the cell's unit alone is not a wide character; a half without
+// the other, or one whose other half the terminal cannot take, is a blank.
+inline std::vector<VtCell> ExpectedRow(const ScreenImage& g, int y, int columns, int rows,
+                                       const Look& look) {
+    const int width = std::min(g.Columns(), columns);
+    std::vector<VtCell> want;
+    for (int x = 0; x < width; ++x) want.push_back(ExpectedCell(g.At(x, y), look));
+    if (!look.utf8) return want;
+    constexpr uint16_t kLead = Console::kCommonLvbLeadingByte;
+    constexpr uint16_t kTrail = Console::kCommonLvbTrailingByte;
+    const bool lastCellSkipped = look.skipsBottomRight && y == rows - 1 && width == columns;
+    const int pairLimit = width - (lastCellSkipped ? 1 : 0);
+    for (int x = 0; x < width; ++x) {
+        const Console::CharInfo& c = g.At(x, y);
+        if (!(c.Attributes & (kLead | kTrail))) continue;
+        auto& cell = want[static_cast<size_t>(x)];
+        const bool paired = !(c.Attributes & kTrail) && x + 1 < pairLimit &&
+                            (g.At(x + 1, y).Attributes & kTrail) && g.At(x + 1, y).Char == c.Char;
+        if (!paired) {
+            cell.glyph = U' ';
+            continue;
+        }
+        const bool wide = !Console::IsClusterReference(c.Char) && TerminalColumns(c.Char) == 2;
+        cell.glyph = wide ? char32_t{c.Char} : U'\uFF1F';
+        cell.width = 2;
+        VtCell covered = cell;
+        covered.glyph = U' ';
+        covered.width = 0;
+        want[static_cast<size_t>(++x)] = covered;
+    }
+    return want;
+}
+
 // Every cell of the terminal that the screen covers shows the screen's cell, and the terminal
 // saw nothing it should not have.
 inline ::testing::AssertionResult Shows(const VtScreen& vt, const ScreenImage& g,
                                         const Look& look = {}) {
     if (!vt.Errors().empty()) return ::testing::AssertionFailure() << vt.Errors().front();
-    for (int y = 0; y < std::min(g.Rows(), vt.Rows()); ++y)
+    for (int y = 0; y < std::min(g.Rows(), vt.Rows()); ++y) {
+        const std::vector<VtCell> row = ExpectedRow(g, y, vt.Columns(), vt.Rows(), look);
         for (int x = 0; x < std::min(g.Columns(), vt.Columns()); ++x)
             if (!(look.skipsBottomRight && x == vt.Columns() - 1 && y == vt.Rows() - 1) &&
-                !LooksAlike(vt.At(x, y), ExpectedCell(g.At(x, y), look))) {
-                const VtCell want = ExpectedCell(g.At(x, y), look);
+                !LooksAlike(vt.At(x, y), row[static_cast<size_t>(x)])) {
+                const VtCell want = row[static_cast<size_t>(x)];
                 return ::testing::AssertionFailure()
                        << "cell (" << x << ", " << y << ") shows U+" << std::hex
                        << unsigned(vt.At(x, y).glyph) << std::dec << " fg " << vt.At(x, y).fg
@@ -164,8 +201,10 @@ inline ::testing::AssertionResult Shows(const VtScreen& vt, const ScreenImage& g
                        << unsigned(want.glyph) << std::dec << " fg " << want.fg << " bg " << want.bg
                        << " (bold " << vt.At(x, y).bold << " reverse " << vt.At(x, y).reverse
                        << ", expected " << want.bold << " " << want.reverse << ")"
+                       << " width " << vt.At(x, y).width << ", expected " << want.width
                        << "\nrow: " << vt.RowText(y);
             }
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -161,6 +161,36 @@ TEST_F(ConsoleBuffer, CreatedBufferIsWhatTheConsoleShowsOnceActive) {
     CloseHandle(other);
 }
 
+// A wide character reaches the console in two cells marked leading and trailing; what a cell
+// cannot hold (a character outside the BMP, a letter with its mark) as what it can, as wide.
+TEST_F(ConsoleBuffer, WideCharactersAndLongerOnesAsTheConsoleTakesThem) {
+    const std::u16string texts = u"\U0001F600e\u0301\U0001D400";
+    const uint32_t ends[] = {2, 4, 6};
+    ASSERT_TRUE(C::WriteConsoleClusters(buffer, texts.data(), ends, 3));
+    constexpr uint16_t kLead = C::kCommonLvbLeadingByte;
+    constexpr uint16_t kTrail = C::kCommonLvbTrailingByte;
+    const char16_t emoji = C::kClusterFirst;
+    const char16_t accented = C::kClusterFirst + 1;
+    const char16_t narrow = C::kClusterFirst + 2;
+    const std::vector<C::CharInfo> row = {{u'a', 0x1F},           {u'漢', 0x1F | kLead},
+                                          {u'漢', 0x1F | kTrail}, {emoji, 0x1F | kLead},
+                                          {emoji, 0x1F | kTrail}, {accented, 0x1F},
+                                          {narrow, 0x1F},         {u'b', 0x1F}};
+    C::SmallRect region{0, 0, static_cast<int16_t>(row.size() - 1), 0};
+    ASSERT_TRUE(C::WriteConsoleOutputW(buffer, row.data(), {static_cast<int16_t>(row.size()), 1},
+                                       {0, 0}, &region));
+    const std::vector<CHAR_INFO> cells =
+        ReadBack(buffer, SMALL_RECT{0, 0, static_cast<SHORT>(row.size() - 1), 0});
+    const char16_t expected[] = {u'a', u'漢', u'漢', u'\uFF1F', u'\uFF1F', u'e', u'\uFFFD', u'b'};
+    const uint16_t halves[] = {0, kLead, kTrail, kLead, kTrail, 0, 0, 0};
+    for (size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<char16_t>(cells[i].Char.UnicodeChar), expected[i]);
+        EXPECT_EQ(cells[i].Attributes & (kLead | kTrail), halves[i]);
+        EXPECT_EQ(cells[i].Attributes & 0xFF, 0x1F);
+    }
+}
+
 TEST_F(ConsoleBuffer, ScreenBufferInfoCarriesEveryFieldOfTheConsole) {
     ASSERT_TRUE(::SetConsoleCursorPosition(buffer, COORD{7, 3}));
     ASSERT_TRUE(::SetConsoleTextAttribute(buffer, 0x9E));

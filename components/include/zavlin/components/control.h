@@ -7,6 +7,7 @@
 #include <zavlin/components/component.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Zavlin {
@@ -129,6 +130,13 @@ class Control : public Component {
     /// menu bar and the menus, which lie on the frame and over everything, use VisibleCells.
     CellRun VisibleRun(const ScreenBuffer* screen, uint64_t column, uint64_t row,
                        uint64_t count) const;
+    /// Paints the cells `visible` of a run of `count` cells from screen column `column` of
+    /// `row`: `before` blanks, `text` by display width (whole characters that fit in the rest of
+    /// the run; a wide character the run or `visible` cuts in two leaves a blank), then blanks.
+    /// `columns`, when the caller knows them, are the columns of the whole of `text`.
+    static void DrawTextRun(ScreenBuffer* screen, uint64_t column, uint64_t row, uint64_t count,
+                            uint64_t before, std::u16string_view text, uint16_t attribute,
+                            CellRun visible, uint64_t columns = UINT64_MAX);
 
     /// The window the control was last drawn into.
     Window* window = nullptr;

@@ -101,6 +101,8 @@ class EditBox : public Control {
     // The first unit shown: while typing, the view that keeps the cursor in sight; otherwise the
     // end of the text that fits.
     size_t ShownFrom() const;
+    // Where the end of the text that fits begins.
+    size_t TailStart() const;
     int16_t CursorColumn(uint32_t left) const;
 };
 

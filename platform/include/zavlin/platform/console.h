@@ -38,6 +38,24 @@ struct CharInfo {
     uint16_t Attributes;  ///< the colours, as in <zavlin/screen/colors.h>
 };
 
+/// Attribute bit of the left cell of a character two columns wide (the leading cell); the cell
+/// right of it holds the same character with kCommonLvbTrailingByte. Both as the Windows console
+/// marks them.
+inline constexpr uint16_t kCommonLvbLeadingByte = 0x0100;
+/// Attribute bit of the right cell of a character two columns wide (the trailing cell).
+inline constexpr uint16_t kCommonLvbTrailingByte = 0x0200;
+/// A cell whose character is more than one UTF-16 unit (outside the BMP, with combining marks, a
+/// flag, an emoji sequence) holds a unit from this range: kClusterFirst + i stands for text i of
+/// the table the last WriteConsoleClusters gave for the buffer. A surrogate alone is no
+/// character, so the range means nothing else in a cell.
+inline constexpr char16_t kClusterFirst = 0xD800;
+/// The last unit that stands for a text of the cluster table.
+inline constexpr char16_t kClusterLast = 0xDFFF;
+/// Whether a cell's unit stands for a text of the cluster table.
+constexpr bool IsClusterReference(char16_t unit) {
+    return unit >= kClusterFirst && unit <= kClusterLast;
+}
+
 /// The console cursor's size and visibility.
 struct CursorInfo {
     uint32_t dwSize;  ///< the part of the cell the cursor fills, in per cent (1 to 100)
@@ -101,6 +119,13 @@ bool SetConsoleTextAttribute(Handle console, uint16_t attribute);
 /// may narrow writeRegion to the rectangle actually written.
 bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSize,
                          Coord bufferCoord, SmallRect* writeRegion);
+
+/// Gives the texts that cells of `console` stand for (see kClusterFirst): `count` texts, text i
+/// being the units from ends[i - 1] (0 for the first) to ends[i] of `text`. The table holds until
+/// the next call, which gives the whole table again; a text at a number already given may have
+/// changed. Made before a WriteConsoleOutputW that shows such cells.
+bool WriteConsoleClusters(Handle console, const char16_t* text, const uint32_t* ends,
+                          uint32_t count);
 
 /// @name Keys
 /// Virtual-key codes of the nine keys the run loop polls. No other key reaches the toolkit

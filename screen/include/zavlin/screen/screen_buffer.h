@@ -8,6 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace Zavlin {
 
@@ -26,12 +30,25 @@ class ScreenBuffer {
     ScreenBuffer(const ScreenBuffer&) = delete;
     ScreenBuffer& operator=(const ScreenBuffer&) = delete;
 
-    /// A cell outside the grid is ignored.
+    /// A cell outside the grid is ignored. One unit in one cell; half of a surrogate pair, which
+    /// is no character, is kept as U+FFFD. A cell that held half of a wide character leaves a
+    /// blank in the other half.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
         if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
-        cells[CellIndex(x, y)] = {character, attribute};
+        Console::CharInfo& cell = cells[CellIndex(x, y)];
+        if (cell.Attributes & kWideHalves) [[unlikely]]
+            BlankOtherHalf(x, y);
+        if (Console::IsClusterReference(character)) [[unlikely]]
+            character = u'\uFFFD';
+        cell = {character, attribute};
         dirty = true;
     }
+    /// Writes `text` from column x of row y by display width (see <zavlin/text/text_width.h>): a
+    /// character two columns wide takes two cells, a character with its combining marks one. Only
+    /// the columns from `left` to before `right` are written, and none outside the grid; a wide
+    /// character with one half outside them leaves a blank in the other half.
+    void WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16string_view text, int64_t left,
+                   int64_t right);
     /// The same as WriteCell on every cell of the rectangle of `rows` rows and `columns` columns
     /// whose top-left cell is (x, y), in one pass over the grid memory.
     void Fill(int x, int y, int columns, int rows, uint16_t attribute, char16_t character);
@@ -79,8 +96,20 @@ class ScreenBuffer {
     int16_t GetGridHeight() const { return height; }
     /// The text attribute last set.
     uint16_t GetTextAttribute() const { return textAttribute; }
+    /// What a cell shows: its unit, or the text a cluster reference stands for.
+    std::u16string CellText(const Console::CharInfo& cell) const;
+
+    /// The most texts of more than one unit the grid refers to at once; beyond them a character
+    /// shows as U+FFFD.
+    static constexpr size_t kMaxClusters = Console::kClusterLast - Console::kClusterFirst + 1;
 
   private:
+    static constexpr uint16_t kWideHalves =
+        Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
+    void BlankOtherHalf(int x, int y);
+    void Store(int x, int y, Console::CharInfo cell);
+    char16_t Reference(std::u16string_view cluster);
+    void DropUnusedClusters();
     // The place of cell (x, y) in `cells`; both inside the grid.
     size_t CellIndex(int64_t x, int64_t y) const {
         return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
@@ -97,6 +126,13 @@ class ScreenBuffer {
     Console::Handle consoleHandle = nullptr;
     Console::ScreenBufferInfo bufferInfo{};
     bool dirty = false;
+    // The texts cells refer to, one after another, and where each ends; looked up by text.
+    std::u16string clusterText;
+    std::vector<uint32_t> clusterEnds;
+    std::unordered_map<std::u16string, char16_t> clusterUnits;
+    bool clustersChanged = false;
+    // Whether a wide character was written since the grid was last blanked whole.
+    bool mayHoldWide = false;
 };
 
 }  // namespace Zavlin

@@ -126,6 +126,13 @@ uint16_t AttributeAt(int x, int y);
 std::u16string Row(int y);
 /// `count` characters of row `y` of the last picture, from column `x`.
 std::u16string RowSlice(int y, int x, int count);
+/// What one cell of the last picture shows: its unit, or the text a cluster reference stands
+/// for (see Console::kClusterFirst).
+std::u16string CellText(int x, int y);
+/// `count` cells (all, when negative) of row `y` of the last picture from column `x`, as a
+/// screen shows them: every cell's text, the right half of a character two columns wide left
+/// out, so a row of wide characters reads as its text.
+std::u16string ShownRow(int y, int x = 0, int count = -1);
 /// The rectangle the last write reported as written.
 Console::SmallRect LastWriteRegion();
 /// The console cursor's cell.

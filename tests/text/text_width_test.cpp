@@ -1,0 +1,110 @@
+// The width of text in columns and the bounds of its user-perceived characters.
+#include <gtest/gtest.h>
+#include <zavlin/text/text_width.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/utf8.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+struct WidthCase {
+    const char* name;
+    std::u16string text;
+    uint32_t columns;
+    std::vector<size_t> ends;  // where each character ends, in units
+};
+
+TEST(TextWidth, ColumnsAndCharactersOfText) {
+    const WidthCase cases[] = {
+        {"empty", u"", 0, {}},
+        {"ASCII", u"abc", 3, {1, 2, 3}},
+        {"Czech letters", u"Možnosti", 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"box drawing", u"╔═╗", 3, {1, 2, 3}},
+        {"CJK ideographs", u"漢字", 4, {1, 2}},
+        {"fullwidth form", u"Ａb", 3, {1, 2}},
+        {"Hangul syllable", u"한", 2, {1}},
+        {"emoji outside the BMP", u"\U0001F600", 2, {2}},
+        {"narrow character outside the BMP", u"\U0001D400x", 2, {2, 3}},
+        {"wide ideograph outside the BMP", u"\U00020000", 2, {2}},
+        {"e with a combining acute", u"e\u0301x", 2, {2, 3}},
+        {"two combining marks", u"a\u0308\u0301", 1, {3}},
+        {"a flag", u"\U0001F1E8\U0001F1FF", 2, {4}},
+        {"two flags", u"\U0001F1E8\U0001F1FF\U0001F1F8\U0001F1F0", 4, {4, 8}},
+        {"family joined by ZWJ", u"\U0001F468\u200D\U0001F469\u200D\U0001F467", 2, {8}},
+        {"emoji with a skin tone", u"\U0001F44D\U0001F3FD", 2, {4}},
+        {"text heart asked for as emoji", u"\u2764\uFE0F", 2, {2}},
+        {"text heart", u"\u2764", 1, {1}},
+        {"a lone combining mark", u"\u0301", 1, {1}},
+        {"a lone surrogate", u"\xD83Dx", 2, {1, 2}},
+        {"CR LF is one character", u"\r\n", 1, {2}},
+        {"Hangul jamo join", u"\u1100\u1161\u11A8", 2, {3}},
+    };
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextColumns(c.text), c.columns);
+        std::vector<size_t> ends;
+        for (size_t i = 0; i < c.text.size(); i = NextCluster(c.text, i).end)
+            ends.push_back(NextCluster(c.text, i).end);
+        EXPECT_EQ(ends, c.ends);
+        // Walking back finds the same bounds.
+        std::vector<size_t> starts;
+        for (size_t i = c.text.size(); i > 0; i = PreviousCluster(c.text, i)) starts.push_back(i);
+        EXPECT_EQ(std::vector<size_t>(starts.rbegin(), starts.rend()), c.ends);
+    }
+}
+
+TEST(TextWidth, FitTakesWholeCharactersOnly) {
+    uint32_t taken = 0;
+    EXPECT_EQ(FitColumns(u"a漢字", 2, &taken), 1u);  // the ideograph would need columns 2 and 3
+    EXPECT_EQ(taken, 1u);
+    EXPECT_EQ(FitColumns(u"a漢字", 3, &taken), 2u);
+    EXPECT_EQ(taken, 3u);
+    EXPECT_EQ(FitColumns(u"e\u0301f", 1, &taken), 2u);  // the mark goes with its letter
+    EXPECT_EQ(FitColumns(u"abc", 10, &taken), 3u);
+    EXPECT_EQ(taken, 3u);
+    EXPECT_EQ(FitColumns(u"abc", 0, &taken), 0u);
+}
+
+// The break test file of the Unicode Character Database: "÷ 0020 × 0308 ÷" lists code points
+// with the breaks between them.
+TEST(TextWidth, CharacterBoundsFollowTheUnicodeBreakTests) {
+    std::ifstream file(ZAVLIN_GRAPHEME_BREAK_TEST);
+    if (!file) GTEST_SKIP() << "no " << ZAVLIN_GRAPHEME_BREAK_TEST << " here";
+    std::string line;
+    int checked = 0;
+    while (std::getline(file, line)) {
+        line = line.substr(0, line.find('#'));
+        if (line.empty()) continue;
+        std::istringstream in(line);
+        std::string token;
+        std::u16string text;
+        std::vector<size_t> ends;
+        while (in >> token) {
+            if (token == "\xC3\xB7") {  // ÷
+                if (!text.empty()) ends.push_back(text.size());
+            } else if (token != "\xC3\x97") {  // ×
+                const auto cp = static_cast<char32_t>(std::stoul(token, nullptr, 16));
+                if (cp >= 0x10000) {
+                    text.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+                    text.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+                } else {
+                    text.push_back(static_cast<char16_t>(cp));
+                }
+            }
+        }
+        std::vector<size_t> found;
+        for (size_t i = 0; i < text.size(); i = NextCluster(text, i).end)
+            found.push_back(NextCluster(text, i).end);
+        EXPECT_EQ(found, ends) << line;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing
