@@ -52,11 +52,21 @@ void Screen::Set(int x, int y, Console::CharInfo cell) {
     cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)] = cell;
 }
 
+std::u16string Screen::CellText(int x, int y) const {
+    const Console::CharInfo cell = At(x, y);
+    if (cell.Attributes & Console::kCommonLvbTrailingByte) return {};
+    if (Console::IsClusterReference(cell.Char)) {
+        const auto i = static_cast<size_t>(cell.Char - Console::kClusterFirst);
+        return i < clusters_.size() ? clusters_[i] : std::u16string(1, u'\uFFFD');
+    }
+    return std::u16string(1, cell.Char);
+}
+
 std::u16string Screen::Row(int y, int x, int count) const {
     std::u16string out;
     if (y < 0 || y >= rows_) return out;
     const int end = count < 0 ? columns_ : std::min(columns_, x + count);
-    for (int i = std::max(x, 0); i < end; ++i) out.push_back(At(i, y).Char);
+    for (int i = std::max(x, 0); i < end; ++i) out += CellText(i, y);
     return out;
 }
 
@@ -64,6 +74,7 @@ std::string Screen::RowText(int y, int x, int count) const { return ToUtf8(Row(y
 
 Screen Screen::Region(Area area) const {
     Screen out(area.columns, area.rows);
+    out.clusters_ = clusters_;
     for (int y = 0; y < out.rows_; ++y)
         for (int x = 0; x < out.columns_; ++x) out.Set(x, y, At(area.x + x, area.y + y));
     out.hasCursor_ = false;
@@ -83,8 +94,16 @@ std::string Screen::RegionText(Area area) const {
 std::optional<Cell> Screen::Find(std::u16string_view text) const {
     if (text.empty()) return Cell{0, 0};
     for (int y = 0; y < rows_; ++y) {
-        const auto at = Row(y).find(text);
-        if (at != std::u16string::npos) return Cell{static_cast<int>(at), y};
+        // The row's text, and the column each of its units comes from.
+        std::u16string row;
+        std::vector<int> column;
+        for (int x = 0; x < columns_; ++x) {
+            const std::u16string cell = CellText(x, y);
+            row += cell;
+            column.insert(column.end(), cell.size(), x);
+        }
+        const auto at = row.find(text);
+        if (at != std::u16string::npos) return Cell{column[at], y};
     }
     return std::nullopt;
 }

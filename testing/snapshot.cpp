@@ -360,7 +360,7 @@ Result MatchSnapshot(const Screen& screen, std::string_view name) {
 }
 
 std::string RenderSvg(const Screen& screen, const std::string& title) {
-    Tools::Picture picture{screen.Columns(), screen.Rows(), screen.Cells()};
+    Tools::Picture picture{screen.Columns(), screen.Rows(), screen.Cells(), screen.Clusters()};
     return Tools::RenderSvg(picture, title);
 }
 

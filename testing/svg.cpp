@@ -1,5 +1,7 @@
 #include "svg.h"
 
+#include <zavlin/components/utf8.h>
+
 #include <cstdio>
 #include <map>
 
@@ -117,6 +119,15 @@ void AppendUtf8(std::string& out, char16_t unit) {
     }
 }
 
+// A cluster's text (a letter with its marks, a character outside the BMP); one holding a control
+// character or markup shows as U+FFFD.
+void AppendText(std::string& out, std::u16string_view text) {
+    for (const char16_t unit : text)
+        if (unit < 0x20 || unit == u'&' || unit == u'<' || unit == u'>')
+            return AppendUtf8(out, 0xFFFD);
+    out += ToUtf8(text);
+}
+
 std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -189,9 +200,16 @@ std::string RenderSvg(const Picture& p, const std::string& title) {
             for (; x < p.columns; ++x) {
                 const auto& c = at(x, y);
                 if (c.Char == u' ' || (c.Attributes & 0x0F) != fg || LineArms(c.Char, arms)) break;
+                // The right half of a wide character: the character stands in the left one.
+                if (c.Attributes & Console::kCommonLvbTrailingByte) continue;
                 if (!positions.empty()) positions += ' ';
                 positions += std::to_string(x * kCellWidth);
-                AppendUtf8(text, c.Char);
+                if (Console::IsClusterReference(c.Char)) {
+                    const auto i = static_cast<size_t>(c.Char - Console::kClusterFirst);
+                    AppendText(text, i < p.clusters.size() ? p.clusters[i] : u"\uFFFD");
+                } else {
+                    AppendUtf8(text, c.Char);
+                }
             }
             svg += "<text x=\"" + positions + "\" y=\"" +
                    std::to_string(y * kCellHeight + kBaseline) + "\" fill=\"" + PaletteColor(fg) +

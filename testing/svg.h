@@ -14,6 +14,7 @@ struct Picture {
     int columns = 0;
     int rows = 0;
     std::vector<Console::CharInfo> cells;  // row after row
+    std::vector<std::u16string> clusters;  // text i for the cell unit Console::kClusterFirst + i
 };
 
 // The colour of a console colour number 0 to 15, as "#rrggbb".

@@ -10,6 +10,7 @@
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/screen/colors.h>
 #include <zavlin/testing/session.h>
+#include <zavlin/testing/snapshot.h>
 
 #include <chrono>
 #include <string>
@@ -268,6 +269,28 @@ TEST(Session, FinishFailsWhileTheProgramGoesOn) {
                   std::string::npos)
             << failure.what();
     }
+}
+
+TEST(Session, WideCharactersAndClustersReadAsTheyShow) {
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    form.status.SetText("漢字 e\u0301 😀 end");
+    auto program = session.Start(app, [&] { form.Run(); });
+    const Screen screen = session.GetScreen();
+
+    EXPECT_EQ(screen.RowText(kTop + 6, kLeft + 2, 13), "漢字 e\u0301 😀 end");
+    const auto found = screen.Find("end");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->x, kLeft + 2 + 10) << "columns, not units: three wide characters, a cluster";
+    EXPECT_EQ(screen.CellText(kLeft + 3, kTop + 6), u"") << "the right half of 漢";
+    const std::string svg = RenderSvg(screen);
+    EXPECT_NE(svg.find("漢字"), std::string::npos);
+    EXPECT_NE(svg.find("e\u0301"), std::string::npos);
+    EXPECT_NE(svg.find("😀"), std::string::npos);
+    session.Press("Tab Tab Enter");
+    EXPECT_FALSE(session.Running());
+    session.Finish();
 }
 
 }  // namespace

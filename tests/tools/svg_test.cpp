@@ -16,7 +16,7 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 Picture Row(std::u16string text, uint16_t attribute) {
-    Picture p{static_cast<int>(text.size()), 1, {}};
+    Picture p{static_cast<int>(text.size()), 1, {}, {}};
     for (char16_t c : text) p.cells.push_back({c, attribute});
     return p;
 }

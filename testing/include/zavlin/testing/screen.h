@@ -80,7 +80,16 @@ class Screen {
     /// Lets the cursor count in comparisons, or not.
     void SetHasCursor(bool value) { hasCursor_ = value; }
 
-    /// Row y's characters (`count` of them from column x; -1: to the end).
+    /// The texts that cluster references stand for (see Console::kClusterFirst): text i for
+    /// the cell unit kClusterFirst + i. FromConsole takes them from the console.
+    const std::vector<std::u16string>& Clusters() const { return clusters_; }
+    /// Sets the texts of the cluster references.
+    void SetClusters(std::vector<std::u16string> clusters) { clusters_ = std::move(clusters); }
+    /// What cell (x, y) shows: its unit, a cluster reference's text (U+FFFD when unknown), or
+    /// nothing for the right half of a character two columns wide.
+    std::u16string CellText(int x, int y) const;
+    /// Row y as it shows (`count` cells of it from column x; -1: to the end): every cell's text,
+    /// so a wide character reads once and a letter with its marks whole.
     std::u16string Row(int y, int x = 0, int count = -1) const;
     /// The same as UTF-8.
     std::string RowText(int y, int x = 0, int count = -1) const;
@@ -119,6 +128,7 @@ class Screen {
     std::vector<Console::CharInfo> cells_;
     Cursor cursor_;
     bool hasCursor_ = true;
+    std::vector<std::u16string> clusters_;
 };
 
 // The toolkit's own conversions (header-only), for texts given and read back in UTF-8.
