@@ -285,6 +285,7 @@ struct Fuzzer {
         SmallRect written = region;
         const bool ok =
             WriteConsoleOutputW(screen, count ? cells.data() : nullptr, size, origin, &written);
+        AfterDrawing();
         const std::string out = Sync("WriteConsoleOutputW");
         if (ok != expected)
             Terminal::Fail(ok ? "a write of nothing reported success"
@@ -298,6 +299,10 @@ struct Fuzzer {
         CheckShown("WriteConsoleOutputW", out);
     }
 
+    // A window's loop waits after it draws. Output drawn while typed input was already waiting
+    // may be held back until then (the next frame would draw over it); the wait sends it.
+    static void AfterDrawing() { Sleep(0); }
+
     void Cursor(FuzzedDataProvider& in) {
         if (in.ConsumeBool()) {
             cursorVisible = in.ConsumeBool();
@@ -308,6 +313,7 @@ struct Fuzzer {
         cursorY = in.ConsumeIntegralInRange(-2, 50);
         SetConsoleCursorPosition(screen,
                                  {static_cast<int16_t>(cursorX), static_cast<int16_t>(cursorY)});
+        AfterDrawing();
         CheckShown("SetConsoleCursorPosition", Sync("SetConsoleCursorPosition"));
     }
 
@@ -333,6 +339,7 @@ struct Fuzzer {
         const bool ok = WriteConsoleOutputW(
             screen, picture.Cells().data(),
             {static_cast<int16_t>(columns), static_cast<int16_t>(rows)}, {0, 0}, &region);
+        AfterDrawing();
         const std::string out = Sync("a resize");
         if (!ok) Terminal::Fail("a whole write after a resize failed");
         CheckSize();

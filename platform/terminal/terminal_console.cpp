@@ -277,12 +277,11 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
         // The terminal may have been resized meanwhile.
         if (Device::Signalled()) FollowResize(false);
         backend.encoder.Invalidate();
-        if (backend.drawn) {
-            std::string out;
-            backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y,
-                                        out);
-            Send(out);
-        }
+        // The picture and the cursor as they stand now, whatever was held back before.
+        if (backend.drawn)
+            SendPicture();
+        else
+            backend.held = false;
     }
     return true;
 }
