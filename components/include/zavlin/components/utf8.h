@@ -9,6 +9,7 @@
 
 namespace Zavlin {
 
+/// @cond
 // The conversions' parts; not for use on their own.
 namespace Utf8Detail {
 
@@ -66,6 +67,7 @@ inline Range SecondByte(unsigned char lead) {
 }
 
 }  // namespace Utf8Detail
+/// @endcond
 
 /// UTF-8 to UTF-16. Each malformed part (a stray continuation byte, a sequence cut short, an
 /// overlong form, an encoded surrogate, a value past U+10FFFF) becomes one U+FFFD, taking the
