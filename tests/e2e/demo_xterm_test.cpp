@@ -2,7 +2,7 @@
 // start screen (xwd), its pixels compared for the colours of a few cells whose colours a user
 // would miss first. xterm's sixteen colours and its default colours are given explicitly
 // (xterm_session.h), the default background white, so that a cell left in the default colours
-// cannot pass for a black one.
+// cannot pass for a black one. Typed text is read back from xterm's printed screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
