@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,15 +62,57 @@ TEST_P(DemoInPyte, FourScreensReadBackCellByCell) {
     EXPECT_NE(demo.WaitForExit(), -1);
 }
 
+class DemoInPyteInUtf8 : public DemoInPyte {};
+
+// Wide text typed and edited in the edit box, as in tmux: pyte draws by its own width table
+// (python3-wcwidth), keeps each character in the columns the toolkit gives it, and its cursor
+// stands where the toolkit placed it; all the while it records nothing as an error.
+TEST_P(DemoInPyteInUtf8, WideCharactersTypedIntoTheEditBoxTakeTwoColumnsEach) {
+    if (!PyteSession::Available())
+        GTEST_SKIP() << "python3-pyte is not installed: run scripts/install-deps.sh";
+    PyteSession pyte(kPyteScreen, 120, 30);
+    PtySession demo(
+        kDemo, {}, 120, 30,
+        {std::string("TERM=") + GetParam().term, std::string("LC_ALL=") + GetParam().locale});
+    size_t fed = 0;
+    std::vector<std::string> errors;
+    const auto readBack = [&] {
+        pyte.Feed(demo.Since(fed));
+        fed = demo.Size();
+        const PyteSession::Cursor cursor = pyte.CursorNow();
+        return ReadBack{pyte.Rows(errors), cursor.x, cursor.y, cursor.visible};
+    };
+    // Each look is at all the program has written so far; the next waits for it to write more.
+    const auto waitFor = [&](const std::function<bool(const ReadBack&)>& done) {
+        for (;;) {
+            if (done(readBack())) return true;
+            if (!demo.WaitForMoreThan(fed)) return done(readBack());
+        }
+    };
+    ASSERT_TRUE(waitFor([&](const ReadBack& shown) {
+        return bool(ShowsGolden(shown.rows, "start", GetParam().look));
+    })) << "the start screen did not appear";
+    demo.Type(TerminalBytes({TourKey::Tab, TourKey::Tab}));
+    EditWideText([&](const std::vector<TourKey>& keys,
+                     const std::string& typed) { demo.Type(TerminalBytes(keys) + typed); },
+                 waitFor);
+    EXPECT_TRUE(errors.empty()) << "pyte: " << errors.front();
+    demo.Type("\x03");
+    EXPECT_NE(demo.WaitForExit(), -1);
+}
+
 // Both entries have colour erase, as pyte has; xterm-256color sixteen colours, the console
 // eight with the bright ones bold. Outside UTF-8 the frames are the terminal's line drawing,
 // the Czech letters question marks.
+const PyteCase kInUtf8[] = {{"xterm_256color", "xterm-256color", "C.UTF-8", Colours(16)},
+                            {"linux", "linux", "C.UTF-8", Colours(8)}};
 INSTANTIATE_TEST_SUITE_P(DemoInPyte, DemoInPyte,
-                         ::testing::Values(PyteCase{"xterm_256color", "xterm-256color", "C.UTF-8",
-                                                    Colours(16)},
-                                           PyteCase{"linux", "linux", "C.UTF-8", Colours(8)},
+                         ::testing::Values(kInUtf8[0], kInUtf8[1],
                                            PyteCase{"xterm_256color_in_the_C_locale",
                                                     "xterm-256color", "C", InTheCLocale()}),
+                         [](const auto& c) { return std::string(c.param.name); });
+// Wide text is for the UTF-8 entries: in the C locale it is question marks.
+INSTANTIATE_TEST_SUITE_P(DemoInPyte, DemoInPyteInUtf8, ::testing::ValuesIn(kInUtf8),
                          [](const auto& c) { return std::string(c.param.name); });
 
 // The demonstration on a pty of 120 x 30 with xterm-256color, pyte showing what it writes; the

@@ -13,6 +13,7 @@
 
 #include "gnu_screen.h"
 #include "read_back.h"
+#include "tmux_read_back.h"
 #include "tmux_session.h"
 
 namespace Zavlin::Testing {
@@ -89,6 +90,17 @@ TEST_P(DemoInScreen, MouseReportingStaysOffAndEscapeComesAtOnce) {
     EXPECT_EQ(tmux->Format("#{mouse_any_flag}"), "0") << "mouse reporting switched on";
     tmux->Keys({"Escape"});
     EXPECT_TRUE(tmux->WaitForNoText("Konec")) << "the Escape was held back";
+}
+
+// Wide text typed and edited in the edit box, as in tmux: screen (-U, a UTF-8 locale) keeps
+// each character in the columns the toolkit gives it, and puts its terminal's cursor where its
+// window's is.
+TEST_P(DemoInScreen, WideCharactersTypedIntoTheEditBoxTakeTwoColumnsEach) {
+    ASSERT_TRUE(tmux->WaitForText("Soubor"));
+    tmux->Keys({"Tab", "Tab"});
+    EditWideText([&](const std::vector<TourKey>& keys,
+                     const std::string& typed) { tmux->KeysThenType(TmuxNames(keys), typed); },
+                 [&](const auto& done) { return TmuxReadBack(*tmux, done); });
 }
 
 // Inside screen, TERM is "screen.<the outer TERM>" where terminfo has that entry, else

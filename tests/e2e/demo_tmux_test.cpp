@@ -15,6 +15,7 @@
 #include "support/pty_session.h"
 #include "support/utf8.h"
 #include "support/vt_screen.h"
+#include "tmux_read_back.h"
 #include "tmux_session.h"
 
 namespace Zavlin::Testing {
@@ -258,34 +259,15 @@ TEST_F(DemoInTmux, CzechLettersTypedRightAfterTheEnterThatStartsTheEdit) {
     EXPECT_EQ(Pane(*tmux).Text(3, 7, 13), "žluťoučký kůň");
 }
 
-// Wide characters typed into the edit box: each shown once over two columns, and the cursor,
-// which the terminal places by columns, after them; a letter typed between them lands there.
+// Wide characters typed into the edit box: each shown once over its columns, and the cursor,
+// which the terminal places by columns, after them; a letter typed between them lands there
+// (kWideEdit, the same steps in every terminal).
 TEST_F(DemoInTmux, WideCharactersTypedIntoTheEditBoxTakeTwoColumnsEach) {
     Start();
     FocusMainEditBox();
-    tmux->KeysThenType({"Enter"}, "漢字\U0001F600ab");
-    ASSERT_TRUE(tmux->WaitForText("漢字\U0001F600ab")) << Dump();
-    const auto cursorAt = [&](const std::string& where) {
-        return tmux->WaitFor([&](const auto&) {
-            return tmux->Format("#{cursor_flag} #{cursor_x} #{cursor_y}") == "1 " + where;
-        });
-    };
-    EXPECT_TRUE(cursorAt("11 7")) << "3 + 2 + 2 + 2 + 1 + 1";
-    tmux->Keys({"Left", "Left", "Left"});
-    ASSERT_TRUE(cursorAt("7 7")) << "after the two ideographs";
-    tmux->Type("x");
-    ASSERT_TRUE(tmux->WaitForText("漢字x\U0001F600ab")) << Dump();
-    EXPECT_TRUE(cursorAt("8 7"));
-    tmux->Keys({"BSpace", "BSpace"});
-    ASSERT_TRUE(tmux->WaitForText("漢\U0001F600ab")) << Dump();
-    EXPECT_TRUE(cursorAt("5 7"));
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitFor([&](const auto&) { return tmux->Format("#{cursor_flag}") == "0"; }));
-    // The rest of the row is as the demonstration draws it: the box, then the window's frame.
-    const auto rows = tmux->Capture();
-    ASSERT_GT(rows.size(), 7u);
-    EXPECT_NE(rows[7].find("漢\U0001F600ab"), std::string::npos) << rows[7];
-    EXPECT_EQ(rows[7].substr(rows[7].size() - 3), "\u2551") << "the frame stays in its column";
+    EditWideText([&](const std::vector<TourKey>& keys,
+                     const std::string& typed) { tmux->KeysThenType(TmuxNames(keys), typed); },
+                 [&](const auto& done) { return TmuxReadBack(*tmux, done); });
 }
 
 TEST_F(DemoInTmux, QuitWithYesEndsWithExitCodeZero) {

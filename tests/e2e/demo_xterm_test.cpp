@@ -2,17 +2,19 @@
 // start screen (xwd), its pixels compared for the colours of a few cells whose colours a user
 // would miss first. xterm's sixteen colours and its default colours are given explicitly
 // (xterm_session.h), the default background white, so that a cell left in the default colours
-// cannot pass for a black one.
+// cannot pass for a black one. Typed text is read back from xterm's printed screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <thread>
 
 #include "gnu_screen.h"
+#include "read_back.h"
 #include "tmux_session.h"
 #include "xterm_session.h"
 
@@ -182,6 +184,46 @@ TEST(DemoInXtermResized, FrameFollowsTheWindowAndAClickTogglesTheCheckBox) {
                                 {"its mark, X", 4, 3, 11, 9},
                                 {"its text", 8, 3, 11, 9}}),
                   "");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Wide text typed and edited in the edit box, as in tmux: xterm's printed screen (without the
+// right halves it marks) reads back as the same text in the same columns, and the cursor, on a
+// screenshot in its own colour, stands in the column the toolkit placed it.
+TEST(DemoInXtermTyped, WideCharactersTypedIntoTheEditBoxTakeTwoColumnsEach) {
+    if (!XtermSession::Available(true))
+        GTEST_SKIP() << "Xvfb, xterm, xwd (x11-apps) or xdotool is not installed: run "
+                        "scripts/install-deps.sh";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zavlin-xterm-" + std::to_string(::getpid()) + "-typed");
+    {
+        XtermSession xterm(dir, "'" + kDemo + "'", "xterm-256color");
+        ASSERT_EQ(xterm.Problem(), "");
+        // Each look prints the screen and takes a screenshot, which takes its time: no pause
+        // between them.
+        const auto waitFor = [&](const std::function<bool(const ReadBack&)>& done) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            for (;;) {
+                ReadBack shown{xterm.Print(30)};
+                const RgbImage image = xterm.Screenshot();
+                if (!xterm.Problem().empty()) return false;
+                shown.cursorVisible = CursorCell(image, 120, 30, shown.cursorX, shown.cursorY);
+                if (done(shown)) return true;
+                if (std::chrono::steady_clock::now() >= deadline) return false;
+            }
+        };
+        ASSERT_TRUE(waitFor([](const ReadBack& shown) {
+            return bool(ShowsInEditBox(shown.rows, "")) && !shown.cursorVisible;
+        })) << "the start screen did not appear: "
+            << xterm.Problem();
+        ASSERT_TRUE(xterm.Keys(XdotoolNames({TourKey::Tab, TourKey::Tab}))) << xterm.Problem();
+        EditWideText(
+            [&](const std::vector<TourKey>& keys, const std::string& typed) {
+                EXPECT_TRUE(xterm.Keys(XdotoolNames(keys)) && xterm.Type(typed)) << xterm.Problem();
+            },
+            waitFor);
+        EXPECT_EQ(xterm.Problem(), "");
     }
     std::filesystem::remove_all(dir);
 }

@@ -12,8 +12,10 @@ Commands on standard input:
   resize <columns> <rows>\\n       a new size, as pyte resizes: rows cut off at the top or added
                                   at the bottom, columns cut off or added at the right
   dump\\n                          answered with one line a row (the cells' text, an SGR
-                                  sequence before each change of colours or style), then
-                                  "errors <k>" and k lines, then "end"
+                                  sequence before each change of colours or style, a wide
+                                  character once for its two columns), then "errors <k>" and
+                                  k lines, then "end"
+  cursor\\n                        answered with "<column> <row> <shown: 1 or 0>"
 """
 import os
 import sys
@@ -21,6 +23,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "terminal"))
 try:
     from pyte_terminal import NAMES, Screen, Stream
+    from wcwidth import wcwidth
 except ImportError:
     sys.exit("python3-pyte is missing: run scripts/install-deps.sh")
 
@@ -40,6 +43,8 @@ def row_text(screen, y):
     line = screen.buffer[y]
     for x in range(screen.columns):
         cell = line[x]
+        if x > 0 and cell.data == "" and wcwidth(line[x - 1].data[:1] or " ") == 2:
+            continue  # the right half of a wide character
         style = (cell.fg, cell.bg, cell.bold, cell.reverse)
         if style != last:
             codes = ["0", str(code(cell.fg, 30)), str(code(cell.bg, 40))]
@@ -55,7 +60,7 @@ def row_text(screen, y):
 
 def main():
     columns, rows = int(sys.argv[1]), int(sys.argv[2])
-    screen = Screen(columns, rows, styles=True)
+    screen = Screen(columns, rows, styles=True, wide=True)
     stream = Stream(screen)
     if sys.argv[3:4] == ["bytes"]:
         stream.select_other_charset("@")
@@ -72,6 +77,10 @@ def main():
             lines += [e.replace("\n", " ") for e in screen.errors]
             lines.append("end")
             sink.write(("\n".join(lines) + "\n").encode("utf-8", "replace"))
+            sink.flush()
+        elif words == [b"cursor"]:
+            shown = 0 if screen.cursor.hidden else 1
+            sink.write(b"%d %d %d\n" % (screen.cursor.x, screen.cursor.y, shown))
             sink.flush()
         else:
             sys.exit("unknown command %r" % command)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 
 namespace Zavlin::Testing {
@@ -109,6 +110,16 @@ std::vector<std::string> PyteSession::Rows(std::vector<std::string>& errors) {
     errors.clear();
     for (std::string line = ReadLine(); line != "end"; line = ReadLine()) errors.push_back(line);
     return rows;
+}
+
+PyteSession::Cursor PyteSession::CursorNow() {
+    WriteAll(in_, "cursor\n");
+    std::istringstream in(ReadLine());
+    Cursor cursor{-1, -1, false};
+    int shown = 0;
+    in >> cursor.x >> cursor.y >> shown;
+    cursor.visible = shown == 1;
+    return cursor;
 }
 
 }  // namespace Zavlin::Testing

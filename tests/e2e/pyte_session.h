@@ -24,6 +24,13 @@ class PyteSession {
     // Its screen, one row a line with SGR sequences between the characters; what it had to
     // record as an error (a sequence it does not know, a wrap, a scroll) goes to `errors`.
     std::vector<std::string> Rows(std::vector<std::string>& errors);
+    // Where its cursor is, and whether it is shown.
+    struct Cursor {
+        int x;
+        int y;
+        bool visible;
+    };
+    Cursor CursorNow();
 
     // Whether /usr/bin/python3 has pyte.
     static bool Available();

@@ -21,6 +21,40 @@ const std::vector<TourStep> kTour = {
     {{TourKey::Tab, TourKey::Tab, TourKey::Enter}, "dialog-yes", "the button: the dialog"},
 };
 
+// x with a macron has no precomposed form, so a terminal that composes what it is given keeps
+// the letter and its mark as they were typed. The smiling face with U+FE0F is two columns to
+// the toolkit, but terminals that draw code point by code point give it one or two: the toolkit
+// shows U+FF1F over its two cells, which every terminal draws two wide.
+const std::vector<WideEditStep> kWideEdit = {
+    {{TourKey::Enter},
+     "漢字\U0001F600ax\u0304b",
+     "漢字\U0001F600ax\u0304b",
+     12,
+     "typed: 3 + 2 + 2 + 2 + 1 + 1 + 1"},
+    {{TourKey::Left, TourKey::Left},
+     "",
+     "漢字\U0001F600ax\u0304b",
+     10,
+     "two to the left: past b, then past x and its mark at once"},
+    {{TourKey::Left, TourKey::Left},
+     "",
+     "漢字\U0001F600ax\u0304b",
+     7,
+     "two more: after the two ideographs"},
+    {{}, "z", "漢字z\U0001F600ax\u0304b", 8, "a letter typed between them"},
+    {{TourKey::Backspace, TourKey::Backspace},
+     "",
+     "漢\U0001F600ax\u0304b",
+     5,
+     "the letter and an ideograph taken back"},
+    {{},
+     "\u263A\uFE0F",
+     "漢\uFF1F\U0001F600ax\u0304b",
+     7,
+     "a pictograph made wide by U+FE0F, shown as U+FF1F"},
+    {{TourKey::Enter}, "", "漢\uFF1F\U0001F600ax\u0304b", -1, "Enter: the edit over"},
+};
+
 std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys) {
     std::vector<std::string> names;
     for (TourKey key : keys) {
@@ -36,6 +70,39 @@ std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys) {
                 break;
             case TourKey::Tab:
                 names.push_back("Tab");
+                break;
+            case TourKey::Left:
+                names.push_back("Left");
+                break;
+            case TourKey::Backspace:
+                names.push_back("BSpace");
+                break;
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> XdotoolNames(const std::vector<TourKey>& keys) {
+    std::vector<std::string> names;
+    for (TourKey key : keys) {
+        switch (key) {
+            case TourKey::Enter:
+                names.push_back("Return");
+                break;
+            case TourKey::Escape:
+                names.push_back("Escape");
+                break;
+            case TourKey::Right:
+                names.push_back("Right");
+                break;
+            case TourKey::Tab:
+                names.push_back("Tab");
+                break;
+            case TourKey::Left:
+                names.push_back("Left");
+                break;
+            case TourKey::Backspace:
+                names.push_back("BackSpace");
                 break;
         }
     }
@@ -57,6 +124,12 @@ std::string TerminalBytes(const std::vector<TourKey>& keys) {
                 break;
             case TourKey::Tab:
                 bytes += "\t";
+                break;
+            case TourKey::Left:
+                bytes += "\x1b[D";
+                break;
+            case TourKey::Backspace:
+                bytes += "\x7f";
                 break;
         }
     }
@@ -146,6 +219,55 @@ void TakeTour(const std::function<void(const std::vector<TourKey>&)>& press,
                 return;
             }
             std::this_thread::sleep_for(kPollInterval);
+        }
+    }
+}
+
+::testing::AssertionResult ShowsInEditBox(const std::vector<std::string>& rows,
+                                          std::string_view text) {
+    if (rows.size() <= static_cast<size_t>(kEditBoxY))
+        return ::testing::AssertionFailure() << rows.size() << " rows read back";
+    const VtScreen shown = ScreenOfRows(rows);
+    VtScreen expected(shown.Columns(), shown.Rows());
+    const std::string row = std::to_string(kEditBoxY + 1);
+    expected.Feed("\x1b[" + row + ";1H\u2551\x1b[" + row + ";" + std::to_string(kEditBoxX + 1) +
+                  "H" + std::string(text) + "\x1b[" + row + ";" +
+                  std::to_string(expected.Columns()) + "H\u2551");
+    for (int x = 0; x < shown.Columns(); ++x) {
+        const VtCell& s = shown.At(x, kEditBoxY);
+        const VtCell& e = expected.At(x, kEditBoxY);
+        if (s.glyph != e.glyph || s.marks != e.marks || s.width != e.width)
+            return ::testing::AssertionFailure()
+                   << "column " << x << " differs\nread back: " << shown.RowText(kEditBoxY)
+                   << "\nexpected:  " << expected.RowText(kEditBoxY);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsStep(const ReadBack& shown, const WideEditStep& step) {
+    ::testing::AssertionResult text = ShowsInEditBox(shown.rows, step.shown);
+    if (!text) return text;
+    const bool there = step.cursor < 0 ? !shown.cursorVisible
+                                       : shown.cursorVisible && shown.cursorX == step.cursor &&
+                                             shown.cursorY == kEditBoxY;
+    if (!there)
+        return ::testing::AssertionFailure()
+               << "the cursor is " << (shown.cursorVisible ? "at " : "hidden, at ") << shown.cursorX
+               << ", " << shown.cursorY << "; expected "
+               << (step.cursor < 0
+                       ? "hidden"
+                       : std::to_string(step.cursor) + ", " + std::to_string(kEditBoxY));
+    return text;
+}
+
+void EditWideText(const std::function<void(const std::vector<TourKey>&, const std::string&)>& press,
+                  const std::function<bool(const std::function<bool(const ReadBack&)>&)>& waitFor) {
+    for (const WideEditStep& step : kWideEdit) {
+        press(step.keys, step.typed);
+        ::testing::AssertionResult last = ::testing::AssertionFailure();
+        if (!waitFor([&](const ReadBack& shown) { return bool(last = ShowsStep(shown, step)); })) {
+            ADD_FAILURE() << step.what << ": " << last.message();
+            return;
         }
     }
 }

@@ -5,14 +5,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zavlin/testing/screen.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <zavlin/testing/screen.h>
 
 #include "support/vt_screen.h"
 #include "terminal/terminal_screens.h"
@@ -26,10 +25,12 @@ inline Look Colours(int colours) {
     return look;
 }
 
-enum class TourKey { Enter, Escape, Right, Tab };
+enum class TourKey { Enter, Escape, Right, Tab, Left, Backspace };
 
-// The keys as tmux's send-keys names them, and as a terminal sends them to the program.
+// The keys as tmux's send-keys names them, as xdotool names them (X keysyms), and as a terminal
+// sends them to the program.
 std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys);
+std::vector<std::string> XdotoolNames(const std::vector<TourKey>& keys);
 std::string TerminalBytes(const std::vector<TourKey>& keys);
 
 // One stop of the tour: the keys pressed, then the golden screen the terminal must show.
@@ -76,5 +77,40 @@ inline constexpr Area kMessageBox{35, 10, 50, 10};
 // the step's screen; a failure when it does not within a bounded time.
 void TakeTour(const std::function<void(const std::vector<TourKey>&)>& press,
               const std::function<std::vector<std::string>()>& readBack, const Look& look);
+
+// Wide text typed into the start screen's edit box (focused, not yet editing) and edited there.
+// Each step presses its keys, then types its text; the box then shows `shown` from its first
+// column, every character in the columns the toolkit gives it, and the cursor stands in column
+// `cursor` of the box's row (-1: hidden, the edit over).
+struct WideEditStep {
+    std::vector<TourKey> keys;
+    const char* typed;
+    const char* shown;
+    int cursor;
+    const char* what;
+};
+extern const std::vector<WideEditStep> kWideEdit;
+inline constexpr int kEditBoxX = 3, kEditBoxY = 7;
+
+// What a terminal shows, read back once: its rows (as ScreenOfRows takes them) and its cursor.
+struct ReadBack {
+    std::vector<std::string> rows;
+    int cursorX = -1;
+    int cursorY = -1;
+    bool cursorVisible = false;
+};
+
+// The edit box's row of the 120-column main window shows `text` from the box's first column,
+// each character in its columns, then blanks, and the window's frame in its two columns.
+::testing::AssertionResult ShowsInEditBox(const std::vector<std::string>& rows,
+                                          std::string_view text);
+// The terminal shows what the step leaves: the box's text and the cursor.
+::testing::AssertionResult ShowsStep(const ReadBack& shown, const WideEditStep& step);
+
+// Plays kWideEdit: `press` sends a step's keys and then its text; `waitFor` reads the terminal
+// back until the condition holds for what it shows (false when it does not within a bounded
+// time). A failure names the step and what the terminal showed last.
+void EditWideText(const std::function<void(const std::vector<TourKey>&, const std::string&)>& press,
+                  const std::function<bool(const std::function<bool(const ReadBack&)>&)>& waitFor);
 
 }  // namespace Zavlin::Testing

@@ -127,6 +127,15 @@ std::string TmuxSession::Format(const std::string& format) {
     return s;
 }
 
+TmuxSession::Cursor TmuxSession::CursorNow() {
+    std::istringstream in(Format("#{cursor_flag} #{cursor_x} #{cursor_y}"));
+    Cursor cursor{false, -1, -1};
+    int flag = 0;
+    in >> flag >> cursor.x >> cursor.y;
+    cursor.visible = flag == 1;
+    return cursor;
+}
+
 bool TmuxSession::DrainOutput() {
     char buffer[65536];
     bool got = false;

@@ -13,6 +13,12 @@ namespace Zavlin::Testing {
 
 class TmuxSession {
   public:
+    struct Cursor {
+        bool visible;
+        int x;
+        int y;
+    };
+
     // Starts `command` under /bin/sh in a detached session of columns x rows. The pane stays
     // after the command ends, so that its last screen can still be read.
     TmuxSession(const std::string& command, int columns = 120, int rows = 30);
@@ -33,6 +39,8 @@ class TmuxSession {
     std::vector<std::string> Capture(bool colours = false);
     // A tmux format evaluated for the pane, such as "#{cursor_flag}".
     std::string Format(const std::string& format);
+    // Where the pane's cursor is, and whether it is shown.
+    Cursor CursorNow();
     // Captures again, each time the pane has had output, until `done` holds for the rows; false
     // on timeout. `done` may look at the pane in other ways too (Format, a capture with colours):
     // whatever it reads changes only through the pane's output.

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "support/utf8.h"
 #include "tmux_session.h"
 
 namespace Zavlin::Testing {
@@ -83,7 +85,8 @@ std::string Hex(uint32_t rgb) {
 }  // namespace
 
 bool XtermSession::Available(bool input) {
-    return OnPath("Xvfb") && OnPath("xterm") && OnPath("xwd") && (!input || OnPath("xdotool"));
+    return OnPath("Xvfb") && OnPath("xterm") && OnPath("xwd") &&
+           (!input || (OnPath("xdotool") && OnPath("xmodmap")));
 }
 
 XtermSession::XtermSession(const std::filesystem::path& dir, const std::string& command,
@@ -131,6 +134,11 @@ XtermSession::XtermSession(const std::filesystem::path& dir, const std::string& 
     resource("colorMode", "true");
     resource("boldColors", "true");  // bold text in colours 0-7 is shown in 8-15
     resource("scrollBar", "false");
+    resource("cursorColor", Hex(kXtermCursor));
+    // The current screen, the alternate one while a program uses it, to a file of its own.
+    resource("translations", "#override Ctrl<Key>F12: print-immediate()");
+    argv.insert(argv.end(), {"-xrm", "xterm*printFileImmediate: " + (dir_ / "print").string(),
+                             "-xrm", "xterm*printOptsImmediate: 1"});
     const std::filesystem::path window = dir_ / "window";
     argv.insert(argv.end(), {"-e", "/bin/sh", "-c",
                              "echo $WINDOWID > '" + window.string() + ".new'; mv '" +
@@ -180,6 +188,119 @@ bool XtermSession::Click(const RgbImage& image, int columns, int rows, int x, in
                     "click", "1"});
     if (run.status != 0 && problem_.empty()) problem_ = "xdotool click failed: " + run.output;
     return run.status == 0;
+}
+
+bool XtermSession::Xdotool(std::vector<std::string> args) {
+    // The pointer over the main window's empty inside: with no window manager, the keyboard goes
+    // to the window under it.
+    args.insert(args.begin(), {"env", "DISPLAY=" + display_, "xdotool", "mousemove", "--window",
+                               window_, "400", "340"});
+    const CommandResult run = RunCommand(args);
+    if (run.status != 0 && problem_.empty()) problem_ = "xdotool failed: " + run.output;
+    return run.status == 0;
+}
+
+bool XtermSession::Keys(const std::vector<std::string>& names) {
+    if (names.empty()) return true;
+    std::vector<std::string> args = {"key"};
+    args.insert(args.end(), names.begin(), names.end());
+    return Xdotool(args);
+}
+
+bool XtermSession::Type(const std::string& text) {
+    if (text.empty()) return true;
+    // xdotool binds a character the keyboard lacks to a spare key just before pressing it, and
+    // xterm looks the key up only when it reads the press, by then perhaps bound to the next
+    // character. So each such character gets a key of its own first, kept for the session.
+    std::vector<std::string> bind = {"env", "DISPLAY=" + display_, "xmodmap"};
+    const std::u16string units = Utf16(text);
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
+        if (c < 0x80 || keys_.count(c)) continue;
+        if (spareKeys_.empty() && !keys_.empty()) {
+            problem_ = "no spare key left for U+" + std::to_string(c);
+            return false;
+        }
+        if (keys_.empty()) {
+            // The keys the keyboard map leaves empty, as xmodmap lists them.
+            std::istringstream map(
+                RunCommand({"env", "DISPLAY=" + display_, "xmodmap", "-pke"}).output);
+            for (std::string line; std::getline(map, line);) {
+                int key = 0;
+                char equals = 0;
+                std::string rest;
+                std::istringstream words(line.substr(line.find_first_not_of("keycod ")));
+                if (line.rfind("keycode", 0) == 0 && (words >> key >> equals) && !(words >> rest))
+                    spareKeys_.push_back(key);
+            }
+            if (spareKeys_.empty()) {
+                problem_ = "the keyboard map has no spare key";
+                return false;
+            }
+        }
+        char keysym[16];
+        std::snprintf(keysym, sizeof keysym, "U%04X", static_cast<unsigned>(c));
+        keys_[c] = spareKeys_.back();
+        bind.insert(bind.end(),
+                    {"-e", "keycode " + std::to_string(spareKeys_.back()) + " = " + keysym});
+        spareKeys_.pop_back();
+    }
+    if (bind.size() > 3) {
+        const CommandResult run = RunCommand(bind);
+        if (run.status != 0) {
+            problem_ = "xmodmap failed: " + run.output;
+            return false;
+        }
+    }
+    return Xdotool({"type", "--", text});
+}
+
+std::vector<std::string> XtermSession::Print(int rows) {
+    // xterm names the file by the time it prints, to the second: the old ones go first.
+    auto printed = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            if (entry.path().filename().string().rfind("print", 0) == 0)
+                files.push_back(entry.path());
+        return files;
+    };
+    for (const auto& file : printed()) std::filesystem::remove(file);
+    if (!Keys({"ctrl+F12"})) return {};
+    const auto deadline = Clock::now() + kTimeout;
+    for (;;) {
+        const auto files = printed();
+        // Whole once it has every row: xterm writes a row at a time.
+        const std::string text = files.size() == 1 ? Slurp(files[0]) : std::string();
+        if (std::count(text.begin(), text.end(), '\n') == rows) {
+            std::vector<std::string> lines;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) {
+                // xterm prints U+FFFF for the right half of a wide character.
+                for (size_t at; (at = line.find("\xEF\xBF\xBF")) != std::string::npos;)
+                    line.erase(at, 3);
+                lines.push_back(line);
+            }
+            return lines;
+        }
+        if (Clock::now() >= deadline || !Running(xterm_)) {
+            problem_ = "xterm did not print its screen";
+            return {};
+        }
+        ::poll(nullptr, 0, kPollMs);
+    }
+}
+
+bool CursorCell(const RgbImage& image, int columns, int rows, int& x, int& y) {
+    for (int py = 0; py < image.height; ++py)
+        for (int px = 0; px < image.width; ++px)
+            if (image.At(px, py) == kXtermCursor) {
+                x = px / (image.width / columns);
+                y = py / (image.height / rows);
+                return true;
+            }
+    return false;
 }
 
 }  // namespace Zavlin::Testing

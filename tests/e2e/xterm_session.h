@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ inline constexpr std::array<uint32_t, 16> kXtermPalette = {
     0x7f7f7f, 0xff0000, 0x00ff00, 0xffff00, 0x5c5cff, 0xff00ff, 0x00ffff, 0xffffff};
 inline constexpr uint32_t kXtermDefaultBackground = 0xffffff;
 inline constexpr uint32_t kXtermDefaultForeground = 0x000000;
+// The cursor's colour: none of the above, so that the cursor is found on a screenshot.
+inline constexpr uint32_t kXtermCursor = 0xff8000;
+
+// Where the cursor is on a screenshot of a text area of columns x rows cells: the cell of the
+// first pixel, row after row, in the cursor's colour; false when none is (the cursor hidden).
+bool CursorCell(const RgbImage& image, int columns, int rows, int& x, int& y);
 
 class XtermSession {
   public:
@@ -45,15 +52,27 @@ class XtermSession {
     // A press and release of the left button on the cell (x, y) of `image`, a text area of
     // columns x rows cells (xdotool); false and Problem() on a failure.
     bool Click(const RgbImage& image, int columns, int rows, int x, int y);
+    // Keys pressed (X keysym names, as xdotool takes them) and text typed, with the pointer over
+    // the text area so that the keyboard goes to xterm; false and Problem() on a failure.
+    bool Keys(const std::vector<std::string>& names);
+    bool Type(const std::string& text);
+    // The text area's rows as xterm prints them (its print-immediate, bound to Ctrl+F12): one
+    // string a row of `rows`, without trailing blanks, a wide character once; empty and
+    // Problem() on a failure.
+    std::vector<std::string> Print(int rows);
 
-    // Whether Xvfb, xterm and xwd are installed; with input, xdotool too.
+    // Whether Xvfb, xterm and xwd are installed; with input, xdotool and xmodmap too.
     static bool Available(bool input = false);
 
   private:
+    bool Xdotool(std::vector<std::string> args);
+
     std::filesystem::path dir_;
     std::string display_;
     std::string window_;
     std::string problem_;
+    std::map<char32_t, int> keys_;  // characters bound to keys of their own, and the keys
+    std::vector<int> spareKeys_;    // keys still free
     pid_t server_ = -1;
     pid_t xterm_ = -1;
 };

@@ -3,6 +3,8 @@
 pyte_property_test.py feeds it the terminal backend's output; tests/e2e/pyte_screen.py feeds it
 the demonstration program's and writes its screen back out.
 """
+import unicodedata
+
 import pyte
 from wcwidth import wcwidth
 
@@ -18,13 +20,18 @@ class Screen(pyte.Screen):
 
     With `styles`, bold (1, 22), reverse video (7, 27) and the default colours (39, 49) are
     understood too, as an eight-colour or monochrome terminal's program sends them; without,
-    they are errors."""
+    they are errors.
 
-    def __init__(self, columns, lines, styles=False):
+    Without `wide`, any character not one column wide is an error. With it, a wide character is
+    drawn when both its columns fit on the row, and a combining mark when it follows a character
+    on the row; anything else of another width is an error still."""
+
+    def __init__(self, columns, lines, styles=False, wide=False):
         super().__init__(columns, lines)
         self.errors = []
         self.last_drawn = ""
         self.styles = styles
+        self.wide = wide
 
     def select_graphic_rendition(self, *attrs, **kwargs):
         for a in attrs or (0,):
@@ -68,9 +75,16 @@ class Screen(pyte.Screen):
         super().index()
 
     def draw(self, data):
+        x = self.cursor.x
         for char in data:
-            if wcwidth(char) != 1:
+            width = wcwidth(char)
+            if self.wide and width == 2 and x + 2 <= self.columns:
+                pass
+            elif self.wide and width == 0 and unicodedata.combining(char) and x > 0:
+                pass
+            elif width != 1:
                 self.errors.append("drew U+%04X, not one column wide" % ord(char))
+            x += max(width, 0)
             if self.cursor.x >= self.columns and (pyte.modes.DECAWM in self.mode):
                 self.errors.append("wrapped on row %d" % self.cursor.y)
         super().draw(data)
