@@ -228,9 +228,21 @@ class Session:
 
     def window_size(self, columns, rows, now_columns, now_rows):
         """Resizes the console's window to columns x rows cells; it shows now_columns x now_rows."""
-        shell = run(["xdotool", "getwindowgeometry", "--shell", self.window], timeout=20)
-        geometry = dict(line.split("=", 1) for line in shell.split() if "=" in line)
-        width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        def geometry():
+            shell = run(["xdotool", "getwindowgeometry", "--shell", self.window], timeout=20)
+            values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+            return int(values["WIDTH"]), int(values["HEIGHT"])
+
+        # The cell's size in pixels comes from the window's size now: a resize the console made
+        # just before (by its own calls) may still be reaching the X window, so the geometry is
+        # read until it holds still.
+        seen = []
+
+        def settled():
+            seen.append(geometry())
+            return len(seen) >= 3 and seen[-1] == seen[-2] == seen[-3]
+        wait_until(settled, 5, "the console window's size to settle", interval=0.1)
+        width, height = seen[-1]
         run(["xdotool", "windowsize", "--sync", self.window,
              str(round(columns * width / now_columns)), str(round(rows * height / now_rows))],
             timeout=20)
