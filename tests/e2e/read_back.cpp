@@ -55,58 +55,36 @@ const std::vector<WideEditStep> kWideEdit = {
     {{TourKey::Enter}, "", "漢\uFF1F\U0001F600ax\u0304b", -1, "Enter: the edit over"},
 };
 
-std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys) {
+namespace {
+
+// Each key's name for tmux's send-keys and for xdotool.
+struct KeyNames {
+    TourKey key;
+    const char* tmux;
+    const char* xdotool;
+};
+constexpr KeyNames kKeyNames[] = {
+    {TourKey::Enter, "Enter", "Return"}, {TourKey::Escape, "Escape", "Escape"},
+    {TourKey::Right, "Right", "Right"},  {TourKey::Tab, "Tab", "Tab"},
+    {TourKey::Left, "Left", "Left"},     {TourKey::Backspace, "BSpace", "BackSpace"},
+};
+
+std::vector<std::string> Names(const std::vector<TourKey>& keys, const char* KeyNames::*name) {
     std::vector<std::string> names;
-    for (TourKey key : keys) {
-        switch (key) {
-            case TourKey::Enter:
-                names.push_back("Enter");
-                break;
-            case TourKey::Escape:
-                names.push_back("Escape");
-                break;
-            case TourKey::Right:
-                names.push_back("Right");
-                break;
-            case TourKey::Tab:
-                names.push_back("Tab");
-                break;
-            case TourKey::Left:
-                names.push_back("Left");
-                break;
-            case TourKey::Backspace:
-                names.push_back("BSpace");
-                break;
-        }
-    }
+    for (TourKey key : keys)
+        for (const KeyNames& k : kKeyNames)
+            if (k.key == key) names.push_back(k.*name);
     return names;
 }
 
+}  // namespace
+
+std::vector<std::string> TmuxNames(const std::vector<TourKey>& keys) {
+    return Names(keys, &KeyNames::tmux);
+}
+
 std::vector<std::string> XdotoolNames(const std::vector<TourKey>& keys) {
-    std::vector<std::string> names;
-    for (TourKey key : keys) {
-        switch (key) {
-            case TourKey::Enter:
-                names.push_back("Return");
-                break;
-            case TourKey::Escape:
-                names.push_back("Escape");
-                break;
-            case TourKey::Right:
-                names.push_back("Right");
-                break;
-            case TourKey::Tab:
-                names.push_back("Tab");
-                break;
-            case TourKey::Left:
-                names.push_back("Left");
-                break;
-            case TourKey::Backspace:
-                names.push_back("BackSpace");
-                break;
-        }
-    }
-    return names;
+    return Names(keys, &KeyNames::xdotool);
 }
 
 std::string TerminalBytes(const std::vector<TourKey>& keys) {
