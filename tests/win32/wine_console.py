@@ -31,6 +31,7 @@ Without a display the run is skipped (exit 77), unless ZAVLIN_WINE_CONSOLE_REQUI
 Every wait is bounded; a failure prints the last screen seen.
 """
 
+import contextlib
 import os
 import shutil
 import signal
@@ -423,68 +424,67 @@ def serve_keys(session, deadline):
         time.sleep(0.02)
 
 
-def backend(launcher, tests, *args):
-    session = Session(launcher, tests, ["--gtest_color=no", *args])
+@contextlib.contextmanager
+def running(launcher, program, args=(), hold=False):
+    """A session of PROGRAM with its console window found. With `hold` the launcher keeps the
+    console after the program, for the screen it left, until the session's "hold" file is
+    removed. On a Failure the last screen dumped and the program's output are printed."""
+    session = Session(launcher, program, args)
+    if hold:
+        open(session.path("hold"), "w").close()
     try:
         session.find_window()
-        serve_keys(session, time.monotonic() + 400)
-        status, code = session.wait_exit(30)
-        print(session.output(), flush=True)
-        log(f"tests ended: launcher {status}, exit code {code}")
-        return 0 if status == 0 and code == "0" else 1
+        yield session
     except Failure:
+        if session.last_screen:
+            print("last screen:\n" + str(session.last_screen), flush=True)
         print(session.output(), flush=True)
         raise
     finally:
         session.close()
 
 
+def exit_code(session, what):
+    """The program's exit code, once the launcher has written it."""
+    wait_until(lambda: os.path.exists(session.path("exit-code")), 20, what)
+    return open(session.path("exit-code")).read().strip()
+
+
+def backend(launcher, tests, *args):
+    with running(launcher, tests, ["--gtest_color=no", *args]) as session:
+        serve_keys(session, time.monotonic() + 400)
+        status, code = session.wait_exit(30)
+        print(session.output(), flush=True)
+        log(f"tests ended: launcher {status}, exit code {code}")
+        return 0 if status == 0 and code == "0" else 1
+
+
 def demo(launcher, program):
     from demo_scenario import run_scenario
-    session = Session(launcher, program)
-    try:
-        session.find_window()
+    with running(launcher, program) as session:
         run_scenario(session)
         status, code = session.wait_exit(30)
         log(f"demo ended: launcher {status}, exit code {code}")
         if code != "0" or status != 0:
             raise Failure(f"exit code {code}, expected 0")
         return 0
-    except Failure:
-        if session.last_screen:
-            print("last screen:\n" + str(session.last_screen), flush=True)
-        print(session.output(), flush=True)
-        raise
-    finally:
-        session.close()
 
 
 def script(launcher, program, script_path):
     from script_session import run_script
-    session = Session(launcher, program)
-    try:
-        session.find_window()
+    with running(launcher, program) as session:
         run_script(session, script_path, COLUMNS, ROWS)
         session.key("ctrl+c")  # each of the programs ends at once on it
         status, code = session.wait_exit(30)
         log(f"{os.path.basename(script_path)}: every stop shown; launcher {status}, exit code {code}")
         return 0
-    except Failure:
-        if session.last_screen:
-            print("last screen:\n" + str(session.last_screen), flush=True)
-        print(session.output(), flush=True)
-        raise
-    finally:
-        session.close()
 
 
 def progress(launcher, program):
     """examples/progress: a worker thread's posts reach the screen, Cancel stops it, Close ends."""
     import re
     from demo_scenario import shows
-    session = Session(launcher, program)
-    try:
-        session.find_window()
+    with running(launcher, program) as session:
         session.expect(shows("Counting the primes"), "the progress window")
 
         def moved(s):
@@ -503,13 +503,6 @@ def progress(launcher, program):
         if "cancelled" not in session.output():
             raise Failure("the program did not say it was cancelled")
         return 0
-    except Failure:
-        if session.last_screen:
-            print("last screen:\n" + str(session.last_screen), flush=True)
-        print(session.output(), flush=True)
-        raise
-    finally:
-        session.close()
 
 
 def measure(launcher, program, *args):
@@ -570,11 +563,7 @@ def console(launcher, program):
     the menu's Konec, and the console given back with its modes."""
     from demo_scenario import all_of, colour_at, text_at, shows, FOCUS, FILE_FOCUSED
     from demo_scenario import main_window_frame
-    session = Session(launcher, program)
-    hold = session.path("hold")
-    open(hold, "w").close()
-    try:
-        session.find_window()
+    with running(launcher, program, hold=True) as session:
         session.expect(all_of(shows("Zadejte text:"), FILE_FOCUSED), "the demo's main window")
         session.expect(toolkit_modes(processed=True), "the toolkit's modes while it runs")
         session.activate()
@@ -605,32 +594,20 @@ def console(launcher, program):
         session.key("Return")
         session.expect(shows("Opravdu chcete ukončit aplikaci?"), "the quit question")
         session.key("Return")
-        wait_until(lambda: os.path.exists(session.path("exit-code")), 20, "the demo to end")
-        code = open(session.path("exit-code")).read().strip()
+        code = exit_code(session, "the demo to end")
         if code != "0":
             raise Failure(f"exit code {code}, expected 0")
         given_back(session, "the demo")
-        os.remove(hold)
+        os.remove(session.path("hold"))
         session.wait_exit(30)
         return 0
-    except Failure:
-        if session.last_screen:
-            print("last screen:\n" + str(session.last_screen), flush=True)
-        print(session.output(), flush=True)
-        raise
-    finally:
-        session.close()
 
 
 def handler(launcher, program):
     """A program with an onInterrupt handler: Ctrl+C pressed twice is two calls of it, the
     program goes on; Enter on its button ends it with 0 and the console given back."""
     from demo_scenario import shows
-    session = Session(launcher, program)
-    hold = session.path("hold")
-    open(hold, "w").close()
-    try:
-        session.find_window()
+    with running(launcher, program, hold=True) as session:
         session.expect(shows("Ctrl+C: 0"), "the program's window")
         session.expect(toolkit_modes(processed=False),
                        "the toolkit's modes, Ctrl+C as input for the handler")
@@ -640,23 +617,15 @@ def handler(launcher, program):
         session.key("ctrl+c")
         session.expect(shows("Ctrl+C: 2"), "the second Ctrl+C in the handler")
         session.key("Return")
-        wait_until(lambda: os.path.exists(session.path("exit-code")), 20, "the program to end")
-        code = open(session.path("exit-code")).read().strip()
+        code = exit_code(session, "the program to end")
         if code != "0":
             raise Failure(f"exit code {code}, expected 0")
         given_back(session, "the program")
         if "interrupts 2" not in session.output():
             raise Failure("the program did not print what its handler counted")
-        os.remove(hold)
+        os.remove(session.path("hold"))
         session.wait_exit(30)
         return 0
-    except Failure:
-        if session.last_screen:
-            print("last screen:\n" + str(session.last_screen), flush=True)
-        print(session.output(), flush=True)
-        raise
-    finally:
-        session.close()
 
 
 # The exit code of a console program ended by Ctrl+C or Ctrl+Break (STATUS_CONTROL_C_EXIT).
@@ -665,18 +634,11 @@ CONTROL_C_EXIT = 0xC000013A
 
 def interrupt(launcher, program, key):
     from demo_scenario import shows
-    session = Session(launcher, program)
-    # The launcher keeps the console after the program, for the screen it left.
-    hold = session.path("hold")
-    open(hold, "w").close()
-    try:
-        session.find_window()
+    with running(launcher, program, hold=True) as session:
         session.expect(shows("Zadejte text:"), "the demo's main window")
         session.activate()
         session.key(key)
-        wait_until(lambda: os.path.exists(session.path("exit-code")), 20,
-                   f"the demo to end on {key}")
-        code = open(session.path("exit-code")).read().strip()
+        code = exit_code(session, f"the demo to end on {key}")
         if code != str(CONTROL_C_EXIT):
             raise Failure(f"exit code {code}, expected {CONTROL_C_EXIT} as without the toolkit")
         screen = session.dump()
@@ -689,17 +651,10 @@ def interrupt(launcher, program, key):
         after = open(session.path("modes-after")).read().strip()
         if before != after:
             raise Failure(f"the console's modes were {before} before and {after} after")
-        os.remove(hold)
+        os.remove(session.path("hold"))
         status, _ = session.wait_exit(30)
         log(f"{key} ended the demo: exit code {code}, the console given back")
         return 0
-    except Failure:
-        if session.last_screen:
-            print("last screen:\n" + str(session.last_screen), flush=True)
-        print(session.output(), flush=True)
-        raise
-    finally:
-        session.close()
 
 
 def main(argv):
