@@ -152,6 +152,7 @@ bool FlushConsoleInputBuffer(Handle) { return true; }
 int GetWch() { return 13; }
 bool KbHit() { return true; }
 bool ReadInputEvent(InputEvent*) { return false; }
+bool TakeReportedPress(InputEvent*) { return false; }
 void SetInterruptAsInput(bool) {}
 void Wake() {}
 uint64_t GetTickCount64() { return 0; }

@@ -1,4 +1,5 @@
 #include <zavlin/components/component.h>
+#include <zavlin/platform/console.h>
 
 namespace Zavlin {
 
@@ -22,6 +23,11 @@ void Component::SetColor(uint16_t background, uint16_t foreground) {
 
 void Component::SetBorderStyle(BorderStyle style) { border->SetStyle(style); }
 
-bool Component::HandleEvent(const InputEvent&) { return false; }
+bool Component::HandleEvent(const InputEvent& event) {
+    // The nine keys, as HandleKey has always taken them: the code alone. Tab is the window's.
+    if (!event.IsPolledKey() || event.key == Console::kVkTab) return false;
+    HandleKey(event.key);
+    return true;
+}
 
 }  // namespace Zavlin

@@ -16,6 +16,7 @@ namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
+
 // Set on the threads that run window loops: they never wait for a loop (the one below is blocked
 // in the Show of the one above), and what they change the next step sees anyway.
 thread_local bool onLoopThread = false;
@@ -119,19 +120,6 @@ void Window::Draw(ScreenBuffer* screen) {
     }
 }
 
-void Window::HandleKey(short key) {
-    if (controls.empty()) return;
-    PassFocusFromHidden();
-    if (key != Console::kVkTab) {
-        // With no other control to take the focus, a hidden or disabled one keeps it but gets no
-        // keys.
-        if (controls.front()->IsVisible() && controls.front()->IsEnabled())
-            controls.front()->HandleKey(key);
-        return;
-    }
-    MoveFocus();
-}
-
 void Window::MoveFocus(Rotation direction) {
     Control* start = controls.front();
     // The control losing the focus has the first say: an open edit keeps it, a menu bar closes
@@ -194,18 +182,85 @@ bool Window::HandleEvent(const InputEvent& event) {
         case InputKind::Key:
             break;
     }
+    if (!event.IsPolledKey()) return DispatchKey(event);
+    // One of the nine keys goes through HandleKey, which a window of a program's own may
+    // override; the event, modifiers and text included, goes on from there.
+    const InputEvent* const outer = dispatching;
+    dispatching = &event;
+    HandleKey(event.key);
+    dispatching = outer;
+    return true;
+}
+
+void Window::HandleKey(short key) {
+    const InputEvent* const event = dispatching;
+    dispatching = nullptr;
+    if (event && event->key == key) {
+        DispatchKey(*event);
+    } else {
+        DispatchKey(InputEvent::Key(key));
+    }
+}
+
+bool Window::DispatchKey(const InputEvent& event) {
+    // First the window's own bindings, then the hotkeys (Alt plus a letter opens a menu
+    // whichever control has the focus).
+    if (RaiseOnKey(event)) return true;
     if (controls.empty()) return false;
+    if ((event.modifiers & kAlt) && OfferShortcut(event)) return true;
+    PassFocusFromHidden();
+    // Then the focused control. With no other control to take the focus, a hidden or disabled
+    // one keeps it but gets no keys.
+    Control* front = controls.front();
+    if (front->IsVisible() && front->IsEnabled() && front->HandleEvent(event)) return true;
+    // Then what nobody took: the window's own keys and the other shortcuts (F10).
+    if (event.Is(Console::kVkTab)) {
+        MoveFocus();
+        return true;
+    }
     if (event.Is(Console::kVkTab, kShift)) {
         MoveFocus(Rotation::Backward);
         return true;
     }
+    if (event.IsPolledKey()) return false;  // the nine keys are no shortcuts
     if (event.key == 'C' && (event.modifiers & kCtrl) && !(event.modifiers & kAlt)) {
         if (!app || app->onInterrupt.HandlerCount() == 0) return false;
         app->onInterrupt.Raise();
         return true;
     }
-    Control* front = controls.front();
-    if (front->IsVisible() && front->IsEnabled() && front->HandleEvent(event)) return true;
+    return !(event.modifiers & kAlt) && OfferShortcut(event);
+}
+
+bool Window::RaiseOnKey(const InputEvent& event) {
+    if (onKey.HandlerCount() == 0) return false;
+    const InputEvent* const outerKey = currentKey;
+    const bool outerHandled = keyHandled;
+    currentKey = &event;
+    keyHandled = false;
+    struct Restore {
+        Window* window;
+        const InputEvent* key;
+        bool handled;
+        ~Restore() {
+            window->currentKey = key;
+            window->keyHandled = handled;
+        }
+    };
+    Restore restore{this, outerKey, outerHandled};
+    onKey.Raise();
+    return keyHandled;
+}
+
+const InputEvent& Window::GetCurrentKey() const {
+    static const InputEvent none;
+    return currentKey ? *currentKey : none;
+}
+
+void Window::MarkKeyHandled() {
+    if (currentKey) keyHandled = true;
+}
+
+bool Window::OfferShortcut(const InputEvent& event) {
     // A copy: a shortcut's handler may change the list (it returns true at once when it ran).
     const std::vector<Control*> candidates(controls.begin(), controls.end());
     for (Control* control : candidates)
@@ -224,26 +279,37 @@ bool Window::HandleMouse(const InputEvent& event) {
         Control* target = GetControlAt(event.x, event.y);
         return target && target->HandleEvent(event);
     }
+    if (event.action == MouseAction::Move) {
+        // A drag: the control the button was pressed on follows it wherever it goes.
+        return pressed && pressed->IsVisible() && pressed->IsEnabled() &&
+               pressed->HandleEvent(event);
+    }
     if (event.button != MouseButton::Left) return false;
     if (event.action == MouseAction::Press) {
         pressValid = InBounds(event.x, event.y);
         pressed = pressValid ? GetControlAt(event.x, event.y) : nullptr;
-        return false;
+        return pressed && pressed->HandleEvent(event);
     }
     if (event.action != MouseAction::Release) return false;
     Control* const start = pressed;
     const bool valid = pressValid;
     pressed = nullptr;
     pressValid = false;
-    if (!valid || !InBounds(event.x, event.y)) return false;
-    Control* target = GetControlAt(event.x, event.y);
+    if (!valid) return false;
+    Control* target = InBounds(event.x, event.y) ? GetControlAt(event.x, event.y) : nullptr;
+    if (start && target != start) {
+        // The end of a drag that left the control: it hears of the release (off itself, so no
+        // click), and nothing else happens.
+        if (start->IsVisible() && start->IsEnabled()) start->HandleEvent(event);
+        return false;
+    }
+    if (!InBounds(event.x, event.y)) return false;
     if (!target) {
         // A click on the window's own cells: an edit in progress ends there.
         if (start || !front->TakesTypedInput()) return false;
         front->FinishEditing();
         return true;
     }
-    if (target != start) return false;
     if (target != front && !FocusControl(target)) return false;
     target->HandleEvent(event);
     return true;
@@ -376,25 +442,23 @@ void Window::RunLoop() {
 }
 
 bool Window::Step(const std::shared_ptr<std::atomic<bool>>& windowAlive) {
+    (void)windowAlive;
     // A focus handed on is a change to show, even when no input comes.
     const bool passed = PassFocusFromHidden();
-    if (!controls.empty() && controls.front()->TakesTypedInput()) {
-        // The edit reads the typed characters (each one repaints). Then the marks the reads
-        // left (a typed Space, Tab...) and an event that stopped them (a click, a paste, a
-        // resize) come in their order.
-        controls.front()->TakeTypedInput();
-        if (!*windowAlive) return false;
-    }
-    // A key that was handled may have run a handler that deleted the window: nothing after it.
+    // One event a step, the nine keys in the poll's order when several are down at once. A key
+    // that was handled may have run a handler that deleted the window: nothing after it.
     if (PollKeyboard()) return true;
     return DispatchEvent() || passed;
 }
 
 bool Window::PollKeyboard() {
-    // In poll order: of keys pressed in the same tick, an earlier one in the order wins.
+    // In poll order: of keys pressed in the same tick, an earlier one in the order wins. The
+    // press comes whole, with the modifiers held and the text it types.
     for (short key : Console::kPolledKeys) {
         if (Console::GetAsyncKeyState(key) != 0) {
-            HandleKey(key);
+            Console::InputEvent raw;
+            HandleEvent(Console::TakeReportedPress(&raw) ? InputEvent::FromConsole(raw)
+                                                         : InputEvent::Key(key));
             return true;
         }
     }

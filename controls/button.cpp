@@ -47,7 +47,9 @@ void Button::HandleKey(short key) {
 
 bool Button::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
-    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    if (event.kind != InputKind::Mouse) return Control::HandleEvent(event);
+    // A release off the button ends a drag that left it: no click.
+    if (event.action != MouseAction::Release || !HitTest(event.x, event.y)) return false;
     onClick.Raise();
     return true;
 }

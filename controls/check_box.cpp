@@ -33,8 +33,10 @@ void CheckBox::Draw(ScreenBuffer* screen) {
 
 bool CheckBox::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
-    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
-    HandleKey(Console::kVkSpace);
+    if (event.kind != InputKind::Mouse) return Control::HandleEvent(event);
+    // A release off the box ends a drag that left it: no click.
+    if (event.action != MouseAction::Release || !HitTest(event.x, event.y)) return false;
+    Toggle();
     return true;
 }
 
@@ -48,6 +50,10 @@ bool CheckBox::HitTest(int column, int row) const {
 void CheckBox::HandleKey(short key) {
     if (!enabled) return;
     if (key != Console::kVkSpace && key != Console::kVkReturn) return;
+    Toggle();
+}
+
+void CheckBox::Toggle() {
     checked = !checked;
     onChange.Raise();
 }

@@ -10,10 +10,6 @@
 namespace Zavlin::Controls {
 
 namespace {
-constexpr int kEnter = Console::kVkReturn;
-constexpr int kBackspace = Console::kVkBack;
-constexpr int kTab = Console::kVkTab;
-
 bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
@@ -30,7 +26,6 @@ EditBox::~EditBox() = default;
 void EditBox::SetText(std::u16string value) {
     text = std::move(value);
     cursor = text.size();
-    pendingHigh = -1;
 }
 
 size_t EditBox::TailStart() const {
@@ -69,8 +64,8 @@ void EditBox::Draw(ScreenBuffer* target) {
     const bool typing = editing && focused && !inputEnded;
     if (typing && !inputStarted)
         StartInput(target, left, top);
-    else if (typing && !refreshing)
-        PlaceCursor();  // a repaint of the loop's own: a resize, say
+    else if (typing)
+        PlaceCursor();  // the repaint after a key, or one of the loop's own (a resize)
 
     // The text from the view's start by display width, then blanks past its end.
     const size_t from = std::min(ShownFrom(), text.size());
@@ -84,93 +79,90 @@ void EditBox::StartInput(ScreenBuffer* target, uint32_t left, uint32_t top) {
     inputStarted = true;
     cursor = text.size();
     viewStart = ShownFrom();
-    pendingHigh = -1;
     target->SetTextAttribute(CurrentAttribute());
     target->SetCursor(CursorColumn(left), static_cast<int16_t>(top + y), true);
-    Console::FlushConsoleInputBuffer(Console::GetStdHandle(Console::kStdInputHandle));
 }
 
 bool EditBox::TakesTypedInput() const { return editing && focused && inputStarted && !inputEnded; }
-
-void EditBox::TakeTypedInput() {
-    while (TakesTypedInput() && Console::KbHit()) {
-        int unit = Console::GetWch();
-        if (pendingHigh >= 0) {
-            const int high = pendingHigh;
-            pendingHigh = -1;
-            if (IsLowSurrogate(unit)) {
-                const char16_t pair[2] = {static_cast<char16_t>(high), static_cast<char16_t>(unit)};
-                Insert({pair, 2});
-                continue;
-            }
-            // A broken pair: the lone half is dropped, what followed it is taken as it is.
-        }
-        if (!TakeUnit(unit)) {
-            if (screen) screen->SetCursor(0, 0, false);
-            inputEnded = true;
-            return;
-        }
-    }
-}
 
 size_t EditBox::UnitsBefore(size_t at) const { return at - PreviousCluster(text, at); }
 
 size_t EditBox::UnitsAt(size_t at) const { return NextCluster(text, at).end - at; }
 
-bool EditBox::TakeUnit(int unit) {
-    if (unit == kEnter) return false;
-    if (unit == kBackspace) {
-        // A whole character, with its combining marks, never half of a surrogate pair.
-        if (const size_t n = UnitsBefore(cursor)) {
-            text.erase(cursor - n, n);
-            cursor -= n;
-            Refresh();
+bool EditBox::TakeKey(const InputEvent& event) {
+    // Commands (a key with Ctrl or Alt, a function key) are the window's: Ctrl+C, F10, a hotkey.
+    if (event.modifiers & (kCtrl | kAlt)) return false;
+    if (event.key >= Console::kVkF1 && event.key <= Console::kVkF1 + 23) return false;
+    size_t to = cursor;
+    switch (event.key) {
+        case Console::kVkReturn:
+            // The Enter that ends the typing also closes the edit.
+            EndInput();
+            HandleKey(Console::kVkReturn);
+            return true;
+        case Console::kVkTab:
+            if (event.modifiers & kShift) return false;  // the window's, which keeps the focus here
+            return true;
+        case Console::kVkBack:
+            // A whole character, with its combining marks, never half of a surrogate pair.
+            if (const size_t n = UnitsBefore(cursor)) {
+                text.erase(cursor - n, n);
+                cursor -= n;
+                Refresh();
+            }
+            return true;
+        case Console::kVkDelete:
+            if (const size_t n = UnitsAt(cursor)) {
+                text.erase(cursor, n);
+                Refresh();
+            }
+            return true;
+        case Console::kVkLeft:
+            to -= UnitsBefore(cursor);
+            break;
+        case Console::kVkRight:
+            to += UnitsAt(cursor);
+            break;
+        case Console::kVkHome:
+            to = 0;
+            break;
+        case Console::kVkEnd:
+            to = text.size();
+            break;
+        default: {
+            // Text, or a key that does nothing to it (Escape, Up, Down, Page Up...).
+            const std::u16string typed = Typed(event.text);
+            if (typed.empty()) return false;
+            Insert(typed);
+            return true;
         }
-        return true;
     }
-    if (unit == kTab) return true;
-    // An extended key (an arrow, Home, End, Delete, a function key): the prefix, then its code.
-    // 0xE0 is no prefix but the letter U+00E0, taken like any other.
-    if (unit == Console::kExtendedPrefix) {
-        const int code = Console::KbHit() ? Console::GetWch() : 0;
-        size_t to = cursor;
-        switch (code) {
-            case Console::kScanLeft:
-                to -= UnitsBefore(cursor);
-                break;
-            case Console::kScanRight:
-                to += UnitsAt(cursor);
-                break;
-            case Console::kScanHome:
-                to = 0;
-                break;
-            case Console::kScanEnd:
-                to = text.size();
-                break;
-            case Console::kScanDelete:
-                if (const size_t n = UnitsAt(cursor)) {
-                    text.erase(cursor, n);
-                    Refresh();
-                }
-                return true;
-            default:
-                return true;  // a key that does nothing to the text
-        }
-        if (to != cursor) {
-            cursor = to;
-            Refresh(false);
-        }
-        return true;
+    if (to != cursor) {
+        cursor = to;
+        Refresh(false);
     }
-    if (unit < 0x20) return true;           // Escape and the other control characters are not text
-    if (IsLowSurrogate(unit)) return true;  // the second half of a pair whose first half is gone
-    if (IsHighSurrogate(unit)) {
-        pendingHigh = unit;  // its second half is the next unit read (TakeTypedInput pairs them)
-        return true;
-    }
-    const char16_t one = static_cast<char16_t>(unit);
-    Insert({&one, 1});
     return true;
+}
+
+std::u16string EditBox::Typed(std::u16string_view units) {
+    // Control characters (Escape among them) are no text, and neither is half of a surrogate
+    // pair without the other.
+    std::u16string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+            out.append(units.substr(i, 2));
+            ++i;
+        } else if (u >= 0x20 && !IsHighSurrogate(u) && !IsLowSurrogate(u)) {
+            out.push_back(u);
+        }
+    }
+    return out;
+}
+
+void EditBox::EndInput() {
+    if (screen) screen->SetCursor(0, 0, false);
+    inputEnded = true;
 }
 
 void EditBox::Insert(std::u16string_view units) {
@@ -201,10 +193,9 @@ void EditBox::Refresh(bool changed) {
         }
     }
     if (changed) modified = true;
-    refreshing = true;
-    if (window) window->Repaint();
-    refreshing = false;
-    PlaceCursor();
+    // The loop repaints after the key, and the repaint shows the cursor where it now stands; a
+    // box outside any window moves it itself.
+    if (!window) PlaceCursor();
 }
 
 void EditBox::PlaceCursor() {
@@ -216,6 +207,11 @@ void EditBox::PlaceCursor() {
 
 bool EditBox::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
+    if (event.kind == InputKind::Key) {
+        // Typed text only while the edit is open; until then the keys as HandleKey takes them.
+        if (TakesTypedInput()) return TakeKey(event);
+        return Control::HandleEvent(event);
+    }
     if (event.kind == InputKind::Paste) {
         if (!TakesTypedInput()) return false;
         std::u16string units;
@@ -225,16 +221,17 @@ bool EditBox::HandleEvent(const InputEvent& event) {
             if (u == u'\r' && i + 1 < event.text.size() && event.text[i + 1] == u'\n') continue;
             if (u == u'\r' || u == u'\n' || u == u'\t') {
                 units.push_back(u' ');
-            } else if (u >= 0x20 && u != 0x7F) {
+            } else if (u != 0x7F) {
                 units.push_back(u);
             }
         }
-        Insert(units);
-        return false;  // painted already
+        Insert(Typed(units));
+        return true;
     }
     if (event.kind == InputKind::Mouse && event.action == MouseAction::Release) {
+        if (!HitTest(event.x, event.y)) return false;  // the end of a drag off the box
         if (!editing) {
-            HandleKey(Console::kVkReturn);
+            ToggleEditing();
             return true;
         }
         if (!TakesTypedInput()) return false;
@@ -254,6 +251,7 @@ bool EditBox::HandleEvent(const InputEvent& event) {
         if (to != cursor) {
             cursor = to;
             Refresh(false);
+            return true;
         }
         return false;
     }
@@ -266,7 +264,6 @@ void EditBox::FinishEditing() {
     editing = false;
     inputStarted = false;
     inputEnded = false;
-    pendingHigh = -1;
     if (modified) {
         modified = false;
         onChange.Raise();
@@ -275,7 +272,10 @@ void EditBox::FinishEditing() {
 
 void EditBox::HandleKey(short key) {
     if (!enabled) return;
-    if (key != Console::kVkReturn) return;
+    if (key == Console::kVkReturn) ToggleEditing();
+}
+
+void EditBox::ToggleEditing() {
     inputEnded = false;
     inputStarted = false;
     editing = !editing;

@@ -222,7 +222,7 @@ bool ListBox::HandleEvent(const InputEvent& event) {
             return true;
         }
         if (event.action != MouseAction::Release || event.button != MouseButton::Left) return false;
-        const int64_t item = ItemAt(event.x, event.y);
+        const int64_t item = ItemAt(event.x, event.y);  // none off the list: the end of a drag
         if (item == kNoSelection) return true;
         const uint64_t now = Console::GetTickCount64();
         const bool twice = item == lastClickItem && now - lastClickTime <= kDoubleClickMs;
@@ -236,6 +236,8 @@ bool ListBox::HandleEvent(const InputEvent& event) {
         }
         return true;
     }
+    // The nine keys through HandleKey, which a list of a program's own may override.
+    if (Control::HandleEvent(event)) return true;
     if (event.kind != InputKind::Key || selected == kNoSelection) return false;
     if (event.modifiers & (kCtrl | kAlt)) return false;
     const auto page = static_cast<int64_t>(std::max<size_t>(PageRows(), 1));

@@ -107,6 +107,7 @@ void Menu::HandleKey(short key) {
 }
 
 bool Menu::HandleEvent(const InputEvent& event) {
+    if (Control::HandleEvent(event)) return true;  // the nine keys, through HandleKey
     if (items.empty() || event.kind != InputKind::Key) return false;
     MenuItem* selected = selectionOrder.front();
     if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) return sub->HandleEvent(event);
@@ -117,7 +118,7 @@ bool Menu::HandleEvent(const InputEvent& event) {
         if (item->GetSubMenu()) {
             item->Choose();
         } else {
-            HandleKey(Console::kVkReturn);  // as Enter on it: the menus close, then its handlers
+            item->Activate(this);  // as Enter on it: the menus close, then its handlers
         }
         return true;
     }

@@ -118,6 +118,7 @@ void MenuBar::Select(MenuItem* item) {
 }
 
 bool MenuBar::HandleEvent(const InputEvent& event) {
+    if (Control::HandleEvent(event)) return true;  // the nine keys, through HandleKey
     if (items.empty()) return false;
     MenuItem* current = selectionOrder.front();
     Menu* open = current->GetSubMenu();

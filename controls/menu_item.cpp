@@ -112,7 +112,8 @@ void MenuItem::Choose() {
 }
 
 bool MenuItem::HandleEvent(const InputEvent& event) {
-    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
+    if (event.kind != InputKind::Mouse) return Control::HandleEvent(event);
+    if (event.action != MouseAction::Release) return false;
     if (!enabled) return true;
     if (subMenu && subMenu->IsVisible()) {
         CloseSubMenu();

@@ -66,8 +66,10 @@ void RadioGroup::HandleKey(short key) {
 
 bool RadioGroup::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
-    if (event.kind != InputKind::Mouse || event.action != MouseAction::Release ||
-        event.button != MouseButton::Left)
+    if (event.kind != InputKind::Mouse) return Control::HandleEvent(event);
+    // A release off the group ends a drag that left it: no click.
+    if (event.action != MouseAction::Release || event.button != MouseButton::Left ||
+        !HitTest(event.x, event.y))
         return false;
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);

@@ -107,10 +107,13 @@ bool KeyState::Query(int virtualKey) {
     if (mark) {
         if (Console::kMarkedKeys[slot] != virtualKey) return false;
         marks_[slot] = 0;
+        reported_.reset();
     } else {
         Entry& e = events_[slot];
         if (!e.pending || e.key != virtualKey) return false;
         e.pending = false;
+        reported_ = e.event;
+        if (eventsView_) e.read = e.count;
     }
     // Only a report answers an early return: a loop that queries other keys (or is answered
     // by a held key of the in-memory console) sleeps its next Sleep whole instead of spinning.
@@ -120,6 +123,12 @@ bool KeyState::Query(int virtualKey) {
     while (!events_.empty() && events_.front().seq < lastReported_) events_.pop_front();
     Compact();
     return true;
+}
+
+std::optional<Console::InputEvent> KeyState::TakeReported() {
+    std::optional<Console::InputEvent> out = std::move(reported_);
+    reported_.reset();
+    return out;
 }
 
 std::optional<char16_t> KeyState::TakeUnit() {

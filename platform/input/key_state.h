@@ -52,8 +52,13 @@ class KeyState {
     bool Full() const { return events_.size() >= kCapacity; }
 
     // GetAsyncKeyState: true when the earliest unreported press is one of `virtualKey`, which is
-    // then reported.
+    // then reported. In the events view the press is then handled whole: its units are read
+    // with it (a read never sees them) and TakeReported gives the event, so that nothing of it
+    // stays at the queue's front to hold back what came after it.
     bool Query(int virtualKey);
+    // TakeReportedPress: the event of the press the last query reported, once; none after the
+    // report of a mark.
+    std::optional<Console::InputEvent> TakeReported();
     // GetWch without the wait: the next typed unit, if any.
     std::optional<char16_t> TakeUnit();
     // KbHit: TakeUnit would give a unit.
@@ -117,6 +122,7 @@ class KeyState {
     std::array<uint64_t, 5> marks_{};  // per marked key, the place of its mark; 0: none
     uint64_t lastSeq_ = 0;
     uint64_t lastReported_ = 0;
+    std::optional<Console::InputEvent> reported_;
     bool wokeUnanswered_ = false;
     bool eventsView_ = false;
 };

@@ -456,6 +456,14 @@ bool KbHit() {
     return false;
 }
 
+bool TakeReportedPress(InputEvent* event) {
+    std::lock_guard lock(backend.mutex);
+    auto taken = backend.keys.TakeReported();
+    if (!taken) return false;
+    if (event) *event = std::move(*taken);
+    return true;
+}
+
 bool ReadInputEvent(InputEvent* event) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();

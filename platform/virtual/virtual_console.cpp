@@ -40,8 +40,8 @@ struct State {
     uint64_t now = 0;
     uint64_t lastEventMs = 0;
     uint64_t slackMs = 3000;
-    std::deque<Scripted> script;   // ascending times; one time in script order
-    std::deque<char16_t> untimed;  // typed when a character read wants them
+    std::deque<Scripted> script;          // ascending times; one time in script order
+    std::deque<Input::KeyEvent> untimed;  // typed when a character read wants them
     std::map<int, std::vector<Hold>> holds;
     Input::KeyState keys;
     std::vector<Action> actions;  // ascending times
@@ -121,6 +121,33 @@ void Schedule(uint64_t atMs, const Input::KeyEvent& event,
 // Backspace and Escape are those keys' presses.
 Input::KeyEvent TypedEvent(char16_t unit) {
     return {Console::IsMarkedKey(unit) ? unit : 0, {unit, 0}, 1};
+}
+
+// The virtual-key code of an extended key's scan code, 0 for none.
+int KeyOfScanCode(char16_t scan) {
+    for (int key = 1; key < 0x100; ++key)
+        if (Console::ExtendedScanCode(key) == scan) return key;
+    return 0;
+}
+
+// Typed units as the keys a console delivers for them: a surrogate pair is one character, and
+// the extended prefix 0 with the scan code after it one key (an arrow, a function key).
+std::vector<Input::KeyEvent> TypedEvents(std::u16string_view units) {
+    std::vector<Input::KeyEvent> out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        const bool high = u >= 0xD800 && u <= 0xDBFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            out.push_back({0, {u, units[i + 1]}, 2});
+            ++i;
+        } else if (u == Console::kExtendedPrefix && i + 1 < units.size()) {
+            out.push_back({KeyOfScanCode(units[i + 1]), {u, units[i + 1]}, 2});
+            ++i;
+        } else {
+            out.push_back(TypedEvent(u));
+        }
+    }
+    return out;
 }
 
 // What is due by now enters the key queue, while it has room.
@@ -258,13 +285,13 @@ void HoldKey(int virtualKey, uint64_t fromMs, uint64_t toMs) {
 
 void TypeText(const std::u16string& units) {
     std::lock_guard lock(mutex);
-    for (char16_t u : units) state.untimed.push_back(u);
+    for (const auto& key : TypedEvents(units)) state.untimed.push_back(key);
     if (state.driven) Stir();
 }
 
 void TypeText(const std::u16string& units, uint64_t atMs) {
     std::lock_guard lock(mutex);
-    for (char16_t u : units) Schedule(atMs, TypedEvent(u));
+    for (const auto& key : TypedEvents(units)) Schedule(atMs, key);
 }
 
 int MarksLeftBy(std::u16string_view units) {
@@ -451,7 +478,8 @@ int InputFlushCount() {
 
 size_t CharactersLeft() {
     std::lock_guard lock(mutex);
-    size_t n = state.untimed.size() + state.keys.UnreadUnits();
+    size_t n = state.keys.UnreadUnits();
+    for (const auto& key : state.untimed) n += static_cast<size_t>(key.unitCount);
     for (const auto& s : state.script) n += static_cast<size_t>(s.event.unitCount);
     return n;
 }
@@ -656,6 +684,8 @@ int16_t GetAsyncKeyState(int virtualKey) {
     for (const auto& hold : state.holds[virtualKey])
         if (hold.fromMs <= state.now && state.now < hold.toMs) down = true;
     const bool pressed = state.keys.Query(virtualKey);
+    // A held key is no press: it has no event of its own to take.
+    if (down && !pressed) state.keys.TakeReported();
     state.queries.push_back({state.now, virtualKey, down || pressed});
     if (down) return static_cast<int16_t>(0x8001);
     return pressed ? 1 : 0;
@@ -680,9 +710,17 @@ bool KbHit() {
     if (state.keys.UnitWaiting()) return true;
     // Untimed characters are typed when a read finds nothing else to take.
     if (state.untimed.empty()) return false;
-    state.keys.Add(VirtualConsole::TypedEvent(state.untimed.front()));
+    state.keys.Add(state.untimed.front());
     state.untimed.pop_front();
     return state.keys.UnitWaiting();
+}
+
+bool TakeReportedPress(InputEvent* event) {
+    std::lock_guard lock(mutex);
+    auto taken = state.keys.TakeReported();
+    if (!taken) return false;
+    if (event) *event = std::move(*taken);
+    return true;
 }
 
 bool ReadInputEvent(InputEvent* event) {
@@ -703,7 +741,7 @@ int GetWch() {
         VirtualConsole::Deliver();
         if (const auto unit = state.keys.TakeUnit()) return *unit;
         if (!state.untimed.empty()) {
-            state.keys.Add(VirtualConsole::TypedEvent(state.untimed.front()));
+            state.keys.Add(state.untimed.front());
             state.untimed.pop_front();
             continue;
         }

@@ -518,6 +518,14 @@ void Wake() {
 
 uint64_t GetTickCount64() { return ::GetTickCount64(); }
 
+bool TakeReportedPress(InputEvent* event) {
+    std::lock_guard lock(backend.mutex);
+    auto taken = backend.keys.TakeReported();
+    if (!taken) return false;
+    if (event) *event = std::move(*taken);
+    return true;
+}
+
 bool ReadInputEvent(InputEvent* event) {
     std::unique_lock lock(backend.mutex);
     PrepareInput();

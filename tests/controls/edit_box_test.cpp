@@ -1,5 +1,5 @@
-// EditBox: what it shows, how it reads typed characters through the console, and the whole
-// open-type-close cycle through a shown window on its loop thread.
+// EditBox: what it shows, how it takes typed characters as the window hands them on, and the
+// whole open-type-close cycle through a shown window on its loop thread.
 #include <gtest/gtest.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
@@ -93,15 +93,15 @@ TEST_F(ConsoleTest, EditBoxThatCannotBeSeenStartsNoInputLoop) {
     }
 }
 
-// ---- Typed characters, read inside Draw ----
+// ---- Typed characters, handed on by the window ----
 
 struct TypingCase {
     const char* name;
     std::u16string initial;
-    std::u16string typed;  // ends with the Enter that ends the input loop
+    std::u16string typed;  // ends with the Enter that ends the typing and closes the edit
     std::u16string result;
-    int refreshes;  // full repaints made by the input loop
-    bool changed;   // onChange raised when the edit is closed
+    int repaints;  // keys the box used, each followed by the loop's repaint
+    bool changed;  // onChange raised when the edit is closed
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
@@ -125,17 +125,18 @@ TEST_P(Typing, KeepsWhatIsTextAndRepaintsAfterEveryChange) {
 
     box.HandleKey(kEnter);
     VC::TypeText(c.typed);
-    app->Repaint();        // the box's Draw starts the typing; the repaint flushes
-    box.TakeTypedInput();  // what the window's loop does next: reads until Enter
+    app->Repaint();  // the box's Draw starts the typing
+    // What the window's loop does next: one key a step, while the box takes typed text, and a
+    // repaint after each key that was used.
+    Console::ReadInputEvent(nullptr);
+    while (box.TakesTypedInput() && Console::KbHit())
+        if (window.PollKeyboard() || window.DispatchEvent()) app->Repaint();
     EXPECT_EQ(box.GetText(), c.result);
-    EXPECT_EQ(VC::WriteCount(), c.refreshes + 1);
+    EXPECT_EQ(VC::WriteCount(), c.repaints + 1);
     EXPECT_EQ(VC::CharactersLeft(), 0u);
-    EXPECT_EQ(VC::InputFlushCount(), 1);
-    EXPECT_TRUE(box.IsEditing());
+    EXPECT_EQ(VC::InputFlushCount(), 0) << "nothing typed before the Enter is left to discard";
+    EXPECT_FALSE(box.IsEditing()) << "the typed Enter closes the edit";
     EXPECT_FALSE(VC::CursorVisible());
-
-    box.HandleKey(kEnter);
-    EXPECT_FALSE(box.IsEditing());
     EXPECT_EQ(changes.size(), c.changed ? 1u : 0u);
 }
 
@@ -144,36 +145,36 @@ const std::u16string kGrin = u"\U0001F600";  // two UTF-16 units
 INSTANTIATE_TEST_SUITE_P(
     EditBox, Typing,
     ::testing::Values(
-        TypingCase{"letters", u"", u"abc\r", u"abc", 3, true},
-        TypingCase{"nothing_typed", u"", u"\r", u"", 0, false},
-        TypingCase{"letter_then_backspace_still_counts", u"", u"a\b\r", u"", 2, true},
-        TypingCase{"backspace_on_empty_is_ignored", u"", u"\b\r", u"", 0, false},
-        TypingCase{"backspace_past_the_start", u"ab", u"\b\b\b\r", u"", 2, true},
-        TypingCase{"tab_ignored", u"", u"a\tb\r", u"ab", 2, true},
+        TypingCase{"letters", u"", u"abc\r", u"abc", 4, true},
+        TypingCase{"nothing_typed", u"", u"\r", u"", 1, false},
+        TypingCase{"letter_then_backspace_still_counts", u"", u"a\b\r", u"", 3, true},
+        TypingCase{"backspace_on_empty_is_ignored", u"", u"\b\r", u"", 2, false},
+        TypingCase{"backspace_past_the_start", u"ab", u"\b\b\b\r", u"", 4, true},
+        TypingCase{"tab_ignored", u"", u"a\tb\r", u"ab", 4, true},
         TypingCase{"escape_not_appended", u"",
                    u"a\x1b"
                    u"b\r",
-                   u"ab", 2, true},
-        TypingCase{"control_characters_not_appended", u"", u"\x01\x07\x1f\r", u"", 0, false},
-        TypingCase{"arrow_key_with_prefix_0", u"", std::u16string(u"a\0Hb\r", 5), u"ab", 2, true},
-        TypingCase{"a_grave_is_a_letter", u"", u"x\u00E0yz\r", u"x\u00E0yz", 4, true},
-        TypingCase{"a_grave_then_enter_ends_the_loop", u"", u"\u00E0\r", u"\u00E0", 1, true},
-        TypingCase{"function_key_with_prefix_0", u"", std::u16string(u"\0;x\r", 4), u"x", 1, true},
-        TypingCase{"czech_letters", u"", u"ěščřžýáíé\r", u"ěščřžýáíé", 9, true},
+                   u"ab", 4, true},
+        TypingCase{"control_characters_not_appended", u"", u"\x01\x07\x1f\r", u"", 1, false},
+        TypingCase{"arrow_key_with_prefix_0", u"", std::u16string(u"a\0Hb\r", 5), u"ab", 4, true},
+        TypingCase{"a_grave_is_a_letter", u"", u"x\u00E0yz\r", u"x\u00E0yz", 5, true},
+        TypingCase{"a_grave_then_enter_ends_the_loop", u"", u"\u00E0\r", u"\u00E0", 2, true},
+        TypingCase{"function_key_with_prefix_0", u"", std::u16string(u"\0;x\r", 4), u"x", 2, true},
+        TypingCase{"czech_letters", u"", u"ěščřžýáíé\r", u"ěščřžýáíé", 10, true},
         TypingCase{"outside_the_bmp_is_one_change_of_two_units", u"", u"x" + kGrin + u"\r",
-                   u"x" + kGrin, 2, true},
-        TypingCase{"backspace_removes_a_whole_pair", u"x", kGrin + u"\b\r", u"x", 2, true},
-        TypingCase{"backspace_on_a_pair_in_the_initial_text", u"a" + kGrin, u"\b\r", u"a", 1, true},
-        TypingCase{"backspace_on_a_text_of_one_pair", kGrin, u"\b\r", u"", 1, true},
+                   u"x" + kGrin, 3, true},
+        TypingCase{"backspace_removes_a_whole_pair", u"x", kGrin + u"\b\r", u"x", 3, true},
+        TypingCase{"backspace_on_a_pair_in_the_initial_text", u"a" + kGrin, u"\b\r", u"a", 2, true},
+        TypingCase{"backspace_on_a_text_of_one_pair", kGrin, u"\b\r", u"", 2, true},
         TypingCase{"lone_high_surrogate_dropped", u"",
                    u"\xD83D"
                    u"a\r",
-                   u"a", 1, true},
+                   u"a", 2, true},
         TypingCase{"lone_low_surrogate_dropped", u"",
                    u"\xDE00"
                    u"b\r",
-                   u"b", 1, true},
-        TypingCase{"high_surrogate_then_enter_ends_the_loop", u"", u"\xD83D\r", u"", 0, false}),
+                   u"b", 2, true},
+        TypingCase{"high_surrogate_then_enter_ends_the_loop", u"", u"\xD83D\r", u"", 1, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ConsoleTest, EditBoxWithoutAWindowEditsWithoutRepaints) {
@@ -182,11 +183,14 @@ TEST_F(ConsoleTest, EditBoxWithoutAWindowEditsWithoutRepaints) {
     box.SetSize(1, 6);
     box.SetFocused(true);
     box.HandleKey(kEnter);
-    VC::TypeText(u"ab\r");
     box.Draw(screen());
-    box.TakeTypedInput();
+    for (const char16_t* typed : {u"a", u"b"})
+        EXPECT_TRUE(box.HandleEvent(InputEvent::Key(0, 0, typed)));
+    EXPECT_EQ(VC::CursorPosition().X, 4) << "the box moves the cursor itself";
+    EXPECT_TRUE(box.HandleEvent(InputEvent::Key(kEnter, 0, u"\r")));
     box.Draw(screen());
     EXPECT_EQ(box.GetText(), u"ab");
+    EXPECT_FALSE(box.IsEditing());
     EXPECT_EQ(VC::WriteCount(), 0);
     EXPECT_TRUE(SameScreen(Grid(), Blank().Text(2, 1, u"ab    ", 0xEC)));
     EXPECT_EQ(VC::CursorPosition().X, 0);
@@ -281,14 +285,14 @@ TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRais
                         {1, Blanks(20), 0, 0, false},  // the repaint after Enter, before the box
                         {2, Blanks(20), 5, 3, true},   // refresh after "a"
                         {3, u"a" + Blanks(19), 6, 3, true},    // refresh after "b"
-                        {4, u"ab" + Blanks(18), 0, 0, false},  // after the polled Enter
+                        {4, u"ab" + Blanks(18), 0, 0, false},  // after the typed Enter
                     }));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].text, u"ab");
     EXPECT_FALSE(changes[0].editing);
     EXPECT_TRUE(changes[0].focused);
     EXPECT_EQ(VC::TextAttribute(), 0xEC);  // set for typing and not restored
-    EXPECT_EQ(VC::InputFlushCount(), 1);
+    EXPECT_EQ(VC::InputFlushCount(), 0) << "nothing typed before the Enter is left to discard";
     EXPECT_EQ(VC::WriteCount(), 5);
     EXPECT_TRUE(SameScreen(closed->picture.Row(3), ScreenImage(80, 1)
                                                        .Text(2, 0, u"│" + Blanks(28) + u"│", 0x1F)
@@ -297,13 +301,13 @@ TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRais
 
 TEST_F(EditFlow, TabDuringAnEditIsSwallowedAndMovesTheFocusOnceTheEditIsClosed) {
     VC::PressKey(kEnter, Tick(1));
-    VC::TypeText(u"a\tb\x1b\r");  // Tab and Escape marked as pressed, reported after the loop
+    VC::TypeText(u"a\tb\x1b\r");
     VC::PressKey(kTab, Tick(5));
     auto afterTab = ShotAt(Tick(3));
     auto afterTabOnClosedEdit = ShotAt(Tick(6));
     Run(6);
 
-    // Tick 2: the marked Tab, swallowed; tick 3: Enter closes; tick 4: Escape, ignored.
+    // The typed Tab is swallowed, Escape ignored, the typed Enter closes the edit.
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].text, u"ab");
     EXPECT_TRUE(changes[0].focused);
@@ -315,7 +319,7 @@ TEST_F(EditFlow, TabDuringAnEditIsSwallowedAndMovesTheFocusOnceTheEditIsClosed) 
     EXPECT_TRUE(SameScreen(afterTabOnClosedEdit->picture.Row(5),
                            ScreenImage(side).Text(5, 0, u"   OK   ", 0xEC)));
     EXPECT_TRUE(button.IsFocused());
-    EXPECT_EQ(VC::InputFlushCount(), 1);  // the repaint after the swallowed Tab read nothing
+    EXPECT_EQ(VC::InputFlushCount(), 0);
 }
 
 TEST_F(EditFlow, EnterEnterWithNothingTypedRaisesNothing) {

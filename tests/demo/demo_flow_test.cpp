@@ -111,9 +111,8 @@ class FlowScript {
         for (int key : keys) Press(key);
     }
     // Characters typed into the edit that the last key opened, up to its closing Enter. The
-    // input loop reads them all within that tick; the polled keys among them (Enter, Tab,
-    // Space, Backspace, Escape) are then reported once each, in the order typed, each waking
-    // the loop at once; the script leaves a tick for each all the same.
+    // loop takes them one a step within that tick; the script leaves a tick for each of the
+    // polled keys among them (Enter, Tab, Space, Backspace, Escape) all the same.
     void Type(std::u16string_view units) {
         VC::TypeText(std::u16string(units));
         std::u16string keys;
@@ -454,7 +453,9 @@ TEST_P(DemoFlowTest, TypingInBothEditBoxes) {
         {"Příliš              ", 29}, {"Příliš              ", 30}, {"Příliš Ž            ", 31},
         {"Příliš ŽL           ", 32}, {"Příliš ŽLU          ", 33}, {"Příliš ŽLUŤ         ", 34},
         {"Příliš ŽLUŤO        ", 35}, {"Příliš ŽLUŤOU       ", 36}, {"Příliš ŽLUŤOUČ      ", 37},
-        {"Příliš ŽLUŤOUČK     ", 38}, {"Příliš ŽLUŤOUČKÝ    ", 39}, {"Příliš ŽLUŤOUČKÝ    ", 40},
+        {"Příliš ŽLUŤOUČK     ", 38}, {"Příliš ŽLUŤOUČKÝ    ", 39},
+        // The typed Tab is swallowed; the loop repaints after it as after any of the nine keys.
+        {"Příliš ŽLUŤOUČKÝ    ", 39}, {"Příliš ŽLUŤOUČKÝ    ", 40},
         {"Příliš ŽLUŤOUČKÝ k  ", 41}, {"Příliš ŽLUŤOUČKÝ ků ", 42},
     };
     // clang-format on
@@ -476,7 +477,7 @@ TEST_P(DemoFlowTest, TypingInBothEditBoxes) {
         if (record.cursorVisible) during.push_back(&record);
     size_t next = 0;
     for (const Edit& edit : edits) {
-        // One repaint per character taken; each shows what the previous one left.
+        // One repaint per key taken; each shows what the previous one left.
         ASSERT_GE(during.size(), next + edit.count) << edit.name;
         for (size_t k = 0; k < edit.count; ++k) {
             const Shot& seen = *during[next + k];

@@ -29,9 +29,12 @@ class Component {
     /// Reacts to one key, a virtual-key code: 9 Tab, 13 Enter, 32 Space, 8 Backspace, 27 Escape, 37
     /// Left, 38 Up, 39 Right, 40 Down.
     virtual void HandleKey(short key) = 0;
-    /// Reacts to an input event that is not one of the nine polled keys: any other key, a key with
-    /// Ctrl or Alt, the mouse, a resize, a paste. True when the event was used. The default uses
-    /// none, so a component that knows only keys goes on working as it did.
+    /// The one way input reaches a component: every key (the nine included, with its modifiers
+    /// and the text it types), the mouse, a resize, a paste. True when the event was used. The
+    /// default hands the nine keys, with Shift or none, to HandleKey as their code alone (Tab
+    /// excepted, which is the window's) and uses nothing else, so a component that overrides
+    /// only HandleKey goes on working as it did. A component that overrides this sees Shift+Down
+    /// as Down with Shift, and a typed letter with its text.
     virtual bool HandleEvent(const InputEvent& event);
 
     /// Sets the column and the row (for a control: inside its window, from the frame's corner).

@@ -88,11 +88,10 @@ class Control : public Component {
     /// Whether Tab stops at this control when it comes to the front.
     virtual bool IsTabStop() const { return true; }
 
-    /// Whether the control reads typed characters now (an edit box being edited): the window's
-    /// loop then hands the keyboard to TakeTypedInput instead of polling keys.
+    /// Whether the control takes typed text now (an edit box being edited): the window's loop
+    /// then goes on at once while typed input waits, and a click on the window's own cells ends
+    /// the edit. The text comes, like every key, through HandleEvent.
     virtual bool TakesTypedInput() const { return false; }
-    /// Reads what has been typed, without waiting for more.
-    virtual void TakeTypedInput() {}
     /// The focus leaves the control by a click elsewhere or by a program's choice: an edit in
     /// progress ends, its text kept.
     virtual void FinishEditing() {}

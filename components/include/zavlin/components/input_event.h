@@ -60,6 +60,14 @@ struct InputEvent {
     /// The event as the console delivered it.
     static InputEvent FromConsole(const Console::InputEvent& event);
 
+    /// Whether this is one of the nine keys that HandleKey takes (Tab, Enter, Space, Backspace,
+    /// Escape and the arrows), with Shift or with no modifier; Ctrl or Alt make another key, and
+    /// Shift+Tab is a key of its own.
+    bool IsPolledKey() const {
+        return kind == InputKind::Key && Console::IsPolledKey(key) &&
+               !(modifiers & (Console::kModCtrl | Console::kModAlt)) &&
+               !(key == Console::kVkTab && (modifiers & Console::kModShift));
+    }
     /// Whether this is `key` with exactly `modifiers` held.
     bool Is(short virtualKey, uint8_t mods = 0) const {
         return kind == InputKind::Key && key == virtualKey && modifiers == mods;

@@ -6,6 +6,7 @@
 
 #include <zavlin/components/component.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/event.h>
 #include <zavlin/components/focus_rotation.h>
 
 #include <atomic>
@@ -85,17 +86,33 @@ class Window : public Component, public ControlHolder {
 
     /// Paints the frame and background, then the controls from the back of the list to the front.
     void Draw(ScreenBuffer* screen) override;
-    /// Tab moves the focus by the Tab rules; every other key goes to the focused control.
+    /// One of the nine keys, by HandleEvent's phases (onKey, the focused control, Tab for the
+    /// window); called by HandleEvent with the whole event, which goes on with its modifiers.
     void HandleKey(short key) override;
-    /// The events beyond the nine keys: Shift+Tab moves the focus backwards by the Tab rules;
-    /// Ctrl+C goes to the application's onInterrupt; any other key goes to the focused control
-    /// and, when that does not use it, to each control's HandleShortcut in turn (F10 and Alt plus
-    /// a letter reach the menu bar so). A click (a press and a release of the left button on the
-    /// same control) gives that control the focus by the Tab rules, ending an edit elsewhere, and
-    /// then hands it the release; the wheel goes to the control under the pointer; events outside
-    /// the window are passed over (it is modal), except that a control holding the mouse (a menu
-    /// bar with a menu open) gets every mouse event. A resize gives the screen its new size. A
-    /// paste goes to the focused control.
+    /// Raised for every key before any control sees it, for keys that mean something in the
+    /// whole window (Escape to close it, F5 to refresh): a handler reads the key with
+    /// GetCurrentKey and calls MarkKeyHandled to keep it from going further.
+    Event onKey{nullptr};
+    /// The key onKey is raised for (an empty key event outside its handlers).
+    const InputEvent& GetCurrentKey() const;
+    /// From an onKey handler: the key has been used; no control and no other phase gets it.
+    void MarkKeyHandled();
+    /// Every input event of the window's loop. A key goes, in turn, to onKey's handlers, to the
+    /// hotkeys (a key with Alt: each control's HandleShortcut, so Alt plus a letter opens a menu
+    /// whichever control has the focus), to the focused control's HandleEvent, and, when none of
+    /// them took it, to the window itself: Tab and Shift+Tab move the focus by the Tab rules,
+    /// Ctrl+C goes to the application's onInterrupt, and any other key to each control's
+    /// HandleShortcut (F10 reaches the menu bar so). The nine keys go through HandleKey on their
+    /// way, so that a window class of a program's own that overrides HandleKey sees them.
+    ///
+    /// The mouse goes to the control under the pointer: a left press reaches the control it lands
+    /// on, which then holds the mouse until the release (the moves of a drag reach it wherever
+    /// they go, and so does a release off it, which is no click); a release on the control the
+    /// press landed on is a click, which gives that control the focus by the Tab rules, ending an
+    /// edit elsewhere, before the control gets the release. The wheel goes to the control under
+    /// the pointer; events outside the window are passed over (it is modal), except that a
+    /// control holding the mouse (a menu bar with a menu open) gets every mouse event. A resize
+    /// gives the screen its new size. A paste goes to the focused control.
     bool HandleEvent(const InputEvent& event) override;
     /// Gives the focus to one of the window's controls, as if Tab had been pressed until it came
     /// to it (an edit in progress ends first, its text kept). False, and the focus stays where it
@@ -128,7 +145,8 @@ class Window : public Component, public ControlHolder {
     /// The loop, on the thread Show starts: a tick every 150 ms, one key handled per tick, a
     /// repaint after it.
     void RunLoop();
-    /// Hands the first polled key that was pressed to HandleKey; false when none was.
+    /// Hands the first polled key that was pressed to HandleEvent, with its modifiers and text;
+    /// false when none was.
     bool PollKeyboard();
     /// Takes the next input event that is not a polled key, if one waits, and hands it to
     /// HandleEvent; true when it was used.
@@ -147,6 +165,11 @@ class Window : public Component, public ControlHolder {
     /// A focused control that has been hidden passes the focus on; true when another took it.
     bool PassFocusFromHidden();
     bool HandleMouse(const InputEvent& event);
+    // A key by the phases HandleEvent describes.
+    bool DispatchKey(const InputEvent& event);
+    bool RaiseOnKey(const InputEvent& event);
+    // Each control's HandleShortcut in turn; true when one used the key.
+    bool OfferShortcut(const InputEvent& event);
     bool InBounds(int column, int row) const;
     /// Front control to the back, focus flag handed to the new front.
     void FocusStep();
@@ -165,6 +188,11 @@ class Window : public Component, public ControlHolder {
     // The control a left press landed on: the release on it makes a click.
     Control* pressed = nullptr;
     bool pressValid = false;  // a left press inside the window is waiting for its release
+    // The key HandleEvent hands on through HandleKey, while it does.
+    const InputEvent* dispatching = nullptr;
+    // The key onKey is raised for, and whether a handler used it.
+    const InputEvent* currentKey = nullptr;
+    bool keyHandled = false;
 };
 
 }  // namespace Zavlin

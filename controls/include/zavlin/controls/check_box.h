@@ -55,6 +55,10 @@ class CheckBox : public Control {
   public:
     /// Raised after every flip by a key; the handlers see the new state.
     Event onChange{this};
+
+  private:
+    // Flips the state and raises onChange.
+    void Toggle();
 };
 
 }  // namespace Zavlin::Controls

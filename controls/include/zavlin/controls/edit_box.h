@@ -49,13 +49,12 @@ class EditBox : public Control {
     void Draw(ScreenBuffer* screen) override;
     /// Enter opens or closes an edit; every other key is ignored.
     void HandleKey(short key) override;
-    /// A paste while the user types; a click opens an edit.
+    /// While the user types: the typed text, Backspace, Delete, Left, Right, Home, End, a paste
+    /// (its line breaks as blanks), and the Enter that ends the edit; otherwise Enter through
+    /// HandleKey. A click opens an edit, or puts the cursor where it lands.
     bool HandleEvent(const InputEvent& event) override;
-    /// While the user types: the typed characters go to TakeTypedInput.
+    /// While the user types: the keys and the typed text go to HandleEvent.
     bool TakesTypedInput() const override;
-    /// Reads the typed characters that wait, each handled as it comes, until a typed Enter or
-    /// until nothing more waits.
-    void TakeTypedInput() override;
     /// Closes an open edit, keeping its text (onChange when it changed).
     void FinishEditing() override;
     /// An open edit keeps the focus until Enter closes it (not so for classes derived from it).
@@ -81,18 +80,23 @@ class EditBox : public Control {
 
     /// The typing has begun (the cursor shown, the input flushed).
     bool inputStarted = false;
-    size_t cursor = 0;     // in the text, in units
-    size_t viewStart = 0;  // the first unit shown while typing
-    int pendingHigh = -1;  // the first half of a surrogate pair, waiting for its second
-    bool refreshing = false;
+    size_t cursor = 0;               // in the text, in units
+    size_t viewStart = 0;            // the first unit shown while typing
     ScreenBuffer* screen = nullptr;  // where the box was last drawn
 
     void StartInput(ScreenBuffer* target, uint32_t left, uint32_t top);
     // How many units the character before `at`, and the one at `at`, take (0 at either end).
     size_t UnitsBefore(size_t at) const;
     size_t UnitsAt(size_t at) const;
-    // One typed unit; false when it was the Enter that ends the typing.
-    bool TakeUnit(int unit);
+    // A key while the user types: true when the box used it (Enter ends the typing and closes
+    // the edit).
+    bool TakeKey(const InputEvent& event);
+    // The text of `units`, control characters and halves of surrogate pairs left out.
+    static std::u16string Typed(std::u16string_view units);
+    // The typing ends: the cursor is hidden.
+    void EndInput();
+    // Enter on the box, or a click: opens or closes the edit.
+    void ToggleEditing();
     void Insert(std::u16string_view units);
     // Repaints with the view following the cursor, then shows the cursor; `changed`: the text
     // changed (onChange comes when the edit closes).

@@ -355,6 +355,13 @@ bool KbHit();
 /// Takes the next input event into `event` when it is the earliest thing waiting and no press a
 /// key-state query reports comes before it; false (taking nothing) otherwise. Never waits.
 bool ReadInputEvent(InputEvent* event);
+/// The whole event of the press that the last key-state query reported: the key with the
+/// modifiers held with it (Shift+Down is reported as Down, and this gives the Shift) and the text
+/// it types. Once per report; false (taking nothing) when the query reported a mark or a key the
+/// console holds down, or when it was taken already. In the events view (from the first
+/// ReadInputEvent on) a reported press is handled whole: no character read sees its units
+/// afterwards, and nothing of it holds back the events that came after it.
+bool TakeReportedPress(InputEvent* event);
 /// Ctrl+C ends the program (the default), or, while `asInput` is set, comes as a key event like
 /// any other (Ctrl plus 'C', text U+0003), for a program that asks first.
 void SetInterruptAsInput(bool asInput);
