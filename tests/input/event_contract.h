@@ -97,7 +97,8 @@ class EventDriver {
     virtual void Resize(int columns, int rows) = 0;
     virtual void Paste(const std::u16string& text) = 0;
     // Steps of the toolkit's loop (the poll of the nine keys in poll order, then ReadInputEvent
-    // when it found none) until `count` things were seen or a bounded wait ran out.
+    // when it found none) until `count` things were seen or a bounded wait ran out (steps that
+    // find nothing, not steps that find something, are what is bounded).
     virtual std::vector<Seen> Take(size_t count) = 0;
     // Whether the console reports this: the classic console has no paste, say.
     virtual bool Supports(Console::InputKind) const { return true; }
@@ -114,12 +115,14 @@ class EventContract : public ::testing::TestWithParam<EventDriverFactory> {
     std::vector<Seen> TakeWithoutMoves(size_t count) {
         std::vector<Seen> out;
         while (out.size() < count) {
-            auto got = driver->Take(1);
+            auto got = driver->Take(count - out.size());
             if (got.empty()) break;
-            if (!got[0].polledKey && got[0].event.kind == Console::InputKind::Mouse &&
-                got[0].event.action == Console::MouseAction::Move)
-                continue;
-            out.push_back(got[0]);
+            for (auto& seen : got) {
+                if (!seen.polledKey && seen.event.kind == Console::InputKind::Mouse &&
+                    seen.event.action == Console::MouseAction::Move)
+                    continue;
+                out.push_back(std::move(seen));
+            }
         }
         return out;
     }
@@ -197,6 +200,39 @@ TEST_P(EventContract, TheWheelComesOneEventANotch) {
     EXPECT_EQ(TakeWithoutMoves(3), (SeenList{MouseEv(E::MouseAction::WheelDown, 4, 3),
                                              MouseEv(E::MouseAction::WheelDown, 4, 3),
                                              MouseEv(E::MouseAction::WheelUp, 4, 3)}));
+}
+
+TEST_P(EventContract, AKeyOnceHandledHoldsNothingBackBehindIt) {
+    // A polled key, then far more events than the queue holds, taken round by round as they
+    // come, then two more keys: the first key, once reported, must leave nothing of itself at
+    // the queue's front for the others to pile up behind until the queue is full for good.
+    driver->Key(E::kVkDown, 0);
+    ASSERT_EQ(TakeWithoutMoves(1), (SeenList{Polled(E::kVkDown)}));
+    const auto press = MouseEv(E::MouseAction::Press, 6, 4, E::MouseButton::Left);
+    const auto release = MouseEv(E::MouseAction::Release, 6, 4, E::MouseButton::Left);
+    size_t arrived = 0;
+    for (int round = 0; round < 25; ++round) {
+        SeenList sent(200, MouseEv(E::MouseAction::WheelDown, 5, 4));
+        driver->Wheel(5, 4, 200);
+        for (int i = 0; i < 100; ++i) {
+            driver->Click(6, 4, E::MouseButton::Left);
+            sent.push_back(press);
+            sent.push_back(release);
+        }
+        if (round % 5 == 0) {
+            driver->Type(u"abcdefghij");
+            for (char16_t c = u'a'; c <= u'j'; ++c)
+                sent.push_back(KeyEv(c - u'a' + 'A', 0, std::u16string(1, c)));
+        }
+        const SeenList got = TakeWithoutMoves(sent.size());
+        arrived += got.size();
+        ASSERT_EQ(got.size(), sent.size()) << "round " << round << ", after " << arrived;
+        for (size_t i = 0; i < sent.size(); ++i)
+            ASSERT_EQ(got[i], sent[i]) << "round " << round << ", event " << i;
+    }
+    driver->Key(E::kVkDown, 0);
+    driver->Key(E::kVkDown, 0);
+    EXPECT_EQ(TakeWithoutMoves(2), (SeenList{Polled(E::kVkDown), Polled(E::kVkDown)}));
 }
 
 TEST_P(EventContract, AResizeComesWithTheNewSize) {

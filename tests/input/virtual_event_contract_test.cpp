@@ -28,7 +28,7 @@ class VirtualEventDriver : public EventDriver {
     void Paste(const std::u16string& text) override { VC::Paste(text, VC::Now()); }
     std::vector<Seen> Take(size_t count) override {
         std::vector<Seen> out;
-        for (int steps = 0; out.size() < count && steps < 20; ++steps) {
+        for (int idle = 0; out.size() < count && idle < 20; ++idle) {
             C::Sleep(150);
             bool polled = false;
             for (short vk : C::kPolledKeys) {
@@ -38,9 +38,15 @@ class VirtualEventDriver : public EventDriver {
                     break;
                 }
             }
-            if (polled) continue;
+            if (polled) {
+                idle = -1;
+                continue;
+            }
             Seen s;
-            if (C::ReadInputEvent(&s.event)) out.push_back(s);
+            if (C::ReadInputEvent(&s.event)) {
+                out.push_back(s);
+                idle = -1;
+            }
         }
         return out;
     }

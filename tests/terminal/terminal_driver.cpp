@@ -19,7 +19,8 @@
 //   info                   GetConsoleScreenBufferInfo; answers "size W H"
 //   eventsview             ReadInputEvent once, as the toolkit's loop does from its first step
 //   take N                 steps of the toolkit's loop (Sleep 150, the poll, ReadInputEvent when
-//                          the poll found nothing) until N things were seen, or 20 steps; answers
+//                          the poll found nothing) until N things were seen, or 20 steps that
+//                          found nothing; answers
 //                          them separated by " | ": "P vk" for a poll, "K vk mods units",
 //                          "M action button x y mods", "R columns rows", "T units" for a paste
 //                          (units decimal, comma-separated, "-" for none)
@@ -170,7 +171,7 @@ std::string Run(const std::string& line) {
         in >> n;
         std::string out;
         size_t seen = 0;
-        for (int step = 0; step < 20 && seen < n; ++step) {
+        for (int idle = 0; idle < 20 && seen < n; ++idle) {
             Sleep(150);
             std::string item;
             if (const int key = Poll()) {
@@ -181,6 +182,7 @@ std::string Run(const std::string& line) {
                 continue;
             }
             out += (seen++ ? " | " : "") + item;
+            idle = -1;
         }
         return out;
     }
