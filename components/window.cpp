@@ -310,6 +310,7 @@ bool Window::HandleMouse(const InputEvent& event) {
         front->FinishEditing();
         return true;
     }
+    if (target != start) return false;  // pressed on no control: no click
     if (target != front && !FocusControl(target)) return false;
     target->HandleEvent(event);
     return true;
