@@ -16,7 +16,6 @@ namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
-
 // Set on the threads that run window loops: they never wait for a loop (the one below is blocked
 // in the Show of the one above), and what they change the next step sees anyway.
 thread_local bool onLoopThread = false;
@@ -67,6 +66,7 @@ void Window::RemoveControl(Control* control) {
     if (it == controls.end()) return;
     const bool hadFocus = it == controls.begin();
     controls.erase(it);
+    if (pressed == control) pressed = nullptr;  // a drag whose control is gone goes nowhere
     Release(control);
     // Only the control's own fields are touched: it may be half destroyed already.
     if (control->GetWindow() == this) control->SetWindow(nullptr);

@@ -214,6 +214,26 @@ TEST_F(DispatchTest, ADragThatLeavesAControlStillReachesItUntilTheRelease) {
                                              "mouse 1 at 40,7"}));
 }
 
+TEST_F(DispatchTest, AControlDeletedDuringADragHearsNothingMore) {
+    auto control = std::make_unique<EventProbe>();
+    Window* w = WindowWith(*control);
+    C::InputEvent e;
+    e.kind = C::InputKind::Mouse;
+    e.button = C::MouseButton::Left;
+    e.action = MouseAction::Press;
+    e.position = {3, 3};
+    VC::SendEvent(e, Tick(1));
+    VC::RunAt(Tick(1) + 5, [&control] { control.reset(); });
+    e.action = MouseAction::Move;
+    e.position = {20, 3};
+    VC::SendEvent(e, Tick(1) + 10);
+    e.action = MouseAction::Release;
+    VC::SendEvent(e, Tick(1) + 20);
+    CloseAt(w, Tick(2));
+    w->Show();  // under AddressSanitizer, a move or a release to the freed control would show
+    EXPECT_FALSE(control);
+}
+
 TEST_F(DispatchTest, AButtonDraggedOffAndReleasedElsewhereIsNotClicked) {
     Controls::Button ok(u"OK");
     Window* w = WindowWith(ok);
