@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the builds, tests and benchmarks need beyond the machine's toolchain, when it is
 # missing (the benchmarks: libbenchmark-dev, valgrind, libncurses-dev, strace; doctest-dev for
-# the testing kit's consumer built with another framework than GoogleTest).
+# the testing kit's consumer built with another framework than GoogleTest; the terminfo entries
+# of st, alacritty, konsole, mlterm, vte, kitty and foot for the terminals' key tables).
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
 # Usage: scripts/install-deps.sh [native|windows|fuzz|stress|all]   (default: native)
 # fuzz: clang with its run-time libraries (libFuzzer, the sanitizers) and GoogleTest, which the
@@ -12,6 +13,7 @@ set -euo pipefail
 
 what=${1:-native}
 native=(unicode-data python3 tmux screen xterm xvfb x11-apps xdotool x11-xserver-utils fonts-dejavu-core python3-pyte doxygen libncurses-dev doctest-dev
+        ncurses-term kitty-terminfo foot-terminfo
         libbenchmark-dev valgrind strace clang-tidy locales)
 windows=(unicode-data g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)

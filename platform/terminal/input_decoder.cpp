@@ -166,6 +166,14 @@ int KeyOfNumber(int n) {
     return 0;
 }
 
+// rxvt's CSI n ~ for n from 25: Shift with F3 to F10 (Shift with F1 and F2 sends F11 and F12).
+int RxvtShiftedFunction(int n) {
+    static constexpr int kNumbers[] = {25, 26, 28, 29, 31, 32, 33, 34};
+    for (int i = 0; i < 8; ++i)
+        if (kNumbers[i] == n) return Console::kVkF1 + 2 + i;
+    return 0;
+}
+
 // What a key gives as an event: the nine polled keys type what they typed before.
 InputEvent Key(int key, uint8_t modifiers) {
     if (modifiers == 0) {
@@ -220,8 +228,12 @@ std::u32string HighBytes(const std::string& codeset) {
 }  // namespace
 
 InputDecoder::InputDecoder(std::vector<TerminalProfile::KeySequence> keys,
-                           const std::string& codeset)
-    : keys_(std::move(keys)), highBytes_(HighBytes(codeset)) {}
+                           const std::string& codeset, bool rxvtKeys)
+    : keys_(std::move(keys)), rxvt_(rxvtKeys), highBytes_(HighBytes(codeset)) {}
+
+InputDecoder::InputDecoder(const TerminalProfile& profile)
+    : InputDecoder(profile.keys, profile.utf8 ? std::string("UTF-8") : profile.codeset,
+                   profile.rxvtKeys) {}
 
 bool InputDecoder::IsInterrupt(const InputEvent& event) {
     return event.kind == InputKind::Key && event.virtualKey == 'C' &&
@@ -239,6 +251,8 @@ void InputDecoder::Feed(std::string_view bytes, Events& out) {
 
 void InputDecoder::Ground(uint8_t b, Events& out) {
     state_ = State::Ground;
+    altPrefix_ = false;
+    overlong_ = false;
     switch (b) {
         case 0x1B:
             state_ = State::Escape;
@@ -318,14 +332,26 @@ void InputDecoder::Feed(uint8_t b, Events& out) {
             return;
         case State::Csi:
         case State::Ss3:
-        case State::CsiLinux:
+        case State::CsiLinux: {
+            const size_t before = out.size();
             SequenceByte(b, out);
+            if (altPrefix_ && state_ != State::Csi && state_ != State::Ss3 &&
+                state_ != State::CsiLinux) {
+                // ESC before a key's sequence: Alt with that key, which then types nothing.
+                altPrefix_ = false;
+                for (size_t i = before; i < out.size(); ++i) {
+                    if (out[i].kind != InputKind::Key) continue;
+                    out[i].modifiers |= Console::kModAlt;
+                    out[i].text.clear();
+                }
+            }
             return;
+        }
         case State::MouseX10:
             MouseX10Byte(b, out);
             return;
         case State::String:
-            StringByte(b);
+            StringByte(b, out);
             return;
         case State::StringEscape:
             StringEscapeByte(b, out);
@@ -349,6 +375,16 @@ void InputDecoder::Utf8Byte(uint8_t b, Events& out) {
 }
 
 void InputDecoder::EscapeByte(uint8_t b, Events& out) {
+    if (altPrefix_ && b != '[' && b != 'O') {
+        // ESC ESC and no key's sequence: the first was the Escape key.
+        altPrefix_ = false;
+        out.push_back(Key(Console::kVkEscape, 0));
+    }
+    if (b == 0x1B && !altPrefix_) {
+        // A second ESC: Alt with the key whose sequence follows (rxvt's Alt+arrow), or Escape.
+        altPrefix_ = true;
+        return;
+    }
     sequence_.push_back(static_cast<char>(b));
     if (b == '[') {
         state_ = State::Csi;
@@ -357,23 +393,53 @@ void InputDecoder::EscapeByte(uint8_t b, Events& out) {
     } else if (DeclaredKey(out)) {
         // ESC and one byte, as the entry declares it (the Linux console's Shift+Tab).
     } else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
-        // OSC, DCS, SOS, PM, APC: a string the terminal sends, never a key.
+        // OSC, DCS, SOS, PM, APC: a string the terminal sends, or Alt with that character when
+        // nothing follows within the wait.
         state_ = State::String;
         bellEnds_ = b == ']';
+        stringBody_ = false;
     } else if (b < 0x20 || b == 0x7F) {
-        // Not a sequence: the Escape key, then whatever control followed it.
-        out.push_back(Key(Console::kVkEscape, 0));
-        Ground(b, out);
+        AltControl(b, out);
     } else if (b >= 0x80) {
         // Alt with a non-ASCII character, which has no key: drop the whole character.
         needed_ = highBytes_.empty() ? Utf8Continuations(b) : 0;
         state_ = needed_ > 0 ? State::AltUtf8 : State::Ground;
     } else {
-        // Alt with a printable character: its key, Shift for a capital, no text.
-        state_ = State::Ground;
-        const int key = b == ' ' ? Console::kVkSpace : Console::KeyOfCharacter(b);
-        const uint8_t shift = (b >= 'A' && b <= 'Z') ? Console::kModShift : 0;
-        if (key != 0) out.push_back(KeyEvent(key, Console::kModAlt | shift));
+        AltCharacter(b, out);
+    }
+}
+
+void InputDecoder::AltCharacter(uint8_t b, Events& out) {
+    // Its key, Shift for a capital, no text; a character without a key gives nothing.
+    state_ = State::Ground;
+    const int key = b == ' ' ? Console::kVkSpace : Console::KeyOfCharacter(b);
+    const uint8_t shift = (b >= 'A' && b <= 'Z') ? Console::kModShift : 0;
+    if (key != 0) out.push_back(KeyEvent(key, Console::kModAlt | shift));
+}
+
+void InputDecoder::AltControl(uint8_t b, Events& out) {
+    // Alt with what typed the control: Enter, Tab and Backspace as those keys (as without Alt),
+    // NUL as Ctrl+Space, the other letters' controls as Ctrl with the letter. The controls of
+    // punctuation (0x1C to 0x1F) name no key and give nothing. Ctrl+C stays Ctrl+C after an
+    // Escape, so that it always ends the program.
+    state_ = State::Ground;
+    if (b == 0x03) {
+        out.push_back(Key(Console::kVkEscape, 0));
+        Ground(b, out);
+        return;
+    }
+    constexpr uint8_t kAlt = Console::kModAlt;
+    constexpr uint8_t kCtrlAlt = Console::kModCtrl | Console::kModAlt;
+    if (b == 0x0D) {
+        out.push_back(KeyEvent(Console::kVkReturn, kAlt));
+    } else if (b == 0x09) {
+        out.push_back(KeyEvent(Console::kVkTab, kAlt));
+    } else if (b == 0x7F || b == 0x08) {
+        out.push_back(KeyEvent(Console::kVkBack, kAlt));
+    } else if (b == 0x00) {
+        out.push_back(KeyEvent(Console::kVkSpace, kCtrlAlt));
+    } else if (b <= 0x1A) {
+        out.push_back(KeyEvent('A' + b - 1, kCtrlAlt));
     }
 }
 
@@ -390,8 +456,25 @@ void InputDecoder::SequenceByte(uint8_t b, Events& out) {
         Ground(b, out);  // a broken sequence: drop it and take the byte afresh
         return;
     }
+    if (overlong_ || sequence_.size() >= kMaxSequence) {
+        // Longer than any key (a report such as xterm's device attributes): the rest is
+        // consumed, not kept, up to the final byte, and the whole gives nothing.
+        overlong_ = true;
+        if (b >= 0x40) {
+            state_ = State::Ground;
+            overlong_ = false;
+        }
+        return;
+    }
     sequence_.push_back(static_cast<char>(b));
     if (DeclaredKey(out)) return;
+    if (rxvt_ && state_ == State::Csi && b == '$' && sequence_.size() > 3 &&
+        std::all_of(sequence_.begin() + 2, sequence_.end() - 1,
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        // rxvt ends a key's sequence with $ for Shift.
+        FinishCsi(b, out);
+        return;
+    }
     if (state_ == State::Csi && sequence_.size() == 3 && b == '[') {
         state_ = State::CsiLinux;
         return;
@@ -401,10 +484,7 @@ void InputDecoder::SequenceByte(uint8_t b, Events& out) {
         if (b >= 'A' && b <= 'E') out.push_back(Key(Console::kVkF1 + (b - 'A'), 0));
         return;
     }
-    if (b <= 0x3F) {
-        if (sequence_.size() > kMaxSequence) state_ = State::Ground;
-        return;
-    }
+    if (b <= 0x3F) return;
     if (state_ == State::Csi)
         FinishCsi(b, out);
     else
@@ -419,7 +499,15 @@ void InputDecoder::MouseX10Byte(uint8_t b, Events& out) {
     Mouse(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32, false, out);
 }
 
-void InputDecoder::StringByte(uint8_t b) {
+void InputDecoder::StringByte(uint8_t b, Events& out) {
+    if (!stringBody_ && b == 0x1B) {
+        // ESC P and then ESC: Alt with the P, and a new ESC.
+        AltCharacter(static_cast<uint8_t>(sequence_[1]), out);
+        state_ = State::Escape;
+        sequence_.assign(1, '\x1b');
+        return;
+    }
+    stringBody_ = true;
     if (b == 0x1B) {
         state_ = State::StringEscape;
     } else if ((b == 0x07 && bellEnds_) || b == 0x18 || b == 0x1A) {
@@ -456,7 +544,7 @@ void InputDecoder::FinishCsi(uint8_t final, Events& out) {
         return;
     }
     const uint8_t modifiers = Modifiers(p.At(1));
-    if (final == '~' || final == '^' || final == '@') {
+    if (final == '~' || final == '^' || final == '@' || final == '$') {
         if (final == '~' && p.At(0) == 200 && p.count == 1) {
             state_ = State::Paste;
             paste_.clear();
@@ -464,11 +552,19 @@ void InputDecoder::FinishCsi(uint8_t final, Events& out) {
             pasteNeeded_ = 0;
             return;
         }
-        // rxvt: ^ for Ctrl, @ for Ctrl and Shift.
-        const uint8_t rxvt = final == '^'   ? Console::kModCtrl
-                             : final == '@' ? Console::kModCtrl | Console::kModShift
-                                            : 0;
-        if (const int key = KeyOfNumber(p.At(0))) out.push_back(Key(key, modifiers | rxvt));
+        // rxvt: ^ for Ctrl, @ for Ctrl and Shift, $ for Shift.
+        uint8_t rxvt = final == '^'   ? Console::kModCtrl
+                       : final == '@' ? Console::kModCtrl | Console::kModShift
+                       : final == '$' ? Console::kModShift
+                                      : 0;
+        int key = KeyOfNumber(p.At(0));
+        if (rxvt_) {
+            if (const int shifted = RxvtShiftedFunction(p.At(0))) {
+                key = shifted;
+                rxvt |= Console::kModShift;
+            }
+        }
+        if (key) out.push_back(Key(key, modifiers | rxvt));
         return;
     }
     if (final == 'Z') {
@@ -614,18 +710,37 @@ void InputDecoder::PasteText(uint8_t b, Events& out) {
     pasteCodePoint_ = b & (0x3F >> continuations);
 }
 
+void InputDecoder::GiveUpPaste(Events& out) {
+    if (state_ != State::Paste) return;
+    if (pasteNeeded_ > 0) PasteUnit(kReplacementUnit, out);
+    // What looked like the start of the end mark was pasted text.
+    for (size_t i = 0; i < endMatched_; ++i) PasteUnit(static_cast<uint8_t>(kPasteEnd[i]), out);
+    EndPaste(out);
+    state_ = State::Ground;
+    endMatched_ = 0;
+    pasteNeeded_ = 0;
+}
+
 void InputDecoder::Expire(Events& out) {
+    // ESC ESC and then at most what the second one began: the first was the Escape key.
+    if (altPrefix_ && (state_ == State::Escape || sequence_.size() == 2))
+        out.push_back(Key(Console::kVkEscape, 0));
+    altPrefix_ = false;
+    overlong_ = false;
     switch (state_) {
         case State::Escape:
             out.push_back(Key(Console::kVkEscape, 0));
+            break;
+        case State::String:
+            // ESC P, ESC ], ESC X, ESC ^ or ESC _ and nothing more: Alt with that character.
+            if (!stringBody_) AltCharacter(static_cast<uint8_t>(sequence_[1]), out);
             break;
         case State::Utf8:
             out.push_back(Typed(kReplacementUnit));
             break;
         case State::Ss3:
             // ESC O and nothing after it: Alt with a capital O.
-            if (sequence_.size() == 2)
-                out.push_back(KeyEvent('O', Console::kModAlt | Console::kModShift));
+            if (sequence_.size() == 2) AltCharacter('O', out);
             break;
         case State::Paste:
             // The text so far is given; the paste goes on until its end mark.

@@ -28,6 +28,9 @@ namespace Device = Terminal::Device;
 
 // How long an ESC waits for the rest of a sequence before it counts as the Escape key.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+// How long a bracketed paste may go without a byte before it is taken as ended: its end mark
+// was lost, and what is typed next is keys again (Ctrl+C among them).
+constexpr auto kPasteSilence = std::chrono::seconds(1);
 // The most read from the terminal at once; the key queue takes it whole even when that passes
 // its bound a little.
 constexpr size_t kReadChunk = 4096;
@@ -54,6 +57,7 @@ struct Backend {
     Terminal::InputDecoder decoder;
     Input::KeyState keys;
     Clock::time_point escapeDeadline;
+    Clock::time_point pasteDeadline;  // while the decoder is inside a paste
     CursorInfo cursorInfo{25, true};
     Coord cursorPosition{0, 0};
     uint16_t textAttribute = 7;
@@ -112,8 +116,7 @@ bool EnsureStarted() {
     backend.canvas = backend.picture;
     backend.canvasSize = backend.size;
     backend.encoder = Terminal::FrameEncoder(loaded.profile, s.columns, s.rows);
-    backend.decoder = Terminal::InputDecoder(
-        loaded.profile.keys, loaded.profile.utf8 ? std::string("UTF-8") : loaded.profile.codeset);
+    backend.decoder = Terminal::InputDecoder(loaded.profile);
     backend.started = true;
     return true;
 }
@@ -168,15 +171,35 @@ void ReadInput() {
     backend.input.clear();
     if (!Device::ReadSome(backend.input, kReadChunk)) Device::HangUp();
     backend.decoder.Feed(backend.input, backend.events);
-    if (backend.decoder.Waiting()) backend.escapeDeadline = Clock::now() + kEscapeWait;
+    const auto now = Clock::now();
+    if (backend.decoder.Waiting()) backend.escapeDeadline = now + kEscapeWait;
+    if (backend.decoder.InPaste()) backend.pasteDeadline = now + kPasteSilence;
     TakeEvents();
 }
 
-// An ESC or a sequence whose rest did not come within its wait is finished as it stands.
+// An ESC or a sequence whose rest did not come within its wait is finished as it stands; a
+// paste that has had no byte for kPasteSilence is ended.
 void ExpireIfDue() {
-    if (!backend.decoder.Waiting() || Clock::now() < backend.escapeDeadline) return;
-    backend.decoder.Expire(backend.events);
+    if (!backend.decoder.Waiting() && !backend.decoder.InPaste()) return;
+    const auto now = Clock::now();
+    if (backend.decoder.Waiting() && now >= backend.escapeDeadline)
+        backend.decoder.Expire(backend.events);
+    if (backend.decoder.InPaste() && !backend.decoder.Waiting() && now >= backend.pasteDeadline)
+        backend.decoder.GiveUpPaste(backend.events);
     TakeEvents();
+}
+
+// When the decoder next needs the time looked at: the end of an ESC's wait, or of a paste's.
+bool DecoderDeadline(Clock::time_point& at) {
+    if (backend.decoder.Waiting()) {
+        at = backend.escapeDeadline;
+        return true;
+    }
+    if (backend.decoder.InPaste()) {
+        at = backend.pasteDeadline;
+        return true;
+    }
+    return false;
 }
 
 // The top left `size` of a grid of `from` cells, the rest blank.
@@ -226,10 +249,11 @@ void FollowResize(bool redraw) {
     Send(out);
 }
 
-// The time to wait for input: until `limit`, and no longer than a pending ESC may wait.
+// The time to wait for input: until `limit`, and no longer than a pending ESC or an open paste
+// may wait.
 int WaitMs(Clock::time_point now, Clock::time_point limit, bool limited) {
-    if (backend.decoder.Waiting()) {
-        limit = limited ? std::min(limit, backend.escapeDeadline) : backend.escapeDeadline;
+    if (Clock::time_point at; DecoderDeadline(at)) {
+        limit = limited ? std::min(limit, at) : at;
         limited = true;
     }
     if (!limited) return -1;
@@ -256,13 +280,12 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
     if (!EnsureStarted()) return false;
     if (console == &outputToken) {
         // The terminal back to the program's ordinary output: main screen, cooked mode, reports
-        // off. A sequence half read is finished as it stands: its rest, if it comes, is no longer
-        // this program's to read.
+        // off. A sequence or a paste half read is finished as it stands: its rest, if it comes, is
+        // no longer this program's to read.
         if (backend.active) {
-            if (backend.decoder.Waiting()) {
-                backend.decoder.Expire(backend.events);
-                TakeEvents();
-            }
+            if (backend.decoder.Waiting()) backend.decoder.Expire(backend.events);
+            backend.decoder.GiveUpPaste(backend.events);
+            TakeEvents();
             Device::GiveBack();
             backend.lent = true;
         }
@@ -400,7 +423,8 @@ void Sleep(uint32_t milliseconds) {
         const auto now = Clock::now();
         if (now >= deadline) return;
         const int timeout = WaitMs(now, deadline, true);
-        const bool toDeadline = !backend.decoder.Waiting();
+        Clock::time_point decoderAt;
+        const bool toDeadline = !DecoderDeadline(decoderAt) || decoderAt >= deadline;
         // A full queue takes nothing more: the terminal holds the rest back.
         const bool watchInput = !backend.keys.Full();
         lock.unlock();

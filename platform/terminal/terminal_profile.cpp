@@ -64,16 +64,30 @@ std::string LocaleName() {
     return "C";
 }
 
+bool StartsWith(const char* term, const char* prefix) {
+    return std::strncmp(term, prefix, std::strlen(prefix)) == 0;
+}
+
 // Terminals whose TERM names an xterm-compatible family: they report the mouse and mark pastes
 // whatever their entry declares.
 bool XtermFamily(const char* term) {
     for (const char* prefix : {"xterm", "screen", "tmux", "rxvt"})
-        if (std::strncmp(term, prefix, std::strlen(prefix)) == 0) return true;
+        if (StartsWith(term, prefix)) return true;
     return false;
 }
 
-// The key capabilities of the entry set up last, with the key and modifiers each means.
-std::vector<TerminalProfile::KeySequence> KeySequences() {
+// rxvt and rxvt-unicode, whose function keys follow the VT220's numbering with Shift adding ten.
+bool RxvtFamily(const char* term) { return StartsWith(term, "rxvt"); }
+
+// Terminals that may send Alt as the eighth bit: xterm (its default with TERM=xterm) and mlterm.
+// The others that call themselves xterm take DECSET 1036 as xterm does, or ignore it.
+bool EightBitMetaFamily(const char* term) {
+    return StartsWith(term, "xterm") || StartsWith(term, "mlterm");
+}
+
+// The key capabilities of the entry set up last, with the key and modifiers each means; `rxvt`:
+// the function keys beyond F12 as the rxvt family numbers them.
+std::vector<TerminalProfile::KeySequence> KeySequences(bool rxvt) {
     std::vector<TerminalProfile::KeySequence> keys;
     const auto add = [&keys](const std::string& name, int key, uint8_t modifiers) {
         const std::string bytes = String(name.c_str());
@@ -99,9 +113,22 @@ std::vector<TerminalProfile::KeySequence> KeySequences() {
     add("kcbt", Console::kVkTab, Console::kModShift);
     for (int n = 1; n <= 12; ++n) add("kf" + std::to_string(n), Console::kVkF1 + n - 1, 0);
     for (const Named& k : kKeys) add(k.shifted, k.key, Console::kModShift);
-    // Shift with F1 to F12 as xterm and the Linux console number them.
-    for (int n = 1; n <= 12; ++n)
-        add("kf" + std::to_string(n + 12), Console::kVkF1 + n - 1, Console::kModShift);
+    const auto function = [&add](int capability, int key, uint8_t modifiers) {
+        add("kf" + std::to_string(capability), Console::kVkF1 + key - 1, modifiers);
+    };
+    if (rxvt) {
+        // Shift with F1 and F2 sends F11 and F12 (kf11 and kf12 stay those keys), with F3 to F10
+        // kf13 to kf20, with F11 and F12 kf21 and kf22; Ctrl with F1 to F12 kf23 to kf34, and
+        // Ctrl+Shift with F3 to F12 kf35 to kf44.
+        for (int n = 3; n <= 10; ++n) function(n + 10, n, Console::kModShift);
+        function(21, 11, Console::kModShift);
+        function(22, 12, Console::kModShift);
+        for (int n = 1; n <= 12; ++n) function(n + 22, n, Console::kModCtrl);
+        for (int n = 3; n <= 12; ++n) function(n + 32, n, Console::kModCtrl | Console::kModShift);
+    } else {
+        // Shift with F1 to F12 as xterm and the Linux console number them.
+        for (int n = 1; n <= 12; ++n) function(n + 12, n, Console::kModShift);
+    }
     // The xterm numbering of modifiers: 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt.
     static const uint8_t kByNumber[] = {Console::kModAlt, Console::kModShift | Console::kModAlt,
                                         Console::kModCtrl, Console::kModCtrl | Console::kModShift,
@@ -417,6 +444,7 @@ LoadedProfile LoadProfile(const char* term) {
         p.utf8 = utf8;
         p.codeset = codeset;
         p.mouse = p.bracketedPaste = XtermFamily(term);
+        p.rxvtKeys = RxvtFamily(term);
         loaded.status = LoadedProfile::Status::Unknown;
         loaded.problem = "the terminal type \"" + std::string(term) +
                          "\" is not in the terminfo database; plain ANSI sequences were used";
@@ -472,7 +500,11 @@ LoadedProfile LoadProfile(const char* term) {
         // Parameterised strings keep their padding until Format; the others lose it now.
         p.*(e.field) = raw.find('%') == std::string::npos ? WithoutPadding(raw.c_str()) : raw;
     }
-    p.keys = KeySequences();
+    p.rxvtKeys = RxvtFamily(term);
+    p.keys = KeySequences(p.rxvtKeys);
+    p.keypadXmit = WithoutPadding(String("smkx").c_str());
+    p.keypadLocal = WithoutPadding(String("rmkx").c_str());
+    p.metaSendsEscape = EightBitMetaFamily(term);
     // The Linux console declares kmous for programs that ask gpm; it sends no reports itself.
     const bool linuxConsole = std::strncmp(term, "linux", 5) == 0;
     p.mouse =
@@ -486,9 +518,18 @@ LoadedProfile LoadProfile(const char* term) {
     return loaded;
 }
 
+namespace {
+// xterm's metaSendsEscape; xterm's default is off, and so it is left.
+constexpr std::string_view kMetaSendsEscapeOn = "\x1b[?1036h";
+constexpr std::string_view kMetaSendsEscapeOff = "\x1b[?1036l";
+}  // namespace
+
 std::string EnterScreenSequence(const TerminalProfile& p) {
     std::string s = p.enterCaMode + p.exitAmMode;
     if (!p.utf8 && !p.acsChars.empty()) s += p.enaAcs;
+    // The keys as the entry's key strings describe them, and Alt as ESC before the key.
+    s += p.keypadXmit;
+    if (p.metaSendsEscape) s += kMetaSendsEscapeOn;
     // Mouse buttons and drags (1000, 1002) reported in the SGR form (1006), which has no limit
     // on the column; a terminal without 1006 reports in the older form, which is decoded too.
     if (p.mouse) s += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
@@ -501,6 +542,8 @@ std::string LeaveScreenSequence(const TerminalProfile& p) {
     std::string s;
     if (p.mouse) s += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
     if (p.bracketedPaste) s += "\x1b[?2004l";
+    if (p.metaSendsEscape) s += kMetaSendsEscapeOff;
+    s += p.keypadLocal;
     s += p.exitAttributeMode;
     if (!Contains(p.exitAttributeMode, p.exitAltCharsetMode)) s += p.exitAltCharsetMode;
     // Without an alternate screen the picture would stay where the shell goes on.

@@ -51,6 +51,16 @@ struct TerminalProfile {
         uint8_t modifiers;
     };
     std::vector<KeySequence> keys;
+    // smkx rmkx: the keypad's transmit mode, in which the keys send what the entry's key
+    // strings say (without it many terminals send other forms, or nothing, for some keys).
+    std::string keypadXmit, keypadLocal;
+    // The rxvt family's own key forms: Shift with F1 to F10 sends F11 to F20 (kf13 is Shift+F3),
+    // and a final $ is Shift, ^ Ctrl and @ Ctrl+Shift.
+    bool rxvtKeys = false;
+    // A terminal whose Alt (Meta) may set the eighth bit of what it types instead of sending ESC
+    // before it (xterm's default): its "Meta sends Escape" mode (DECSET 1036) is switched on
+    // while the program runs.
+    bool metaSendsEscape = false;
     bool mouse = false;           // kmous or XM, or an xterm-compatible family: mouse reports
     bool bracketedPaste = false;  // BE, or an xterm-compatible family: pastes marked as such
 

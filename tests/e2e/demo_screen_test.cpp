@@ -92,6 +92,22 @@ TEST_P(DemoInScreen, MouseReportingStaysOffAndEscapeComesAtOnce) {
     EXPECT_TRUE(tmux->WaitForNoText("Konec")) << "the Escape was held back";
 }
 
+// The keys as screen passes them on once the demo has switched its window's keypad to transmit
+// mode: keypad Enter as Enter, Alt with a letter as the menu's accelerator.
+TEST_P(DemoInScreen, KeypadEnterAndAltWithALetterOpenMenus) {
+    ASSERT_TRUE(tmux->WaitForText("Soubor"));
+    tmux->Keys({"KPEnter"});
+    ASSERT_TRUE(tmux->WaitForText("Konec")) << "keypad Enter opened Soubor";
+    tmux->Keys({"Escape"});
+    ASSERT_TRUE(tmux->WaitForNoText("Konec"));
+    tmux->Keys({"M-m"});
+    ASSERT_TRUE(tmux->WaitForText("Nabídka 1")) << "Alt+M opened Možnosti";
+    tmux->Keys({"Escape"});
+    ASSERT_TRUE(tmux->WaitForNoText("Nabídka 1"));
+    tmux->Keys({"M-s"});
+    EXPECT_TRUE(tmux->WaitForText("Konec")) << "Alt+S opened Soubor";
+}
+
 // Wide text typed and edited in the edit box, as in tmux: screen (-U, a UTF-8 locale) keeps
 // each character in the columns the toolkit gives it, and puts its terminal's cursor where its
 // window's is.

@@ -400,6 +400,16 @@ TEST_F(DemoInTmux, ShiftTabF10AndAltLetterMoveTheFocusAndOpenMenus) {
     ExpectEndedAndRestored(std::to_string(128 + SIGINT));
 }
 
+// tmux sends keypad Enter as a line feed unless the program has switched the keypad to
+// transmit mode (smkx), and then as SS3 M: Enter, which opens the menu of the highlighted entry.
+TEST_F(DemoInTmux, KeypadEnterIsEnter) {
+    Start();
+    Key("KPEnter", "Konec");
+    Key("Escape", "Konec", true);
+    tmux->Keys({"C-c"});
+    ExpectEndedAndRestored(std::to_string(128 + SIGINT));
+}
+
 TEST_F(DemoInTmux, ClicksToggleTheCheckBoxAndOpenAndRunMenus) {
     Start();
     ASSERT_EQ(tmux->Format("#{mouse_any_flag}"), "1") << "mouse reporting on while it runs";

@@ -228,6 +228,47 @@ TEST(DemoInXtermTyped, WideCharactersTypedIntoTheEditBoxTakeTwoColumnsEach) {
     std::filesystem::remove_all(dir);
 }
 
+// xterm as it comes (TERM=xterm, its Meta sets the eighth bit of what a key types: Alt+S is "ó"
+// unless the program asks for ESC before the key): with the edit box focused, Alt+S opens the
+// Soubor menu and types nothing into the box.
+TEST(DemoInStockXterm, AltWithALetterOpensItsMenuInsteadOfTypingIntoTheEditBox) {
+    if (!XtermSession::Available(true))
+        GTEST_SKIP() << "Xvfb, xterm, xwd (x11-apps) or xdotool is not installed: run "
+                        "scripts/install-deps.sh";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zavlin-xterm-" + std::to_string(::getpid()) + "-alt");
+    {
+        XtermSession xterm(dir, "'" + kDemo + "'", "xterm");
+        ASSERT_EQ(xterm.Problem(), "");
+        const auto waitFor = [&](const std::function<bool(const std::vector<std::string>&)>& done) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            for (;;) {
+                const std::vector<std::string> rows = xterm.Print(30);
+                if (!xterm.Problem().empty()) return false;
+                if (done(rows)) return true;
+                if (std::chrono::steady_clock::now() >= deadline) return false;
+            }
+        };
+        const auto shows = [](const std::vector<std::string>& rows, const std::string& text) {
+            for (const std::string& row : rows)
+                if (row.find(text) != std::string::npos) return true;
+            return false;
+        };
+        ASSERT_TRUE(waitFor([](const auto& rows) { return bool(ShowsInEditBox(rows, "")); }))
+            << "the start screen did not appear: " << xterm.Problem();
+        ASSERT_TRUE(xterm.Keys(XdotoolNames({TourKey::Tab, TourKey::Tab}))) << xterm.Problem();
+        ASSERT_TRUE(xterm.Keys({"alt+s"})) << xterm.Problem();
+        std::vector<std::string> last;
+        EXPECT_TRUE(waitFor([&](const auto& rows) {
+            last = rows;
+            return shows(rows, "Konec");
+        })) << "Alt+S did not open Soubor";
+        EXPECT_TRUE(ShowsInEditBox(last, ""));
+        EXPECT_FALSE(shows(last, "ó")) << "Alt+S was typed";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // xterm's own TERM is "xterm", an entry of eight colours; many set xterm-256color. GNU screen in
 // it tells the program screen.xterm-256color: sixteen colours, no colour erase.
 INSTANTIATE_TEST_SUITE_P(

@@ -223,6 +223,8 @@ void VtScreen::Csi(std::string_view params, char final) {
                 cursorVisible_ = on;
             } else if (mode == 12) {
                 // cursor blinking
+            } else if (mode == 1 || mode == 1036 || mode == 1039) {
+                // What the keyboard sends: the cursor keys' application mode, Alt as ESC.
             } else if (mode == 9 || mode == 1000 || mode == 1002 || mode == 1003) {
                 // Mouse reporting: X10, normal, button-event and any-event tracking.
                 if (on)
@@ -399,6 +401,9 @@ void VtScreen::Feed(std::string_view bytes) {
                 } else if (b == '(' || b == ')') {
                     designating_ = static_cast<char>(b);
                     state_ = State::Designate;
+                } else if (b == '=' || b == '>') {
+                    // the keypad's application and numeric modes: what the keyboard sends
+                    state_ = State::Ground;
                 } else if (b == 'M') {
                     // reverse index: up, scrolling down at the top
                     if (y_ == 0) Error("reverse index on the top row scrolled the screen");

@@ -420,7 +420,8 @@ TEST_P(OnTerminal, SendsOnlyWhatTheEntryDeclares) {
           &p.enterReverseMode, &p.enterAltCharsetMode, &p.exitAltCharsetMode, &p.enaAcs,
           &p.cursorAddress,    &p.columnAddress,       &p.rowAddress,         &p.parmRightCursor,
           &p.parmLeftCursor,   &p.parmUpCursor,        &p.parmDownCursor,     &p.eraseChars,
-          &p.repeatChar,       &p.setAForeground,      &p.setABackground})
+          &p.repeatChar,       &p.setAForeground,      &p.setABackground,     &p.keypadXmit,
+          &p.keypadLocal})
         for (const auto& [a, b] : {std::pair{3, 5}, {12, 40}, {0, 1}, {9, 2}, {15, 3}})
             for (const std::string& shape : Shapes(Format(*cap, a, b))) allowed.insert(shape);
     // Attributes that are each ESC [ n m may go out together as ESC [ n;n;... m.

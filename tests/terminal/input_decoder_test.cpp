@@ -146,9 +146,46 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Alt with a Czech letter, which has no key, gives nothing",
                    "\x1b\xc3\xa9y",
                    {Char(u'y')}},
-        DecodeCase{"ESC before a control is Escape", "\x1b\r", {kEscape, kEnter}},
-        DecodeCase{"ESC before DEL is Escape, then Backspace", "\x1b\x7f", {kEscape, kBack}},
-        DecodeCase{"two ESC then an arrow", "\x1b\x1b[A", {kEscape, kUp}},
+        DecodeCase{"ESC before CR, TAB, DEL and BS is Alt with Enter, Tab and Backspace",
+                   "\x1b\r\x1b\t\x1b\x7f\x1b\x08",
+                   {Key(C::kVkReturn, kAlt), Key(C::kVkTab, kAlt), Key(C::kVkBack, kAlt),
+                    Key(C::kVkBack, kAlt)}},
+        DecodeCase{"ESC before a letter's control is Ctrl+Alt with the letter",
+                   "\x1b\x01\x1b\x13\x1b\x0a\x1b\x1a",
+                   {Key('A', kCtrl | kAlt), Key('S', kCtrl | kAlt), Key('J', kCtrl | kAlt),
+                    Key('Z', kCtrl | kAlt)}},
+        DecodeCase{"ESC before Ctrl+C is Escape, then Ctrl+C", "\x1b\x03", {kEscape, Ctrl('C')}},
+        DecodeCase{"ESC before NUL is Ctrl+Alt+Space",
+                   std::string("\x1b\0x", 3),
+                   {Key(C::kVkSpace, kCtrl | kAlt), Char(u'x')}},
+        DecodeCase{
+            "ESC before a control that names no key gives nothing", "\x1b\x1cx", {Char(u'x')}},
+        DecodeCase{"ESC before a key's sequence is Alt with that key",
+                   "\x1b\x1b[A\x1b\x1bOB\x1b\x1b[3~\x1b\x1b[1;5C\x1b\x1b[11~\x1b\x1bOM",
+                   {Key(C::kVkUp, kAlt), Key(C::kVkDown, kAlt), Key(C::kVkDelete, kAlt),
+                    Key(C::kVkRight, kCtrl | kAlt), Key(C::kVkF1, kAlt), Key(C::kVkReturn, kAlt)}},
+        DecodeCase{"two ESC alone are two Escapes", "\x1b\x1b", {kEscape, kEscape}},
+        DecodeCase{
+            "three ESC alone are three Escapes", "\x1b\x1b\x1b", {kEscape, kEscape, kEscape}},
+        DecodeCase{"ESC ESC before a letter is Escape, then Alt with the letter",
+                   "\x1b\x1bx",
+                   {kEscape, Key('X', kAlt)}},
+        DecodeCase{"ESC ESC O alone is Escape, then Alt with a capital O",
+                   "\x1b\x1bO",
+                   {kEscape, Key('O', kAlt | kShift)}},
+        DecodeCase{"ESC ESC before a sequence cut short is Escape", "\x1b\x1b[", {kEscape}},
+        DecodeCase{"ESC P and ESC X alone are Alt with Shift and the letter",
+                   "\x1bP",
+                   {Key('P', kAlt | kShift)}},
+        DecodeCase{"ESC X alone", "\x1bX", {Key('X', kAlt | kShift)}},
+        DecodeCase{"ESC ], ESC ^ and ESC _ alone are Alt with punctuation: nothing", "\x1b]", {}},
+        DecodeCase{"ESC P then ESC is Alt+Shift+P, then what the ESC begins",
+                   "\x1bP\x1b[Ax",
+                   {Key('P', kAlt | kShift), kUp, Char(u'x')}},
+        DecodeCase{"a report longer than any key is consumed whole",
+                   "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[>41;390;0c\x1b[" +
+                       std::string(100, '1') + "~x",
+                   {Char(u'x')}},
         DecodeCase{"text around a sequence", "x\x1b[Ay", {Char(u'x'), kUp, Char(u'y')}},
         DecodeCase{"broken CSI gives the byte back", "\x1b[1\r", {kEnter}},
         DecodeCase{"unfinished CSI is dropped after the wait", "\x1b[1;", {}},
@@ -298,14 +335,54 @@ TEST(InputDecoder, EscapeIsNotReportedBeforeTheWaitEnds) {
     EXPECT_EQ(out, Events{kDown}) << "the rest of the sequence came in time";
 }
 
-TEST(InputDecoder, RunawaySequenceEndsAndInputGoesOn) {
+TEST(InputDecoder, RunawaySequenceEndsWithTheWaitAndInputGoesOn) {
     InputDecoder decoder;
     Events out;
-    decoder.Feed("\x1b[" + std::string(40, '1'), out);
-    EXPECT_FALSE(decoder.Waiting()) << "a sequence this long is given up";
-    out.clear();
+    decoder.Feed("\x1b[" + std::string(4000, '1'), out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(decoder.Waiting()) << "still waiting for its final byte";
+    decoder.Expire(out);
+    EXPECT_FALSE(decoder.Waiting()) << "the wait gives it up";
     decoder.Feed("x", out);
     EXPECT_EQ(out, Events{Char(u'x')});
+}
+
+// ESC and the byte that opens a terminal's string (DCS, OSC, SOS, PM, APC) with nothing after
+// it within the wait is a key typed with Alt, and what is typed afterwards arrives.
+TEST(InputDecoder, AltWithAStringsOpeningByteLosesNothingTypedAfterIt) {
+    const struct {
+        char opener;
+        Events key;
+    } cases[] = {{'P', {Key('P', kAlt | kShift)}},
+                 {'X', {Key('X', kAlt | kShift)}},
+                 {']', {}},
+                 {'^', {}},
+                 {'_', {}}};
+    for (const auto& c : cases) {
+        InputDecoder decoder;
+        Events out;
+        decoder.Feed(std::string("\x1b") + c.opener, out);
+        EXPECT_TRUE(out.empty()) << "a string may follow";
+        decoder.Expire(out);
+        decoder.Feed("ab\r", out);
+        Events want = c.key;
+        for (const InputEvent& e : {Char(u'a'), Char(u'b'), kEnter}) want.push_back(e);
+        EXPECT_EQ(out, want) << c.opener;
+    }
+}
+
+TEST(InputDecoder, APasteWhoseEndNeverComesEndsWhenGivenUp) {
+    InputDecoder decoder;
+    Events out;
+    decoder.Feed("\x1b[200~one\xc5\x1b[20", out);
+    ASSERT_TRUE(decoder.InPaste());
+    decoder.GiveUpPaste(out);
+    EXPECT_EQ(out, Events{Pasted(u"one\uFFFD\x1b[20")}) << "what came is pasted, cut end and all";
+    EXPECT_FALSE(decoder.InPaste());
+    out.clear();
+    decoder.Feed("\x03x", out);
+    ASSERT_EQ(out, (Events{Ctrl('C'), Char(u'x')})) << "keys again";
+    EXPECT_TRUE(InputDecoder::IsInterrupt(out[0]));
 }
 
 // The keys beyond the typed characters in the forms terminals send them: xterm's (with its
@@ -439,7 +516,8 @@ TEST(InputDecoder, DeclaredKeysOutsideTheCommonForms) {
                   (Events{c.key, Char(u'x')}))
             << c.term << " " << testing::PrintToString(c.bytes);
     }
-    EXPECT_EQ(DecodeWhole("\x1b\t"), (Events{kEscape, kTab})) << "where no entry says otherwise";
+    EXPECT_EQ(DecodeWhole("\x1b\t"), (Events{Key(C::kVkTab, kAlt)}))
+        << "where no entry says otherwise";
 }
 
 TEST(InputDecoder, EscapeThenALetterAfterTheWaitIsNoAlt) {

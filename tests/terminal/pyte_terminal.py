@@ -95,6 +95,9 @@ class Screen(pyte.Screen):
         if self.last_drawn:
             self.draw(self.last_drawn * max(count, 1))
 
+    def keypad_mode(self, *args):
+        pass
+
     def bell(self, *args):
         self.errors.append("bell")
 
@@ -109,4 +112,6 @@ class Stream(pyte.ByteStream):
     declare `rep` have it."""
 
     csi = dict(pyte.ByteStream.csi, b="repeat_last")
-    events = pyte.ByteStream.events | {"repeat_last"}
+    # DECKPAM and DECKPNM (ESC = and ESC >): what the keypad sends, nothing that is drawn.
+    escape = dict(pyte.ByteStream.escape, **{"=": "keypad_mode", ">": "keypad_mode"})
+    events = pyte.ByteStream.events | {"repeat_last", "keypad_mode"}

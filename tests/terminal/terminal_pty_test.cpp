@@ -249,6 +249,19 @@ TEST_F(TerminalPty, MouseAndPasteComeAsEventsInTheOrderTheyArrived) {
     EXPECT_EQ(Command("take 5"), "M 0 1 2 1 0 | T 97,13,98 | M 1 1 2 1 0 | M 0 1 0 0 0 | P 13");
 }
 
+// A paste whose end mark never comes: after a second without input it is over, what it held is
+// pasted, and what is typed next is keys again, Ctrl+C among them.
+TEST_F(TerminalPty, APasteWithoutItsEndMarkEndsAfterASecondWithoutInput) {
+    Start();
+    Command("interruptasinput 1");
+    Command("eventsview");
+    Type("\x1b[200~ab\x1b[20");
+    EXPECT_EQ(Command("take 1"), "T 97,98") << "the text so far, while the paste goes on";
+    Command("tick 8");  // the program waits 1.2 s, polling
+    Type("\x03x");
+    EXPECT_EQ(Command("take 3"), "T 27,91,50,48 | K 67 2 3 | K 88 0 120");
+}
+
 // Order, bursts, marks, the flush and the early wake are the contract every backend keeps
 // (terminal_contract_test.cpp); what follows is the terminal's own.
 
@@ -377,6 +390,13 @@ TEST_P(TerminalRestore, ModesScreenCursorAndAutowrapComeBack) {
     EXPECT_TRUE(vt->Autowrap());
     EXPECT_TRUE(vt->MouseModes().empty()) << "a terminal left reporting the mouse";
     EXPECT_FALSE(vt->BracketedPaste());
+    // The keypad back from transmit mode and Alt from sending ESC, after the screen last took
+    // them (xterm-256color, the session's terminal).
+    const std::string since = session->Output().substr(mark);
+    const std::string rmkx = Entry("xterm-256color").keypadLocal;
+    ASSERT_FALSE(rmkx.empty());
+    EXPECT_NE(since.find(rmkx), std::string::npos) << "the keypad left in transmit mode";
+    EXPECT_NE(since.find("\x1b[?1036l"), std::string::npos) << "Alt left sending ESC";
     EXPECT_TRUE(SameModes(session->Modes(), before)) << "the terminal's modes are as before";
 }
 
