@@ -102,6 +102,9 @@ class EventDriver {
     virtual std::vector<Seen> Take(size_t count) = 0;
     // Whether the console reports this: the classic console has no paste, say.
     virtual bool Supports(Console::InputKind) const { return true; }
+    // Whether thousands of events can be sent in a few seconds (not through a real X keyboard
+    // and mouse, which take a tenth of a second an event).
+    virtual bool SendsBursts() const { return true; }
 };
 
 using EventDriverFactory = std::unique_ptr<EventDriver> (*)();
@@ -206,6 +209,7 @@ TEST_P(EventContract, AKeyOnceHandledHoldsNothingBackBehindIt) {
     // A polled key, then far more events than the queue holds, taken round by round as they
     // come, then two more keys: the first key, once reported, must leave nothing of itself at
     // the queue's front for the others to pile up behind until the queue is full for good.
+    if (!driver->SendsBursts()) GTEST_SKIP() << "this driver sends too slowly for a burst";
     driver->Key(E::kVkDown, 0);
     ASSERT_EQ(TakeWithoutMoves(1), (SeenList{Polled(E::kVkDown)}));
     const auto press = MouseEv(E::MouseAction::Press, 6, 4, E::MouseButton::Left);

@@ -377,6 +377,8 @@ std::string XName(int vk) {
 
 class XInputEventDriver : public ConsoleEventDriver {
   public:
+    // Every event is a request to the X server's driver, a tenth of a second each.
+    bool SendsBursts() const override { return false; }
     void Key(int virtualKey, uint8_t modifiers) override {
         std::string name;
         if (modifiers & C::kModCtrl) name += "ctrl+";
