@@ -112,7 +112,7 @@ void MenuItem::Choose() {
 }
 
 bool MenuItem::HandleEvent(const InputEvent& event) {
-    if (event.kind != InputKind::Mouse) return Control::HandleEvent(event);
+    if (event.kind != InputKind::Mouse) return Button::HandleEvent(event);  // keys: HandleKey
     if (event.action != MouseAction::Release) return false;
     if (!enabled) return true;
     if (subMenu && subMenu->IsVisible()) {
