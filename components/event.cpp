@@ -73,4 +73,50 @@ void Event::Raise() {
     }
 }
 
+KeyEvent::~KeyEvent() {
+    if (destroyed) *destroyed = true;
+}
+
+const InputEvent& KeyEvent::GetKey() const {
+    static const InputEvent none;
+    return key ? *key : none;
+}
+
+void KeyEvent::MarkHandled() {
+    if (handled) *handled = true;
+}
+
+bool KeyEvent::Raise(const InputEvent& raised) {
+    if (HandlerCount() == 0) return false;
+    // A handler may raise it again (a key sent on from inside): each raise has its own state,
+    // and the outer one's comes back afterwards, unless a handler destroyed the event.
+    const InputEvent* const outerKey = key;
+    bool* const outerHandled = handled;
+    bool* const outerDestroyed = destroyed;
+    bool used = false, gone = false;
+    key = &raised;
+    handled = &used;
+    destroyed = &gone;
+    try {
+        Event::Raise();
+    } catch (...) {
+        if (!gone) {
+            key = outerKey;
+            handled = outerHandled;
+            destroyed = outerDestroyed;
+        } else if (outerDestroyed) {
+            *outerDestroyed = true;
+        }
+        throw;
+    }
+    if (gone) {
+        if (outerDestroyed) *outerDestroyed = true;
+        return true;  // its owner is gone: nothing may go on with the key
+    }
+    key = outerKey;
+    handled = outerHandled;
+    destroyed = outerDestroyed;
+    return used;
+}
+
 }  // namespace Zavlin

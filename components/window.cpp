@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Zavlin {
@@ -184,17 +185,16 @@ bool Window::HandleEvent(const InputEvent& event) {
     }
     if (!event.IsPolledKey()) return DispatchKey(event);
     // One of the nine keys goes through HandleKey, which a window of a program's own may
-    // override; the event, modifiers and text included, goes on from there.
-    const InputEvent* const outer = dispatching;
-    dispatching = &event;
+    // override; the event, modifiers and text included, goes on from there. Nothing here
+    // touches the window afterwards: a handler may have deleted it.
+    dispatching = event;
     HandleKey(event.key);
-    dispatching = outer;
     return true;
 }
 
 void Window::HandleKey(short key) {
-    const InputEvent* const event = dispatching;
-    dispatching = nullptr;
+    std::optional<InputEvent> event = std::move(dispatching);
+    dispatching.reset();
     if (event && event->key == key) {
         DispatchKey(*event);
     } else {
@@ -205,7 +205,7 @@ void Window::HandleKey(short key) {
 bool Window::DispatchKey(const InputEvent& event) {
     // First the window's own bindings, then the hotkeys (Alt plus a letter opens a menu
     // whichever control has the focus).
-    if (RaiseOnKey(event)) return true;
+    if (onKey.Raise(event)) return true;  // a handler may have deleted the window: nothing more
     if (controls.empty()) return false;
     if ((event.modifiers & kAlt) && OfferShortcut(event)) return true;
     PassFocusFromHidden();
@@ -229,35 +229,6 @@ bool Window::DispatchKey(const InputEvent& event) {
         return true;
     }
     return !(event.modifiers & kAlt) && OfferShortcut(event);
-}
-
-bool Window::RaiseOnKey(const InputEvent& event) {
-    if (onKey.HandlerCount() == 0) return false;
-    const InputEvent* const outerKey = currentKey;
-    const bool outerHandled = keyHandled;
-    currentKey = &event;
-    keyHandled = false;
-    struct Restore {
-        Window* window;
-        const InputEvent* key;
-        bool handled;
-        ~Restore() {
-            window->currentKey = key;
-            window->keyHandled = handled;
-        }
-    };
-    Restore restore{this, outerKey, outerHandled};
-    onKey.Raise();
-    return keyHandled;
-}
-
-const InputEvent& Window::GetCurrentKey() const {
-    static const InputEvent none;
-    return currentKey ? *currentKey : none;
-}
-
-void Window::MarkKeyHandled() {
-    if (currentKey) keyHandled = true;
 }
 
 bool Window::OfferShortcut(const InputEvent& event) {

@@ -3,6 +3,7 @@
 #include <zavlin/screen/screen_buffer.h>
 #include <zavlin/text/text_width.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace Zavlin::Controls {
@@ -52,6 +53,10 @@ bool Button::HandleEvent(const InputEvent& event) {
     if (event.action != MouseAction::Release || !HitTest(event.x, event.y)) return false;
     onClick.Raise();
     return true;
+}
+
+Extent Button::GetNaturalSize() const {
+    return {std::max<uint32_t>(TextColumns(text) + 4, width), 1};
 }
 
 }  // namespace Zavlin::Controls

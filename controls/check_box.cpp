@@ -58,4 +58,6 @@ void CheckBox::Toggle() {
     onChange.Raise();
 }
 
+Extent CheckBox::GetNaturalSize() const { return {TextColumns(text) + 4, 1}; }
+
 }  // namespace Zavlin::Controls

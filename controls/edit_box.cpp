@@ -287,4 +287,6 @@ void EditBox::ToggleEditing() {
 
 bool EditBox::ReleaseFocusOnTab() { return typeid(*this) != typeid(EditBox) || !IsEditing(); }
 
+Extent EditBox::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
+
 }  // namespace Zavlin::Controls

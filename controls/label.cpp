@@ -30,4 +30,6 @@ void Label::HandleKey(short) {}
 
 bool Label::IsTabStop() const { return typeid(*this) != typeid(Label); }
 
+Extent Label::GetNaturalSize() const { return {TextColumns(text), 1}; }
+
 }  // namespace Zavlin::Controls

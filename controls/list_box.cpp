@@ -261,4 +261,20 @@ bool ListBox::HandleEvent(const InputEvent& event) {
     return SelectByLetter(event.text[0]);
 }
 
+Extent ListBox::GetNaturalSize() const {
+    // A list of a million items made on demand costs what a thousand do.
+    constexpr size_t kMeasured = 1000;
+    constexpr uint32_t kMostRows = 50;
+    const size_t count = GetItemCount();
+    Extent natural{width, height};
+    if (natural.height == 0) natural.height = static_cast<uint32_t>(std::min<size_t>(count, kMostRows));
+    if (natural.width == 0) {
+        uint32_t widest = 0;
+        for (size_t i = 0; i < std::min(count, kMeasured); ++i)
+            widest = std::max(widest, TextColumns(GetItem(i)));
+        natural.width = widest + (count > natural.height ? 1 : 0);
+    }
+    return natural;
+}
+
 }  // namespace Zavlin::Controls

@@ -164,4 +164,10 @@ bool MenuBar::ReleaseFocusOnTab() {
     return true;
 }
 
+Extent MenuBar::GetNaturalSize() const {
+    uint32_t columns = 0;
+    for (const MenuItem* item : items) columns += TextColumns(item->GetText()) + 2;
+    return {columns, 1};
+}
+
 }  // namespace Zavlin::Controls

@@ -1,5 +1,6 @@
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/text/text_width.h>
 
 #include <algorithm>
 
@@ -72,5 +73,7 @@ void ProgressBar::Draw(ScreenBuffer* screen) {
 }
 
 void ProgressBar::HandleKey(short) {}
+
+Extent ProgressBar::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
 
 }  // namespace Zavlin::Controls

@@ -78,4 +78,10 @@ bool RadioGroup::HandleEvent(const InputEvent& event) {
     return true;
 }
 
+Extent RadioGroup::GetNaturalSize() const {
+    uint32_t widest = 0;
+    for (const auto& option : options) widest = std::max(widest, TextColumns(option));
+    return {widest + 4, static_cast<uint32_t>(std::min<size_t>(options.size(), UINT32_MAX))};
+}
+
 }  // namespace Zavlin::Controls

@@ -130,10 +130,10 @@ TEST_F(DispatchTest, OnKeyComesFirstAndAKeyItMarksGoesNoFurther) {
     EventProbe control;
     Window* w = WindowWith(control);
     std::vector<std::string> seen;
-    w->onKey.AddHandler([w, &seen](Component*) {
-        const InputEvent& key = w->GetCurrentKey();
+    w->onKey.AddHandler([w, &seen] {
+        const InputEvent& key = w->onKey.GetKey();
         seen.push_back(Describe(key));
-        if (key.Is(C::kVkEscape) || key.Is(C::kVkF1 + 4)) w->MarkKeyHandled();
+        if (key.Is(C::kVkEscape) || key.Is(C::kVkF1 + 4)) w->onKey.MarkHandled();
     });
     VC::PressKey(C::kVkEscape, 0, Tick(1));
     VC::PressKey(C::kVkF1 + 4, 0, Tick(1));
@@ -144,7 +144,7 @@ TEST_F(DispatchTest, OnKeyComesFirstAndAKeyItMarksGoesNoFurther) {
     EXPECT_EQ(seen,
               (std::vector<std::string>{"key 27 u27", "key 116", "key 40", "key 88 ctrl u24"}));
     EXPECT_EQ(Described(control.events), (std::vector<std::string>{"key 40", "key 88 ctrl u24"}));
-    EXPECT_EQ(Describe(w->GetCurrentKey()), "key 0") << "no key outside the handlers";
+    EXPECT_EQ(Describe(w->onKey.GetKey()), "key 0") << "no key outside the handlers";
 }
 
 TEST_F(DispatchTest, TabIsTheWindowsOnlyWhenTheFocusedControlLeavesIt) {

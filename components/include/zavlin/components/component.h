@@ -5,6 +5,7 @@
 
 #include <zavlin/components/border.h>
 #include <zavlin/components/input_event.h>
+#include <zavlin/components/rect.h>
 
 #include <atomic>
 #include <cstdint>
@@ -57,6 +58,15 @@ class Component {
     uint32_t& GetHeight() { return height; }
     /// The number of columns.
     uint32_t& GetWidth() { return width; }
+    /// The position and size as one value (read without a copy of the fields' references).
+    Rect GetRect() const { return {x, y, width, height}; }
+    /// Sets the position and the size at once.
+    void SetRect(const Rect& r) {
+        x = r.x;
+        y = r.y;
+        width = r.width;
+        height = r.height;
+    }
 
     /// Sets the colour attribute (see <zavlin/screen/colors.h>: Attribute(foreground, background)).
     void SetColor(uint16_t attribute) { color = attribute; }

@@ -101,6 +101,19 @@ class Control : public Component {
     /// Whether the control takes every mouse event of its window for now (a menu bar with a menu
     /// open: a click anywhere else closes it).
     virtual bool CapturesMouse() const { return false; }
+    /// The size the control would like in a layout (Row, Column, Panel): a label its text's
+    /// columns, a button its caption and margins, a list its widest item or its set size. By
+    /// default the size it was given.
+    virtual Extent GetNaturalSize() const { return {width, height}; }
+    /// Whether the control takes the whole width of a column it is laid out in (an edit box, a
+    /// list) rather than its natural width (a button, a check box).
+    virtual bool FillsWidth() const { return true; }
+    /// Whether the control takes the whole height of a row it is laid out in (a list, a panel)
+    /// rather than its natural height (a one-row control).
+    virtual bool FillsHeight() const { return false; }
+    /// Takes the rectangle a layout gives it (window coordinates); a control holding others (a
+    /// panel) lays them out inside it.
+    virtual void Place(const Rect& area) { SetRect(area); }
     /// Whether the screen cell (x, y) lies on the control, as it was last drawn.
     virtual bool HitTest(int x, int y) const;
     /// The screen cells the control may draw on: its window's interior (the window's rectangle

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <zavlin/components/input_event.h>
+
 namespace Zavlin {
 
 class Component;
@@ -74,6 +76,17 @@ struct Event {
         if (!*callable) return HandlerToken();
         return Add(nullptr, std::move(callable));
     }
+    /// Adds a handler that takes no argument (`onClick.AddHandler([&] { Save(); })`), kept as
+    /// the one above.
+    template <class Callable>
+    requires(!std::is_convertible_v<Callable, EventHandler> &&
+             !std::invocable<std::decay_t<Callable>&, Component*> &&
+             std::invocable<std::decay_t<Callable>&>) HandlerToken
+        AddHandler(Callable&& handler) {
+        if constexpr (std::is_constructible_v<bool, std::decay_t<Callable>&>)
+            if (!static_cast<bool>(handler)) return HandlerToken();
+        return AddHandler([h = std::forward<Callable>(handler)](Component*) mutable { h(); });
+    }
 
     /// Removes every subscription of the plain function `handler`; the others keep their order.
     void RemoveHandler(EventHandler handler);
@@ -94,6 +107,37 @@ struct Event {
                      std::shared_ptr<std::function<void(Component*)>> callable);
     /// Set while Raise runs: the flag the destructor raises to tell it the event is gone.
     bool* destroyedWhileRaising = nullptr;
+};
+
+/// An event raised for a key before the control or window it belongs to handles it: a handler
+/// reads the key with GetKey and calls MarkHandled to keep it from going further.
+///
+///     window.onKey.AddHandler([&] {
+///         if (window.onKey.GetKey().Is(Console::kVkEscape)) {
+///             window.Close();
+///             window.onKey.MarkHandled();
+///         }
+///     });
+class KeyEvent : public Event {
+  public:
+    using Event::Event;
+    /// A handler may destroy the event's owner (a window closed and deleted on Escape).
+    ~KeyEvent();
+    KeyEvent(const KeyEvent&) = delete;
+    KeyEvent& operator=(const KeyEvent&) = delete;
+    /// The key being raised for (an empty key event outside the handlers).
+    const InputEvent& GetKey() const;
+    /// From a handler: the key has been used.
+    void MarkHandled();
+    /// Calls the handlers for `key`; true when one of them marked it handled.
+    bool Raise(const InputEvent& key);
+
+  private:
+    using Event::Raise;
+    // The raise in progress: its key, where a handler marks it, where the destructor says so.
+    const InputEvent* key = nullptr;
+    bool* handled = nullptr;
+    bool* destroyed = nullptr;
 };
 
 }  // namespace Zavlin

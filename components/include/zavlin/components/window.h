@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace Zavlin {
 
@@ -91,12 +92,8 @@ class Window : public Component, public ControlHolder {
     void HandleKey(short key) override;
     /// Raised for every key before any control sees it, for keys that mean something in the
     /// whole window (Escape to close it, F5 to refresh): a handler reads the key with
-    /// GetCurrentKey and calls MarkKeyHandled to keep it from going further.
-    Event onKey{nullptr};
-    /// The key onKey is raised for (an empty key event outside its handlers).
-    const InputEvent& GetCurrentKey() const;
-    /// From an onKey handler: the key has been used; no control and no other phase gets it.
-    void MarkKeyHandled();
+    /// onKey.GetKey() and calls onKey.MarkHandled() to keep it from going further.
+    KeyEvent onKey{nullptr};
     /// Every input event of the window's loop. A key goes, in turn, to onKey's handlers, to the
     /// hotkeys (a key with Alt: each control's HandleShortcut, so Alt plus a letter opens a menu
     /// whichever control has the focus), to the focused control's HandleEvent, and, when none of
@@ -167,7 +164,6 @@ class Window : public Component, public ControlHolder {
     bool HandleMouse(const InputEvent& event);
     // A key by the phases HandleEvent describes.
     bool DispatchKey(const InputEvent& event);
-    bool RaiseOnKey(const InputEvent& event);
     // Each control's HandleShortcut in turn; true when one used the key.
     bool OfferShortcut(const InputEvent& event);
     bool InBounds(int column, int row) const;
@@ -189,10 +185,7 @@ class Window : public Component, public ControlHolder {
     Control* pressed = nullptr;
     bool pressValid = false;  // a left press inside the window is waiting for its release
     // The key HandleEvent hands on through HandleKey, while it does.
-    const InputEvent* dispatching = nullptr;
-    // The key onKey is raised for, and whether a handler used it.
-    const InputEvent* currentKey = nullptr;
-    bool keyHandled = false;
+    std::optional<InputEvent> dispatching;
 };
 
 }  // namespace Zavlin

@@ -34,6 +34,11 @@ class Button : public Control {
 
     /// Paints the caption centred in the button's width, cut with a full stop when it does not fit.
     void Draw(ScreenBuffer* screen) override;
+    /// Its caption and a blank each side (at least its set width), one row; it keeps that width
+    /// in a column.
+    Extent GetNaturalSize() const override;
+    /// A button keeps its natural width in a column.
+    bool FillsWidth() const override { return false; }
     /// Enter raises onClick; every other key is ignored.
     void HandleKey(short key) override;
     /// A click raises onClick.

@@ -39,6 +39,10 @@ class CheckBox : public Control {
 
     /// Paints the mark and the text on one row.
     void Draw(ScreenBuffer* screen) override;
+    /// The mark and its text, one row; it keeps that width in a column.
+    Extent GetNaturalSize() const override;
+    /// A check box keeps its natural width in a column.
+    bool FillsWidth() const override { return false; }
     /// Space or Enter flips the state and raises onChange.
     void HandleKey(short key) override;
     /// A click toggles it, as Space does.

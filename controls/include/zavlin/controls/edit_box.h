@@ -47,6 +47,8 @@ class EditBox : public Control {
     /// typed input flushed), then paints the part of the text that fits: its end, or while the
     /// user types, the part around the cursor.
     void Draw(ScreenBuffer* screen) override;
+    /// Its set width (20 columns when none is set), one row.
+    Extent GetNaturalSize() const override;
     /// Enter opens or closes an edit; every other key is ignored.
     void HandleKey(short key) override;
     /// While the user types: the typed text, Backspace, Delete, Left, Right, Home, End, a paste

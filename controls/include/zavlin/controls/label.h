@@ -33,6 +33,8 @@ class Label : public Control {
 
     /// Paints the text on one row from the label's position.
     void Draw(ScreenBuffer* screen) override;
+    /// Its text's columns, one row.
+    Extent GetNaturalSize() const override;
     /// Ignores every key.
     void HandleKey(short key) override;
     /// Tab passes over a label, but not over a class derived from it.

@@ -92,6 +92,11 @@ class ListBox : public Control {
 
     /// Paints the rows in view, the selected one highlighted, and the scroll bar when needed.
     void Draw(ScreenBuffer* screen) override;
+    /// Its set size, or, where none is set, its widest item (of the first thousand) with the
+    /// scroll bar and a row an item (up to a screenful); it takes the whole height of a row.
+    Extent GetNaturalSize() const override;
+    /// A list takes the whole height of a row.
+    bool FillsHeight() const override { return true; }
     /// Up and Down move the selection; Enter raises onClick.
     void HandleKey(short key) override;
     /// Page Up, Page Down, Home, End and typed letters move the selection; a click selects, a

@@ -39,6 +39,9 @@ class MenuBar : public Control, public ControlHolder {
 
     /// Paints the entries along the window's top row, then the open menu over everything.
     void Draw(ScreenBuffer* screen) override;
+    /// The entries with their blanks, one row. The bar is drawn on its window's top edge
+    /// wherever it is placed: a window's bar stays out of its layout.
+    Extent GetNaturalSize() const override;
     /// Keys go to the open menu if there is one; otherwise Left and Right move, Enter opens or
     /// activates.
     void HandleKey(short key) override;

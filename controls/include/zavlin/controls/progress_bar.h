@@ -36,6 +36,8 @@ class ProgressBar : public Control {
 
     /// Paints the filled and the unfilled part on the first row.
     void Draw(ScreenBuffer* screen) override;
+    /// Its set width (20 columns when none is set), one row.
+    Extent GetNaturalSize() const override;
     /// Ignores every key.
     void HandleKey(short key) override;
     /// Never: Tab passes over a progress bar.

@@ -44,6 +44,10 @@ class RadioGroup : public Control {
 
     /// Paints one option per row, its mark and its text cut at the width.
     void Draw(ScreenBuffer* screen) override;
+    /// Its widest option with its mark, a row each; it keeps that width in a column.
+    Extent GetNaturalSize() const override;
+    /// A group keeps its natural width in a column.
+    bool FillsWidth() const override { return false; }
     /// Up and Down select the previous and the next option (no wrap) and raise onChange.
     void HandleKey(short key) override;
     /// A click on an option selects it and raises onChange when that moved the selection.

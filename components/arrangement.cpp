@@ -1,0 +1,191 @@
+#include <zavlin/components/arrangement.h>
+#include <zavlin/components/control.h>
+
+#include <algorithm>
+
+namespace Zavlin {
+
+namespace {
+uint32_t Clamp(uint64_t value, const Size& size) {
+    return static_cast<uint32_t>(std::clamp<uint64_t>(value, size.GetMin(), size.GetMax()));
+}
+uint32_t Sat(uint64_t value) { return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX)); }
+}  // namespace
+
+Arrangement::Arrangement(bool horizontalChildren) : horizontal(horizontalChildren) {}
+
+Arrangement::~Arrangement() {
+    for (const Child& child : children)
+        if (child.control) Release(child.control);
+}
+
+Arrangement& Arrangement::Add(Control* control, Size size) {
+    if (!control) return *this;
+    children.push_back({control, nullptr, size});
+    Hold(control);
+    return *this;
+}
+
+Arrangement& Arrangement::Add(Arrangement* inner, Size size) {
+    if (inner && inner != this) children.push_back({nullptr, inner, size});
+    return *this;
+}
+
+bool Arrangement::Takes(const Child& child) const {
+    return child.arrangement || child.control->IsVisible();
+}
+
+Extent Arrangement::Natural(const Child& child) const {
+    return child.arrangement ? child.arrangement->GetNaturalSize()
+                             : child.control->GetNaturalSize();
+}
+
+Extent Arrangement::GetNaturalSize() const {
+    uint64_t along = 0, across = 0;
+    size_t taken = 0;
+    for (const Child& child : children) {
+        if (!Takes(child)) continue;
+        const Extent natural = Natural(child);
+        uint64_t length = Along(natural);
+        if (child.size.GetKind() == Size::Kind::Fixed) length = child.size.GetCells();
+        along += Clamp(length, child.size);
+        across = std::max<uint64_t>(across, Across(natural));
+        ++taken;
+    }
+    if (taken > 1) along += uint64_t{gap} * (taken - 1);
+    along += uint64_t{padding} * 2;
+    across += uint64_t{padding} * 2;
+    return horizontal ? Extent{Sat(along), Sat(across)} : Extent{Sat(across), Sat(along)};
+}
+
+void Arrangement::Place(const Rect& given) {
+    area = given;
+    // The inside, the padding taken off (none left when the area is smaller than it).
+    const uint32_t pad = padding;
+    const uint32_t innerWidth = given.width > 2 * pad ? given.width - 2 * pad : 0;
+    const uint32_t innerHeight = given.height > 2 * pad ? given.height - 2 * pad : 0;
+    const uint32_t length = horizontal ? innerWidth : innerHeight;
+    const uint32_t thickness = horizontal ? innerHeight : innerWidth;
+
+    // First the fixed and fitted children, then what is left shared out by weight.
+    std::vector<uint32_t> lengths(children.size(), 0);
+    uint64_t used = 0, weights = 0;
+    size_t taken = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child& child = children[i];
+        if (!Takes(child)) continue;
+        ++taken;
+        switch (child.size.GetKind()) {
+            case Size::Kind::Fixed:
+                lengths[i] = Clamp(child.size.GetCells(), child.size);
+                break;
+            case Size::Kind::Fit:
+                lengths[i] = Clamp(Along(Natural(child)), child.size);
+                break;
+            case Size::Kind::Flex:
+                lengths[i] = std::min(child.size.GetMin(), child.size.GetMax());
+                weights += child.size.GetWeight();
+                break;
+        }
+        used += lengths[i];
+    }
+    if (taken > 1) used += uint64_t{gap} * (taken - 1);
+    uint64_t left = used < length ? length - used : 0;
+    // The flexible children share what is left by weight; the cells a division leaves over go
+    // one each to the first of them, and a child at its maximum leaves its share to the others.
+    while (left > 0 && weights > 0) {
+        uint64_t givenOut = 0, nextWeights = 0;
+        const uint64_t pool = left;
+        for (size_t i = 0; i < children.size(); ++i) {
+            const Child& child = children[i];
+            if (!Takes(child) || child.size.GetKind() != Size::Kind::Flex) continue;
+            if (lengths[i] >= child.size.GetMax()) continue;
+            const uint64_t share = pool * child.size.GetWeight() / weights;
+            const uint64_t room = child.size.GetMax() - lengths[i];
+            const uint64_t add = std::min(share, room);
+            lengths[i] = static_cast<uint32_t>(lengths[i] + add);
+            givenOut += add;
+            if (lengths[i] < child.size.GetMax()) nextWeights += child.size.GetWeight();
+        }
+        left -= givenOut;
+        if (givenOut == 0) {
+            // Shares rounded down to nothing: a cell each, in order, while any is left.
+            for (size_t i = 0; i < children.size() && left > 0; ++i) {
+                const Child& child = children[i];
+                if (!Takes(child) || child.size.GetKind() != Size::Kind::Flex) continue;
+                if (lengths[i] >= child.size.GetMax()) continue;
+                ++lengths[i];
+                --left;
+            }
+            break;
+        }
+        weights = nextWeights;
+    }
+    // Too long for the room: the flexible children give way first (down to nothing), then the
+    // rest is cut at the edge (the controls there are clipped as they draw).
+    uint64_t total = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (Takes(children[i])) total += lengths[i];
+    if (taken > 1) total += uint64_t{gap} * (taken - 1);
+    for (size_t i = children.size(); i-- > 0 && total > length;) {
+        const Child& child = children[i];
+        if (!Takes(child) || child.size.GetKind() != Size::Kind::Flex) continue;
+        const uint64_t cut = std::min<uint64_t>(lengths[i], total - length);
+        lengths[i] = static_cast<uint32_t>(lengths[i] - cut);
+        total -= cut;
+    }
+
+    uint64_t at = horizontal ? uint64_t{given.x} + pad : uint64_t{given.y} + pad;
+    const uint64_t end = at + length;
+    bool first = true;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child& child = children[i];
+        if (!Takes(child)) continue;
+        if (!first) at += gap;
+        first = false;
+        // Nothing is placed past the edge: what does not fit is cut there, or has no room.
+        const uint64_t start = std::min(at, end);
+        const uint32_t along = static_cast<uint32_t>(std::min<uint64_t>(lengths[i], end - start));
+        uint32_t across = thickness;
+        if (child.control) {
+            const Extent natural = child.control->GetNaturalSize();
+            const bool stretch = horizontal ? child.control->FillsHeight()
+                                            : child.control->FillsWidth();
+            if (!stretch) across = std::min(across, Across(natural));
+        }
+        const uint32_t crossStart = horizontal ? given.y + pad : given.x + pad;
+        Rect r = horizontal ? Rect{Sat(start), crossStart, along, across}
+                            : Rect{crossStart, Sat(start), across, along};
+        if (child.arrangement) {
+            child.arrangement->Place(r);
+        } else {
+            child.control->Place(r);
+        }
+        at += lengths[i];
+    }
+}
+
+void Arrangement::ForEachControl(const std::function<void(Control*)>& visit) const {
+    for (const Child& child : children) {
+        if (child.arrangement) {
+            child.arrangement->ForEachControl(visit);
+        } else {
+            visit(child.control);
+        }
+    }
+}
+
+bool Arrangement::Holds(const Control* control) const {
+    for (const Child& child : children) {
+        if (child.control == control) return true;
+        if (child.arrangement && child.arrangement->Holds(control)) return true;
+    }
+    return false;
+}
+
+void Arrangement::ForgetControl(Control* control) {
+    std::erase_if(children, [control](const Child& c) { return c.control == control; });
+    Release(control);
+}
+
+}  // namespace Zavlin
