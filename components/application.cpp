@@ -182,6 +182,8 @@ void Application::Repaint() {
         std::lock_guard lock(mutex);
         bottomToTop.assign(shownWindows.rbegin(), shownWindows.rend());
     }
+    // The layout pass first, every window's, so that nothing is laid out while drawing.
+    for (Window* window : bottomToTop) window->UpdateLayout(screenBuffer.get());
     screenBuffer->Clear();
     for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
     screenBuffer->Flush();

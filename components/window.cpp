@@ -1,4 +1,5 @@
 #include <zavlin/components/application.h>
+#include <zavlin/components/arrangement.h>
 #include <zavlin/components/box.h>
 #include <zavlin/components/control.h>
 #include <zavlin/components/focus_rotation.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -53,6 +55,9 @@ Window::~Window() {
         Release(control);
         if (control->GetWindow() == this) control->SetWindow(nullptr);
     }
+    controls.clear();
+    // The window's own controls go with it, the last added first.
+    while (!owned.empty()) owned.pop_back();
 }
 
 void Window::AddControl(Control* control) {
@@ -115,10 +120,82 @@ void Window::Draw(ScreenBuffer* screen) {
     if (!screen) return;
     ComputeBounds(screen);
     DrawBox(screen, *border, bounds.left, bounds.top, bounds.height, bounds.width, color);
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        (*it)->SetWindow(this);
-        (*it)->Draw(screen);
+    for (Control* control : controls) control->SetWindow(this);
+    // The boxes that surround other controls (panels, plain layout boxes) first, so that none
+    // blanks what it holds; then, as always, from the back of the list to the front, the
+    // focused control last.
+    std::vector<Control*> order(controls.rbegin(), controls.rend());
+    std::vector<bool> drawn(order.size(), false);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!order[i]->IsBox() || !Surrounds(order[i])) continue;
+        order[i]->Draw(screen);
+        drawn[i] = true;
     }
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!drawn[i]) order[i]->Draw(screen);
+}
+
+bool Window::Surrounds(const Control* box) const {
+    if (!box->IsVisible()) return false;
+    const Rect outer = box->GetRect();
+    for (const Control* other : controls)
+        if (other != box && other->IsVisible() && outer.Contains(other->GetRect())) return true;
+    bool holds = false;
+    box->ForEachInside([&holds](Control*) { holds = true; });
+    return holds;
+}
+
+void Window::SetLayout(Arrangement* value) {
+    layout = value;
+    laidOut.reset();
+    if (!layout) return;
+    // Every control of the layout, in its order (so Tab follows it), and what panels hold.
+    std::function<void(Control*)> list = [this, &list](Control* control) {
+        AddControl(control);
+        control->ForEachInside(list);
+    };
+    layout->ForEachControl(list);
+}
+
+Rect Window::GetInterior() const {
+    const uint32_t frame = border->IsEnabled() ? 1 : 0;
+    return {frame, frame, bounds.width > 2 * frame ? bounds.width - 2 * frame : 0,
+            bounds.height > 2 * frame ? bounds.height - 2 * frame : 0};
+}
+
+void Window::UpdateLayout(ScreenBuffer* screen) {
+    if (!screen) return;
+    ComputeBounds(screen);
+    // What the pass depends on: the interior, and every control's natural size and visibility;
+    // it runs again only when one of them changed.
+    LayoutState state;
+    state.interior = GetInterior();
+    const auto note = [&state](const Control* control) {
+        state.sizes.push_back(control->GetNaturalSize());
+        state.sizes.push_back({control->IsVisible() ? 1u : 0u, 0});
+    };
+    std::function<void(Control*)> visit = [&](Control* control) {
+        note(control);
+        control->ForEachInside(visit);
+    };
+    if (layout) layout->ForEachControl(visit);
+    // Panels placed by hand lay out what they hold too.
+    std::vector<Control*> holders;
+    for (Control* control : controls) {
+        bool holds = false;
+        control->ForEachInside([&holds](Control*) { holds = true; });
+        if (!holds || (layout && layout->Holds(control))) continue;
+        holders.push_back(control);
+        note(control);
+        state.sizes.push_back({control->GetRect().x, control->GetRect().y});
+        state.sizes.push_back({control->GetRect().width, control->GetRect().height});
+        control->ForEachInside(visit);
+    }
+    if (!layout && holders.empty()) return;
+    if (laidOut && *laidOut == state) return;
+    laidOut = std::move(state);
+    if (layout) layout->Place(laidOut->interior);
+    for (Control* holder : holders) holder->Place(holder->GetRect());
 }
 
 void Window::MoveFocus(Rotation direction) {

@@ -21,4 +21,7 @@ void Layout::HandleKey(short) {}
 
 bool Layout::IsTabStop() const { return typeid(*this) != typeid(Layout); }
 
+// Exactly a Layout: a menu, a layout too, lies over everything instead.
+bool Layout::IsBox() const { return typeid(*this) == typeid(Layout); }
+
 }  // namespace Zavlin::Controls

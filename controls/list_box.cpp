@@ -120,6 +120,9 @@ void ListBox::Draw(ScreenBuffer* screen) {
     uint32_t left = 0, originTop = 0;
     GetOrigin(left, originTop);
     const size_t count = GetItemCount();
+    // Made shorter (by a layout, say): the selected item stays in view.
+    if (height < drawnHeight) ScrollIntoView();
+    drawnHeight = height;
     top = std::min(top, LastTop());
     const bool bar = count > height;
     const uint32_t textCells = bar ? width - 1 : width;
@@ -236,7 +239,9 @@ bool ListBox::HandleEvent(const InputEvent& event) {
         }
         return true;
     }
-    // The nine keys through HandleKey, which a list of a program's own may override.
+    // The program's own keys first (Space to tick, Delete to remove), then the nine keys
+    // through HandleKey, which a list of a program's own may override.
+    if (event.kind == InputKind::Key && onKey.Raise(event)) return true;
     if (Control::HandleEvent(event)) return true;
     if (event.kind != InputKind::Key || selected == kNoSelection) return false;
     if (event.modifiers & (kCtrl | kAlt)) return false;

@@ -7,6 +7,7 @@
 #include <zavlin/components/component.h>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +115,11 @@ class Control : public Component {
     /// Takes the rectangle a layout gives it (window coordinates); a control holding others (a
     /// panel) lays them out inside it.
     virtual void Place(const Rect& area) { SetRect(area); }
+    /// The controls laid out inside this one (a panel's), for the window that lists them.
+    virtual void ForEachInside(const std::function<void(Control*)>& visit) const { (void)visit; }
+    /// Whether the control is a box drawn behind the controls it surrounds (a panel, a plain
+    /// layout box), whichever of them has the focus.
+    virtual bool IsBox() const { return false; }
     /// Whether the screen cell (x, y) lies on the control, as it was last drawn.
     virtual bool HitTest(int x, int y) const;
     /// The screen cells the control may draw on: its window's interior (the window's rectangle

@@ -15,10 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Zavlin {
 
 class Application;
+class Arrangement;
 
 /// A window's rectangle on the screen, computed before every Draw.
 struct Bounds {
@@ -85,7 +88,38 @@ class Window : public Component, public ControlHolder {
     /// Whether the loop is suspended.
     bool IsSuspended() const { return suspended; }
 
-    /// Paints the frame and background, then the controls from the back of the list to the front.
+    /// Lays the window's interior out by `layout` (null: no layout; the controls stay where they
+    /// are) and adds every control of it to the window in the layout's order, what panels hold
+    /// included (a control already added keeps its place), so Tab follows the layout. The
+    /// layout is run as a pass of its own before the window is drawn, whenever the window's
+    /// size, a control's natural size or visibility, or the layout changed; a layout too large
+    /// for the window gives way at its flexible children first and is then cut at the interior's
+    /// edge. The layout must outlive the window's use of it.
+    void SetLayout(Arrangement* layout);
+    /// The layout the window is laid out by, or null.
+    Arrangement* GetLayout() const { return layout; }
+    /// The layout pass (the application runs it before every repaint): the rectangle is worked
+    /// out for `screen`, and the layout placed in it when anything it depends on changed.
+    void UpdateLayout(ScreenBuffer* screen);
+    /// The interior, in the window's own coordinates: its rectangle less the frame (when the
+    /// border is enabled), as of the last layout pass or draw.
+    Rect GetInterior() const;
+    /// The rectangle on the screen, as of the last layout pass or draw.
+    Rect GetBounds() const { return {bounds.left, bounds.top, bounds.width, bounds.height}; }
+    /// Makes a control owned by the window (destroyed with it), adds it, and returns it:
+    /// `auto& ok = window.Add<Controls::Button>(u"OK");`.
+    template <class T, class... Args>
+    T& Add(Args&&... args) {
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        T& control = *made;
+        owned.push_back(std::move(made));
+        AddControl(&control);
+        return control;
+    }
+
+    /// Paints the frame and background, then the boxes that surround other controls (panels,
+    /// plain layout boxes), then the other controls from the back of the list to the front, the
+    /// focused one last.
     void Draw(ScreenBuffer* screen) override;
     /// One of the nine keys, by HandleEvent's phases (onKey, the focused control, Tab for the
     /// window); called by HandleEvent with the whole event, which goes on with its modifiers.
@@ -186,6 +220,16 @@ class Window : public Component, public ControlHolder {
     bool pressValid = false;  // a left press inside the window is waiting for its release
     // The key HandleEvent hands on through HandleKey, while it does.
     std::optional<InputEvent> dispatching;
+    // Whether the box surrounds another control of the window or holds one.
+    bool Surrounds(const Control* box) const;
+    struct LayoutState {
+        Rect interior;
+        std::vector<Extent> sizes;
+        bool operator==(const LayoutState&) const = default;
+    };
+    Arrangement* layout = nullptr;
+    std::optional<LayoutState> laidOut;  // what the last pass depended on
+    std::vector<std::unique_ptr<Control>> owned;
 };
 
 }  // namespace Zavlin

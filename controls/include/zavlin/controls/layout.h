@@ -21,6 +21,8 @@ class Layout : public Control {
     void HandleKey(short key) override;
     /// Tab passes over a layout, but not over a class derived from it (a Menu takes the focus).
     bool IsTabStop() const override;
+    /// A plain layout box is drawn behind the controls it surrounds.
+    bool IsBox() const override;
 };
 
 }  // namespace Zavlin::Controls

@@ -121,6 +121,7 @@ class ListBox : public Control {
     size_t sourceCount = 0;
     int64_t selected = kNoSelection;
     size_t top = 0;
+    uint32_t drawnHeight = 0;  // the height of the last draw
     uint16_t selectionColor = 0x1F;
     // The item and the time of the last left release, for a double click.
     int64_t lastClickItem = kNoSelection;
@@ -129,6 +130,10 @@ class ListBox : public Control {
   public:
     /// Raised when a key or a click moves the selection; the handlers see the new index.
     Event onChange{this};
+    /// Raised for every key the list gets, before it acts on it: a handler reads the key with
+    /// onKey.GetKey() and calls onKey.MarkHandled() to keep it (Space to tick an item, Delete to
+    /// remove one), without a class of its own.
+    KeyEvent onKey{this};
     /// Raised by Enter or a double click on an item; GetSelectedIndex names it.
     Event onClick{this};
 };
