@@ -1,0 +1,218 @@
+// A window laid out by rows, columns and panels: the Tab order follows the layout, the layout
+// follows the window's size and its controls' natural sizes, boxes paint behind what they hold,
+// and the window's own controls, handlers without arguments and a list's own keys.
+#include <gtest/gtest.h>
+#include <zavlin/zavlin.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls_support.h"
+
+namespace Zavlin::Testing {
+namespace {
+
+using namespace Controls;
+using VirtualConsole::Tick;
+namespace VC = VirtualConsole;
+
+std::string Show(const Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// A full-screen window: a title, then a row of two panels (a list on the left, a label on the
+// right, 1:2), then a row of buttons.
+class LaidOutWindow : public ConsoleTest {
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        window = std::make_unique<Window>(app.get());
+        window->SetFullScreen(true);
+        window->SetBorderStyle(1);
+        window->SetColor(0x1F);
+        for (const char16_t* item : {u"alpha", u"beta", u"gamma"}) list.AddItem(item);
+        left.SetContent(&list);
+        right.SetContent(&preview);
+        panes.Add(&left, Size::Flex(1)).Add(&right, Size::Flex(2));
+        buttons.SetGap(1);
+        buttons.Add(&ok).Add(&cancel);
+        page.Add(&title).Add(&panes, Size::Flex()).Add(&buttons);
+        window->SetLayout(&page);
+        app->AddWindow(window.get());
+    }
+    void Run(uint64_t closeAt) {
+        VC::RunAt(closeAt, [this] { window->Close(); });
+        window->Show();
+    }
+    std::vector<std::string> Places() const {
+        std::vector<std::string> out;
+        for (const Control* c : std::initializer_list<const Control*>{&title, &left, &list, &right,
+                                                                      &preview, &ok, &cancel})
+            out.push_back(Show(c->GetRect()));
+        return out;
+    }
+
+    std::unique_ptr<Window> window;
+    Label title{u"Files"};
+    ListBox list;
+    Label preview{u"first line"};
+    Panel left{u"Left"};
+    Panel right{"Right"};
+    Button ok{u"OK"};
+    Button cancel{u"Cancel"};
+    Zavlin::Row panes, buttons;
+    Zavlin::Column page;
+};
+
+TEST_F(LaidOutWindow, TheWindowListsTheLayoutsControlsInItsOrderAndTabFollowsIt) {
+    std::vector<const Control*> listed(window->GetControls().begin(), window->GetControls().end());
+    EXPECT_EQ(listed,
+              (std::vector<const Control*>{&title, &left, &list, &right, &preview, &ok, &cancel}));
+    std::vector<const Control*> focus;
+    for (int i = 1; i <= 4; ++i) {
+        VC::PressKey(kTab, Tick(static_cast<uint64_t>(i)));
+        VC::RunAt(Tick(static_cast<uint64_t>(i)) + 1,
+                  [&] { focus.push_back(window->GetControls().front()); });
+    }
+    Run(Tick(5));
+    EXPECT_EQ(focus, (std::vector<const Control*>{&ok, &cancel, &list, &ok}))
+        << "labels and panels are passed over";
+}
+
+TEST_F(LaidOutWindow, TheLayoutFollowsTheScreensSizeAndANewText) {
+    std::vector<std::string> at80, at40, atLongerTitle;
+    VC::RunAt(Tick(1), [&] { at80 = Places(); });
+    VC::Resize(40, 12, Tick(2));
+    VC::RunAt(Tick(3), [&] {
+        at40 = Places();
+        title.SetText(u"Files in a longer title");
+        ok.SetText(u"Open all");
+        window->Repaint();
+        atLongerTitle = Places();
+    });
+    Run(Tick(4));
+    // 80 x 25: the interior is 78 x 23 from (1, 1); the panes get 21 rows, split 26:52.
+    // A panel's one control takes its whole interior; a button its caption and margins.
+    EXPECT_EQ(at80, (std::vector<std::string>{"1,1 78x1", "1,2 26x21", "2,3 24x19", "27,2 52x21",
+                                              "28,3 50x19", "1,23 8x1", "10,23 10x1"}));
+    // 40 x 12: 38 columns split 13:25 (the cell left over to the first), 8 rows for the panes.
+    EXPECT_EQ(at40, (std::vector<std::string>{"1,1 38x1", "1,2 13x8", "2,3 11x6", "14,2 25x8",
+                                              "15,3 23x6", "1,10 8x1", "10,10 10x1"}));
+    EXPECT_EQ(atLongerTitle[5], "1,10 12x1") << "a button's new caption is laid out again";
+    EXPECT_EQ(atLongerTitle[6], "14,10 10x1");
+}
+
+TEST_F(LaidOutWindow, APanelIsDrawnBehindWhatItHoldsWhateverHasTheFocus) {
+    std::u16string withListFocused, afterTab, frameWhileInside, frameAfterTab;
+    VC::RunAt(Tick(1), [&] {
+        withListFocused = VC::ShownRow(3, 2, 6);
+        frameWhileInside = std::u16string(1, VC::CharAt(1, 2)) + u" " +
+                           std::u16string(1, static_cast<char16_t>(VC::AttributeAt(1, 2)));
+    });
+    VC::PressKey(kTab, Tick(2));
+    VC::RunAt(Tick(3), [&] {
+        afterTab = VC::ShownRow(3, 2, 6);
+        frameAfterTab = std::u16string(1, VC::CharAt(1, 2)) + u" " +
+                        std::u16string(1, static_cast<char16_t>(VC::AttributeAt(1, 2)));
+    });
+    Run(Tick(4));
+    EXPECT_EQ(withListFocused, u"alpha ");
+    EXPECT_EQ(afterTab, u"alpha ") << "the list is not blanked by its panel's interior";
+    EXPECT_EQ(VC::ShownRow(2, 1, 9), u"┌─ Left ─");
+    EXPECT_EQ(frameWhileInside, std::u16string(u"┌ ") + char16_t{0xEC}) << "the focus colour";
+    EXPECT_EQ(frameAfterTab, std::u16string(u"┌ ") + char16_t{0x8F});
+}
+
+TEST_F(LaidOutWindow, AClickLandsOnTheControlWhereTheLayoutPutItAndATinyScreenBreaksNothing) {
+    int clicks = 0;
+    cancel.onClick.AddHandler([&clicks] { ++clicks; });  // a handler without arguments
+    VC::Click(11, 23, Tick(1));                          // Cancel at (10, 23) on 80 x 25
+    VC::Resize(1, 1, Tick(2));
+    VC::Resize(80, 25, Tick(3));
+    std::vector<std::string> restored;
+    VC::RunAt(Tick(4), [&] { restored = Places(); });
+    Run(Tick(5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(restored[1], "1,2 26x21") << "growing back restores the layout";
+    EXPECT_EQ(VC::ShownRow(2, 1, 9), u"┌─ Left ─");
+}
+
+TEST_F(ConsoleTest, ABorderedLayoutBoxAroundAListNoLongerBlanksItWhenTheFocusMoves) {
+    Window window(app.get());
+    window.SetPosition(0, 0);
+    window.SetSize(10, 30);
+    window.SetBorderStyle(1);
+    ListBox list;
+    list.AddItem(u"one");
+    list.SetPosition(3, 3);
+    list.SetSize(3, 10);
+    Layout box;  // placed by hand around the list, added after it
+    box.SetPosition(2, 2);
+    box.SetSize(5, 12);
+    box.SetBorderStyle(1);
+    Button ok(u"OK");
+    ok.SetPosition(3, 8);
+    window.AddControl(&list);
+    window.AddControl(&ok);
+    window.AddControl(&box);
+    app->AddWindow(&window);
+    std::u16string before, after;
+    VC::RunAt(Tick(1), [&] { before = VC::ShownRow(3, 3, 3); });
+    VC::PressKey(kTab, Tick(2));
+    VC::RunAt(Tick(3), [&] { after = VC::ShownRow(3, 3, 3); });
+    VC::RunAt(Tick(4), [&window] { window.Close(); });
+    window.Show();
+    EXPECT_EQ(before, u"one");
+    EXPECT_EQ(after, u"one") << "the box is drawn first, whatever the focus";
+}
+
+TEST_F(ConsoleTest, AWindowsOwnControlsGoWithIt) {
+    struct Counted : Label {
+        explicit Counted(int& n) : Label(u"x"), count(n) {}
+        ~Counted() override { ++count; }
+        int& count;
+    };
+    int destroyed = 0;
+    {
+        Window window(app.get());
+        Counted& a = window.Add<Counted>(destroyed);
+        window.Add<Counted>(destroyed);
+        EXPECT_EQ(window.GetControls().front(), &a);
+        EXPECT_EQ(window.GetControls().size(), 2u);
+    }
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(ConsoleTest, AListsOwnKeysComeFirstAndAShorterListKeepsItsSelectionInView) {
+    Window window(app.get());
+    window.SetFullScreen(true);
+    ListBox& list = window.Add<ListBox>();
+    for (int i = 0; i < 20; ++i) list.AddItem(u"item " + Utf16(std::to_string(i)));
+    list.SetPosition(1, 1);
+    list.SetSize(10, 12);
+    std::vector<int> ticked;
+    list.onKey.AddHandler([&] {
+        if (list.onKey.GetKey().Is(kSpace)) {
+            ticked.push_back(static_cast<int>(list.GetSelectedIndex()));
+            list.onKey.MarkHandled();
+        }
+    });
+    app->AddWindow(&window);
+    for (int i = 0; i < 8; ++i) VC::PressKey(kDown, Tick(1) + static_cast<uint64_t>(i));
+    VC::PressKey(kSpace, Tick(2));
+    std::u16string lastRow;
+    VC::RunAt(Tick(3), [&] {
+        list.SetSize(4, 12);
+        window.Repaint();
+    });
+    VC::RunAt(Tick(4), [&] { lastRow = VC::ShownRow(4, 1, 6); });
+    VC::RunAt(Tick(5), [&window] { window.Close(); });
+    window.Show();
+    EXPECT_EQ(ticked, (std::vector<int>{8}));
+    EXPECT_EQ(lastRow, u"item 8") << "four rows high, the selection on the last of them";
+}
+
+}  // namespace
+}  // namespace Zavlin::Testing
