@@ -271,7 +271,8 @@ void Window::Show() {
     ++loopsRunning;
     // The new loop holds the UI lock for its steps; a handler below that called this waits here
     // without it, and takes it back when the window is closed.
-    const size_t levels = app ? app->ui.UnlockAll() : 0;
+    Application* const application = app;
+    const size_t levels = application ? application->ui.UnlockAll() : 0;
     // A thread of this call's own rather than one kept in the window: a loop that is still
     // running (this window closed and shown again from inside it) keeps its thread, and a window
     // deleted while shown leaves no joinable thread object behind.
@@ -287,7 +288,7 @@ void Window::Show() {
         }
     });
     loop.Join();
-    if (app) app->ui.Relock(levels);
+    if (application) application->ui.Relock(levels);
     // The window may be gone by now: nothing here touches it any more.
     if (failure) std::rethrow_exception(failure);
 }
