@@ -154,6 +154,7 @@ bool KbHit() { return true; }
 bool ReadInputEvent(InputEvent*) { return false; }
 void SetInterruptAsInput(bool) {}
 void Wake() {}
+void HoldProgramOutput(bool) {}
 uint64_t GetTickCount64() { return 0; }
 
 }  // namespace Zavlin::Console

@@ -48,6 +48,8 @@ Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) 
         std::string problem = Console::GetLastConsoleError();
         throw ConsoleError(problem.empty() ? "no console to draw on" : problem);
     }
+    // Until the first Show: what the program prints meanwhile is shown when it ends.
+    Console::HoldProgramOutput(true);
     current = this;
 }
 
@@ -312,6 +314,7 @@ void Application::Lend(const std::function<void()>& work) {
         --lendDepth;
         screenBuffer->TakeConsoleBack();
         Repaint();
+        if (GetShownWindows().empty()) Console::HoldProgramOutput(true);
     };
     try {
         if (work) work();

@@ -255,6 +255,8 @@ void Window::Show() {
         return;
     }
     visible = true;
+    // The first window: the program's output goes to the screen again (where windows hide it).
+    if (app && app->GetShownWindows().empty()) Console::HoldProgramOutput(false);
     // Without an application the loop below ends at its first tick instead of crashing here.
     if (app) app->MoveBetweenLists(this);
     if (!controls.empty()) {
@@ -288,7 +290,11 @@ void Window::Show() {
         }
     });
     loop.Join();
-    if (application) application->ui.Relock(levels);
+    if (application) {
+        application->ui.Relock(levels);
+        // The last window closed: what is printed until the next one is held for the end.
+        if (application->GetShownWindows().empty()) Console::HoldProgramOutput(true);
+    }
     // The window may be gone by now: nothing here touches it any more.
     if (failure) std::rethrow_exception(failure);
 }

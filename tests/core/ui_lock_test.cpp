@@ -237,6 +237,33 @@ TEST_F(UiLockTest, InvokeRunsOnTheLoopAndReturnsAfterItsWork) {
     EXPECT_EQ(ranOn, loopThread);
 }
 
+// What the program prints while no window is shown is held (the console would hide it), from
+// the application's start to the first Show, between windows and after the last; a lend gives
+// it out with the console.
+TEST_F(UiLockTest, ProgramOutputIsHeldExactlyWhileNoWindowIsShown) {
+    Window* a = MakeWindow(0, 0, u'A');
+    Window* b = MakeWindow(10, 5, u'B');
+    std::vector<bool> held;
+    const auto note = [&] { held.push_back(VC::ProgramOutputHeld()); };
+    note();
+    On(a, kEnter, [&] {
+        b->Show();
+        note();  // b closed, a still shown
+    });
+    VC::RunAt(Tick(1), note);
+    VC::PressKey(kEnter, Tick(2));
+    VC::RunAt(Tick(3), [&] {
+        note();
+        b->Close();
+    });
+    VC::RunAt(Tick(4), [&] { a->Close(); });
+    a->Show();
+    note();
+    app->LendConsole(note);
+    note();
+    EXPECT_EQ(held, (std::vector<bool>{true, false, false, false, true, false, true}));
+}
+
 #ifndef NDEBUG
 // A setter called from a worker while the loop runs, without Suspend: one line and the end.
 TEST_F(UiLockTest, AToolkitCallFromAnotherThreadWhileALoopRunsEndsADebugBuild) {
