@@ -155,6 +155,7 @@ bool ReadInputEvent(InputEvent*) { return false; }
 bool TakeReportedPress(InputEvent*) { return false; }
 void SetInterruptAsInput(bool) {}
 void Wake() {}
+void HoldProgramOutput(bool) {}
 uint64_t GetTickCount64() { return 0; }
 
 }  // namespace Zavlin::Console

@@ -1,8 +1,13 @@
 #include <zavlin/components/application.h>
+#include <zavlin/components/thread_rule.h>
 #include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -17,35 +22,93 @@ bool EraseFirst(std::list<Window*>& list, Window* window) {
     list.erase(it);
     return true;
 }
+
+// The one application of the program, for the thread rule's check.
+std::atomic<Application*> current{nullptr};
 }  // namespace
+
+#ifndef NDEBUG
+void CheckToolkitThread(const char* call) {
+    Application* const app = current.load(std::memory_order_relaxed);
+    if (!app || app->OnToolkitThread()) return;
+    // On the program's ordinary output, where the line stays when the program has ended.
+    app->GetScreenBuffer()->GiveConsoleBack();
+    std::fprintf(
+        stderr,
+        "zavlin: %s called from a thread that is not the window loop's; while a loop runs, "
+        "call the toolkit from a handler, posted work or a timer (Application::Post, "
+        "Invoke), or between Window::Suspend and Resume\n",
+        call);
+    std::abort();
+}
+#endif
 
 Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) {
     if (!screenBuffer->HasConsole()) {
         std::string problem = Console::GetLastConsoleError();
         throw ConsoleError(problem.empty() ? "no console to draw on" : problem);
     }
+    // Until the first Show: what the program prints meanwhile is shown when it ends.
+    Console::HoldProgramOutput(true);
+    current = this;
 }
 
 Application::~Application() {
+    std::deque<std::function<void()>> dropped;
+    std::map<TimerId, Timer> stopped;
     {
         std::lock_guard lock(pendingMutex);
         destroying = true;
-        posted.clear();
-        timers.clear();
+        dropped.swap(posted);
+        stopped.swap(timers);
     }
+    // Outside the guard: a dropped Invoke wakes its caller as it goes.
+    dropped.clear();
+    stopped.clear();
     if (interruptAsInput) Console::SetInterruptAsInput(false);
+    Application* self = this;
+    current.compare_exchange_strong(self, nullptr);
 }
+
+bool Application::OnToolkitThread() const { return !ui.LoopRunning() || ui.HeldHere(); }
 
 bool Application::Post(std::function<void()> work) {
     if (!work) return false;
     {
-        std::lock_guard lists(mutex);
-        if (shownWindows.empty()) return false;
         std::lock_guard lock(pendingMutex);
         if (destroying) return false;
         posted.push_back(std::move(work));
     }
     Console::Wake();
+    return true;
+}
+
+bool Application::Invoke(std::function<void()> work) {
+    if (!work) return false;
+    if (ui.HeldHere() || (!ui.LoopRunning() && std::this_thread::get_id() == madeOn)) {
+        std::lock_guard hold(ui);
+        work();
+        return true;
+    }
+    // Shared: the queue holds a copy, and dropping it unrun breaks the promise.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ran = done->get_future();
+    if (!Post([done, work = std::move(work)] {
+            try {
+                work();
+            } catch (...) {
+                done->set_exception(std::current_exception());
+                return;
+            }
+            done->set_value();
+        }))
+        return false;
+    try {
+        ran.get();
+    } catch (const std::future_error& error) {
+        if (error.code() != std::future_errc::broken_promise) throw;
+        return false;
+    }
     return true;
 }
 
@@ -81,6 +144,7 @@ uint32_t Application::SleepTime(uint32_t limit) {
     const uint64_t now = Console::GetTickCount64();
     uint64_t wait = limit;
     for (const auto& entry : timers) {
+        if (entry.second.running) continue;
         const uint64_t due = entry.second.Due();
         wait = std::min(wait, due > now ? due - now : 0);
     }
@@ -88,7 +152,7 @@ uint32_t Application::SleepTime(uint32_t limit) {
 }
 
 bool Application::RunPending() {
-    std::vector<std::function<void()>> work;
+    std::deque<std::function<void()>> work;
     std::vector<TimerId> due;
     {
         std::lock_guard lock(pendingMutex);
@@ -96,13 +160,27 @@ bool Application::RunPending() {
         // The clock is read only when there is a timer to compare it with.
         const uint64_t now = timers.empty() ? 0 : Console::GetTickCount64();
         for (auto& [id, timer] : timers) {
-            if (timer.Due() > now) continue;
+            if (timer.running || timer.Due() > now) continue;
             due.push_back(id);
             // The next call on the rhythm, after now: calls that fell behind are not made up.
             timer.calls = (now - timer.start) / timer.interval;
         }
     }
-    for (auto& w : work) w();
+    const bool ran = !work.empty() || !due.empty();
+    while (!work.empty()) {
+        const std::function<void()> item = std::move(work.front());
+        work.pop_front();
+        try {
+            item();
+        } catch (...) {
+            // The rest of the batch was promised to run: it goes back first in the queue.
+            std::lock_guard lock(pendingMutex);
+            if (!destroying)
+                posted.insert(posted.begin(), std::make_move_iterator(work.begin()),
+                              std::make_move_iterator(work.end()));
+            throw;
+        }
+    }
     for (const TimerId id : due) {
         std::shared_ptr<std::function<void()>> action;
         {
@@ -111,14 +189,34 @@ bool Application::RunPending() {
             const auto it = timers.find(id);
             if (it == timers.end()) continue;
             action = it->second.action;
-            if (!it->second.repeat) timers.erase(it);
+            if (!it->second.repeat)
+                timers.erase(it);
+            else
+                it->second.running = true;
         }
+        // A periodic action that shows a window comes back here in that window's loop: it is not
+        // called again until it has returned, and the calls due meanwhile are skipped.
+        struct Returned {
+            Application& app;
+            TimerId id;
+            ~Returned() {
+                std::lock_guard lock(app.pendingMutex);
+                const auto it = app.timers.find(id);
+                if (it == app.timers.end() || !it->second.running) return;
+                Timer& timer = it->second;
+                timer.running = false;
+                const uint64_t now = Console::GetTickCount64();
+                if (now >= timer.start)
+                    timer.calls = std::max(timer.calls, (now - timer.start) / timer.interval);
+            }
+        } returned{*this, id};
         (*action)();
     }
-    return !work.empty() || !due.empty();
+    return ran;
 }
 
 void Application::AddWindow(Window* window) {
+    CheckToolkitThread("Application::AddWindow");
     if (!window) return;
     std::lock_guard lock(mutex);
     (window->IsVisible() ? shownWindows : hiddenWindows).push_front(window);
@@ -126,11 +224,12 @@ void Application::AddWindow(Window* window) {
 
 void Application::OnVisibilityChanged(Window* window) {
     if (!window) return;
-    std::lock_guard lock(mutex);
+    std::lock_guard hold(ui);
     MoveBetweenLists(window);
 }
 
 void Application::MoveBetweenLists(Window* window) {
+    std::lock_guard lock(mutex);
     const bool showing = window->IsVisible();
     auto& source = showing ? hiddenWindows : shownWindows;
     auto& destination = showing ? shownWindows : hiddenWindows;
@@ -146,9 +245,8 @@ void Application::MoveBetweenLists(Window* window) {
 }
 
 void Application::CloseAllWindows() {
-    std::lock_guard lock(mutex);
-    const size_t n = shownWindows.size();
-    for (size_t i = 0; i < n && !shownWindows.empty(); ++i) shownWindows.front()->Close();
+    std::lock_guard hold(ui);
+    for (Window* window : GetShownWindows()) window->Close();
 }
 
 void Application::RemoveWindow(Window* window) {
@@ -177,6 +275,8 @@ void Application::Repaint() {
     // The windows are drawn from a copy of the list: drawing runs controls' code (an edit box
     // reads typed characters inside its Draw), and a Close from another thread must not wait
     // for it.
+    CheckToolkitThread("Application::Repaint");
+    std::lock_guard hold(ui);
     std::vector<Window*> bottomToTop;
     {
         std::lock_guard lock(mutex);
@@ -190,7 +290,22 @@ void Application::Repaint() {
 }
 
 void Application::LendConsole(const std::function<void()>& work) {
-    std::lock_guard lock(lendMutex);
+    if (!ui.HeldHere()) {
+        // From outside the loops: the loop lends while it runs, so that no step reads or paints
+        // meanwhile; with none running, here under the lock.
+        if (ui.LoopRunning()) {
+            Invoke([this, &work] { Lend(work); });
+            return;
+        }
+        std::lock_guard hold(ui);
+        Lend(work);
+        return;
+    }
+    std::lock_guard hold(ui);
+    Lend(work);
+}
+
+void Application::Lend(const std::function<void()>& work) {
     if (lendDepth > 0) {
         if (work) work();
         return;
@@ -201,6 +316,7 @@ void Application::LendConsole(const std::function<void()>& work) {
         --lendDepth;
         screenBuffer->TakeConsoleBack();
         Repaint();
+        if (GetShownWindows().empty()) Console::HoldProgramOutput(true);
     };
     try {
         if (work) work();
@@ -221,6 +337,8 @@ void Application::SyncInterrupt() {
 }
 
 void Application::WriteCell(int x, int y, uint16_t attribute, char16_t character) {
+    CheckToolkitThread("Application::WriteCell");
+    std::lock_guard hold(ui);
     screenBuffer->WriteCell(x, y, attribute, character);
     Repaint();
 }

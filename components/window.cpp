@@ -3,6 +3,7 @@
 #include <zavlin/components/box.h>
 #include <zavlin/components/control.h>
 #include <zavlin/components/focus_rotation.h>
+#include <zavlin/components/thread_rule.h>
 #include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/platform/thread.h>
@@ -13,22 +14,13 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Zavlin {
 
 namespace {
 constexpr uint32_t kTickMs = 150;
-// Set on the threads that run window loops: they never wait for a loop (the one below is blocked
-// in the Show of the one above), and what they change the next step sees anyway.
-thread_local bool onLoopThread = false;
-// The tick lock of the loop running on this thread, while it runs a step: a handler's Show lets
-// it go while the window above is shown, since this loop is not painting then.
-struct HeldTick {
-    std::unique_lock<std::mutex>* lock = nullptr;
-    const std::shared_ptr<std::atomic<bool>>* alive = nullptr;
-};
-thread_local HeldTick heldTick;
 // A loop thread's deepest path is a handler that shows another window (whose loop runs on a
 // thread of its own) or an edit box's input loop: a few kilobytes of stack. 256 KB leaves
 // ample room, sanitizer builds included, instead of the system's default of megabytes.
@@ -42,11 +34,9 @@ Window::Window(Application* application) : app(application) {
 
 Window::~Window() {
     *alive = false;
-    // Deleted by a handler of its own loop's step: the step's hold on the tick goes first, so that
-    // neither the mutex is destroyed locked nor the loop unlocks it afterwards.
-    if (heldTick.lock && heldTick.lock->mutex() == &tickMutex && heldTick.lock->owns_lock())
-        heldTick.lock->unlock();
     if (app) {
+        // A suspension of this window from outside ends with it.
+        app->ui.Release(this);
         // Closed first, so that the window below takes over as the active one.
         Close();
         app->ForgetWindow(this);
@@ -61,6 +51,7 @@ Window::~Window() {
 }
 
 void Window::AddControl(Control* control) {
+    CheckToolkitThread("Window::AddControl");
     if (!control) return;
     if (std::find(controls.begin(), controls.end(), control) != controls.end()) return;
     controls.push_back(control);
@@ -68,6 +59,7 @@ void Window::AddControl(Control* control) {
 }
 
 void Window::RemoveControl(Control* control) {
+    CheckToolkitThread("Window::RemoveControl");
     const auto it = std::find(controls.begin(), controls.end(), control);
     if (it == controls.end()) return;
     const bool hadFocus = it == controls.begin();
@@ -211,6 +203,7 @@ void Window::MoveFocus(Rotation direction) {
 }
 
 bool Window::FocusControl(Control* control) {
+    CheckToolkitThread("Window::FocusControl");
     if (!control || !control->TakesFocus()) return false;
     if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
     Control* front = controls.front();
@@ -367,16 +360,20 @@ bool Window::HandleMouse(const InputEvent& event) {
 void Window::FocusStep() { RotateFocus(controls, Rotation::Forward); }
 
 void Window::Show() {
-    {
-        // The flag and the lists change together, so a Close from another thread finds either
-        // both before or both after.
-        std::unique_lock<std::recursive_mutex> lock;
-        if (app) lock = std::unique_lock(app->mutex);
-        if (visible) return;  // already shown: its loop is running or waiting below
-        visible = true;
-        // Without an application the loop below ends at its first tick instead of crashing here.
-        if (app) app->MoveBetweenLists(this);
+    CheckToolkitThread("Window::Show");
+    std::unique_lock<UiLock> hold;
+    if (app) hold = std::unique_lock(app->ui);
+    if (visible) return;  // already shown: its loop is running or waiting below
+    if (closedBeforeShow) {
+        // Closed before it was shown (by a worker that was quick): nothing to show.
+        closedBeforeShow = false;
+        return;
     }
+    visible = true;
+    // The first window: the program's output goes to the screen again (where windows hide it).
+    if (app && app->GetShownWindows().empty()) Console::HoldProgramOutput(false);
+    // Without an application the loop below ends at its first tick instead of crashing here.
+    if (app) app->MoveBetweenLists(this);
     if (!controls.empty()) {
         // Back control to the front, then one Tab: the list is as before and the focus lands on
         // the control that had it (the first focusable one on a first showing). The Tab's focus
@@ -388,110 +385,145 @@ void Window::Show() {
         MoveFocus();
     }
     if (app) app->Repaint();
+    ++loopsRunning;
+    // The new loop holds the UI lock for its steps; a handler below that called this waits here
+    // without it, and takes it back when the window is closed.
+    Application* const application = app;
+    const size_t levels = application ? application->ui.UnlockAll() : 0;
     // A thread of this call's own rather than one kept in the window: a loop that is still
     // running (this window closed and shown again from inside it) keeps its thread, and a window
     // deleted while shown leaves no joinable thread object behind.
-    const HeldTick held = heldTick;
-    const std::shared_ptr<std::atomic<bool>> heldAlive = held.alive ? *held.alive : nullptr;
-    if (held.lock && held.lock->owns_lock()) held.lock->unlock();
     // An exception out of a handler ends the loop with the window closed and is thrown again
     // here, on the calling thread: a Show called by a handler below passes it on through that
     // handler, so every loop between ends the same way and the outermost Show throws it.
     std::exception_ptr failure;
-    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
-    Platform::Thread loop(kLoopStackBytes, [this, &failure, &windowAlive] {
+    Platform::Thread loop(kLoopStackBytes, [this, &failure] {
         try {
             RunLoop();
         } catch (...) {
             failure = std::current_exception();
-            if (*windowAlive) Close();
         }
     });
     loop.Join();
-    if (held.lock) {
-        // The window whose step called this may have been deleted meanwhile, its lock with it.
-        if (heldAlive && *heldAlive)
-            held.lock->lock();
-        else
-            held.lock->release();
+    if (application) {
+        application->ui.Relock(levels);
+        // The last window closed: what is printed until the next one is held for the end.
+        if (application->GetShownWindows().empty()) Console::HoldProgramOutput(true);
     }
     // The window may be gone by now: nothing here touches it any more.
     if (failure) std::rethrow_exception(failure);
 }
 
 void Window::Close() {
-    {
-        std::unique_lock<std::recursive_mutex> lock;
-        if (app) lock = std::unique_lock(app->mutex);
-        if (!visible) return;
-        visible = false;
-        if (app) app->MoveBetweenLists(this);
+    std::unique_lock<UiLock> hold;
+    if (app) hold = std::unique_lock(app->ui);
+    if (!visible) {
+        // A Close that comes before the Show it was meant for, not one more of a closed window
+        // whose loop is still ending.
+        if (loopsRunning == 0) closedBeforeShow = true;
+        return;
     }
+    visible = false;
+    if (app) app->MoveBetweenLists(this);
     // From outside the toolkit: the sleeping loop ends now, not at its next tick.
-    if (!onLoopThread) Console::Wake();
+    if (!app || !app->ui.OnLoopThread()) Console::Wake();
 }
 
 void Window::Suspend() {
+    // On the loop thread (or inside a suspension) the flag is enough: the loop looks at it.
+    if (!app || app->ui.HeldHere()) {
+        suspended = true;
+        return;
+    }
+    // From outside: the lock, once the step in progress has ended, until Resume.
+    app->ui.Hold(this);
     suspended = true;
-    if (onLoopThread) return;
-    std::lock_guard wait(tickMutex);
 }
 
 void Window::Resume() {
     suspended = false;
     resumed = true;
-    if (!onLoopThread) Console::Wake();
+    if (!app) return;
+    const bool outside = app->ui.Release(this) || !app->ui.OnLoopThread();
+    if (outside) Console::Wake();
 }
 
 void Window::RunLoop() {
-    // A handler run from this loop (of this window, or of a window shown from it) may delete the
-    // window: after every step that can run one, the loop looks at the token before it touches
-    // the window again, and ends without it.
-    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     Application* const application = app;
-    onLoopThread = true;
+    if (!application) {
+        Console::Sleep(kTickMs);
+        visible = false;
+        --loopsRunning;
+        return;
+    }
+    // A handler run by a step (of this window, of a window shown from it, posted work, a timer)
+    // may delete the window: the step touches it no more after that, and the loop looks at the
+    // token once, when the step has ended.
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    UiLock& ui = application->ui;
+    ui.EnterLoop();
+    struct Leave {
+        UiLock& ui;
+        ~Leave() { ui.LeaveLoop(); }
+    } leave{ui};
+    // While a thread outside holds the lock (Suspend), the loop sleeps tick by tick.
+    const auto lockStep = [&ui] {
+        while (!ui.LockStep()) Console::Sleep(kTickMs);
+    };
+    lockStep();
+    std::unique_lock hold(ui, std::adopt_lock);
+    ScreenBuffer* const screen = application->GetScreenBuffer();
     // The console keeps every event in the one order from its first ReadInputEvent on; until
     // then a key poll passes events over and drops those that came before the reported press.
     // So the stream is read before the first poll, and what waits there already is handled.
-    if (application && visible && DispatchEvent()) {
-        if (!*windowAlive) return;
-        application->Repaint();
-        if (!*windowAlive) return;
-    }
+    bool first = true;
     while (visible) {
-        // An open edit reads what is typed at once, as it comes; otherwise one tick, which input
-        // ends early.
-        const bool typing = !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
-        if (!typing || !Console::KbHit())
-            Console::Sleep(application && focused && !suspended ? application->SleepTime(kTickMs)
-                                                                : kTickMs);
-        if (!*windowAlive) return;
-        if (!application) {
-            visible = false;
-            break;
+        if (!first) {
+            // An open edit reads what is typed at once, as it comes; otherwise one tick, which
+            // input, posted work and a timer's deadline end early. Without the lock: another
+            // thread may suspend, lend or close meanwhile.
+            const bool typing =
+                !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
+            const uint32_t wait = focused && !suspended ? application->SleepTime(kTickMs) : kTickMs;
+            hold.unlock();
+            if (!typing || !Console::KbHit()) Console::Sleep(wait);
+            lockStep();
+            hold = std::unique_lock(ui, std::adopt_lock);
+            if (!visible) break;
         }
-        // Held while the tick paints, so that Suspend can wait for it to end.
-        std::unique_lock<std::mutex> painting(tickMutex);
-        heldTick = {&painting, &windowAlive};
-        struct Forget {
-            ~Forget() { heldTick = {}; }
-        } forget;
+        const bool initial = std::exchange(first, false);
         if (suspended) continue;
-        ScreenBuffer* const screen = application->GetScreenBuffer();
-        if (!focused && !screen->IsDirty()) continue;
-        application->SyncInterrupt();
-        // Posted work and timers run on the top window's loop only.
-        const bool ran = focused && application->RunPending();
-        if (!*windowAlive) return;
-        const bool handled = visible && Step(windowAlive);
-        if (!*windowAlive) return;
-        if (handled || ran || resumed.exchange(false) || screen->IsDirty()) application->Repaint();
-        if (!*windowAlive) return;
+        const bool takesInput = initial || focused || screen->IsDirty();
+        const bool repaint = resumed.exchange(false);
+        std::exception_ptr failure;
+        bool changed = false;
+        try {
+            if (takesInput) application->SyncInterrupt();
+            // Input first, whatever else waits: posted work and timers run after it.
+            if (initial)
+                changed = DispatchEvent();
+            else if (takesInput)
+                changed = Step();
+            changed = application->RunPending() || changed;
+            if (changed || repaint || screen->IsDirty()) application->Repaint();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The one look at the token: what ran may have deleted the window.
+        if (!*windowAlive) {
+            if (failure) std::rethrow_exception(failure);
+            return;
+        }
+        if (failure) {
+            --loopsRunning;
+            Close();
+            std::rethrow_exception(failure);
+        }
     }
+    --loopsRunning;
 }
 
-bool Window::Step(const std::shared_ptr<std::atomic<bool>>& windowAlive) {
-    (void)windowAlive;
+bool Window::Step() {
     // A focus handed on is a change to show, even when no input comes.
     const bool passed = PassFocusFromHidden();
     // One event a step, the nine keys in the poll's order when several are down at once. A key

@@ -57,12 +57,10 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::Run() {
-    // The worker starts from the window's own loop, once the window is shown, so that its posts
-    // always find a shown window: a one-shot timer does it at once.
-    const TimerId start = app.SetTimer(
-        std::chrono::milliseconds(1), [this] { worker = std::thread([this] { Work(); }); }, false);
+    // Posts wait for the loop when they come first, so the worker may start before the window
+    // is shown.
+    worker = std::thread([this] { Work(); });
     window.Show();
-    app.KillTimer(start);
     stop = true;
     if (worker.joinable()) worker.join();
 }

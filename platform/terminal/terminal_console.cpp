@@ -15,7 +15,9 @@
 
 #include "platform/input/key_state.h"
 #include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/held_output.h"
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/lent_signals.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/write_region.h"
@@ -249,6 +251,15 @@ void FollowResize(bool redraw) {
     Send(out);
 }
 
+// A wait that ends before it polls (a wake, a zero wait) still takes what the terminal holds:
+// however often the loop is woken, typing and Ctrl+C are read as they come.
+void ReadWaiting() {
+    if (backend.keys.Full()) return;
+    const Device::Waited ready = Device::Wait(0, true);
+    if (ready.signalled) FollowResize(true);
+    if (ready.input) ReadInput();
+}
+
 // The time to wait for input: until `limit`, and no longer than a pending ESC or an open paste
 // may wait.
 int WaitMs(Clock::time_point now, Clock::time_point limit, bool limited) {
@@ -288,6 +299,8 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
             TakeEvents();
             Device::GiveBack();
             backend.lent = true;
+            Terminal::HeldOutput::WriteOut();
+            Terminal::LentSignals::Begin();
         }
         backend.active = false;
         return true;
@@ -295,6 +308,7 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
     if (console != &screenToken) return false;
     if (!backend.active) {
         // Taken back after another program had it: what was typed since is the toolkit's.
+        Terminal::LentSignals::End();
         Device::EnterScreen(backend.lent);
         backend.active = true;
         // The terminal may have been resized meanwhile.
@@ -312,11 +326,13 @@ bool SetConsoleActiveScreenBuffer(Handle console) {
 bool CloseHandle(Handle object) {
     std::lock_guard lock(backend.mutex);
     if (object != &screenToken) return false;
+    Terminal::LentSignals::End();
     // The program's shell is not to read what was typed for the toolkit.
     if (backend.active)
         Device::Restore();
     else if (backend.started)
         Device::DiscardInput();
+    Terminal::HeldOutput::WriteOut();
     backend.active = false;
     return true;
 }
@@ -419,9 +435,9 @@ void Sleep(uint32_t milliseconds) {
     for (;;) {
         ExpireIfDue();
         if (backend.keys.WakeNow()) return;
-        if (Device::TakePoke()) return;
+        if (Device::TakePoke()) return ReadWaiting();
         const auto now = Clock::now();
-        if (now >= deadline) return;
+        if (now >= deadline) return ReadWaiting();
         const int timeout = WaitMs(now, deadline, true);
         Clock::time_point decoderAt;
         const bool toDeadline = !DecoderDeadline(decoderAt) || decoderAt >= deadline;
@@ -464,6 +480,14 @@ void SetInterruptAsInput(bool asInput) {
 }
 
 void Wake() { Device::Poke(); }
+
+void HoldProgramOutput(bool hold) {
+    std::lock_guard lock(backend.mutex);
+    if (hold && backend.active)
+        Terminal::HeldOutput::Hold();
+    else
+        Terminal::HeldOutput::Stop();
+}
 
 uint64_t GetTickCount64() {
     return static_cast<uint64_t>(

@@ -55,6 +55,7 @@ struct State {
     Console::CursorInfo cursorInfo{25, true};
     uint16_t textAttribute = 7;
     bool active = false;
+    bool outputHeld = false;  // HoldProgramOutput, until the console is given back
     int inputFlushes = 0;
     int buffers = 0;
     std::string refusal;            // while not empty, no screen buffer is made
@@ -466,6 +467,11 @@ bool ScreenBufferActive() {
     return state.active;
 }
 
+bool ProgramOutputHeld() {
+    std::lock_guard lock(mutex);
+    return state.outputHeld;
+}
+
 void RefuseScreenBuffer(const std::string& problem) {
     std::lock_guard lock(mutex);
     state.refusal = problem;
@@ -525,6 +531,7 @@ std::string GetLastConsoleError() {
 bool SetConsoleActiveScreenBuffer(Handle console) {
     std::lock_guard lock(mutex);
     state.active = console == &VirtualConsole::screenToken;
+    if (!state.active) state.outputHeld = false;
     return state.active || console == &VirtualConsole::outputToken;
 }
 
@@ -586,6 +593,11 @@ bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, ui
         state.clusters.emplace_back(text + from, text + ends[i]);
     }
     return true;
+}
+
+void HoldProgramOutput(bool hold) {
+    std::lock_guard lock(mutex);
+    state.outputHeld = hold && state.active;
 }
 
 void Wake() {

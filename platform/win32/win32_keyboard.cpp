@@ -516,6 +516,9 @@ void Wake() {
     for (HANDLE waiter : backend.waiters) ::SetEvent(waiter);
 }
 
+// The program's output goes to the buffer it had, which the console keeps.
+void HoldProgramOutput(bool) {}
+
 uint64_t GetTickCount64() { return ::GetTickCount64(); }
 
 bool TakeReportedPress(InputEvent* event) {

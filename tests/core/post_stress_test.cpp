@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,8 +48,12 @@ TEST_F(PostStressTest, PostsFromEightThreadsWhileWindowsNestAndCloseRunOnceEachI
     size_t depth = 0;
 
     // Every millisecond of the console's clock: show the next window above, or close the top
-    // one; once the cycles are done and every item has run, close everything.
-    app->SetTimer(1ms, [&] {
+    // one; once the cycles are done and every item has run, close everything. A one-shot timer
+    // set anew at each call, since a periodic one is not called again while its action (the
+    // Show) is still running.
+    std::function<void()> cycle;
+    cycle = [&] {
+        app->SetTimer(1ms, cycle, false);
         if (shown >= cycles) {
             if (workersDone && ran == kThreads * each) app->CloseAllWindows();
             return;
@@ -60,7 +65,8 @@ TEST_F(PostStressTest, PostsFromEightThreadsWhileWindowsNestAndCloseRunOnceEachI
             return;
         }
         nested[--depth]->Close();
-    });
+    };
+    app->SetTimer(1ms, cycle, false);
 
     std::vector<std::thread> workers;
     for (size_t t = 0; t < kThreads; ++t)
@@ -71,8 +77,7 @@ TEST_F(PostStressTest, PostsFromEightThreadsWhileWindowsNestAndCloseRunOnceEachI
                     next[t] = i + 1;
                     ++ran;
                 };
-                // Between windows no loop takes work: then the post is refused and tried again.
-                while (!app->Post(item)) std::this_thread::yield();
+                EXPECT_TRUE(app->Post(item)) << "queued, also while no loop runs";
             }
         });
     std::thread joiner([&] {

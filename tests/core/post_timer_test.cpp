@@ -46,17 +46,53 @@ TEST_F(PostTimerTest, WorkPostedFromTheLoopThreadRunsAtOnceWithARepaint) {
     EXPECT_GT(VC::WriteCount(), writesBefore) << "repainted after the work";
 }
 
-TEST_F(PostTimerTest, PostWithoutAShownWindowOrAnEmptyWorkRunsNothing) {
-    int ran = 0;
-    EXPECT_FALSE(app->Post([&] { ++ran; }));
+// Posted work belongs to the application: queued while no loop runs (before the first Show,
+// between windows), it runs at the first step of the next loop, in the order it was posted.
+TEST_F(PostTimerTest, WorkPostedWhileNoLoopRunsRunsAtTheNextLoopsFirstStepInOrder) {
+    std::vector<int> order;
+    EXPECT_FALSE(app->Post(nullptr));
+    EXPECT_TRUE(app->Post([&] { order.push_back(1); }));
+    std::thread([&] { EXPECT_TRUE(app->Post([&] { order.push_back(2); })); }).join();
     Window* w = MakeWindow(1, 1, u'a');
+    EXPECT_TRUE(app->Post([&] { order.push_back(3); }));
+    uint64_t ranAt = 1;
+    EXPECT_TRUE(app->Post([&] { ranAt = VC::Now(); }));
     VC::RunAt(Tick(1), [&] {
-        EXPECT_FALSE(app->Post(nullptr));
+        order.push_back(4);
         w->Close();
     });
     w->Show();
-    EXPECT_FALSE(app->Post([&] { ++ran; })) << "closed again";
-    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ranAt, 0u) << "at the loop's first step, before any tick";
+    // After the last window: for the next one.
+    std::thread([&] { EXPECT_TRUE(app->Post([&] { order.push_back(5); })); }).join();
+    EXPECT_EQ(order.size(), 4u);
+    VC::RunAt(Tick(2), [&] { w->Close(); });
+    w->Show();
+    EXPECT_EQ(order.back(), 5);
+}
+
+// A worker that is done before its window is shown closes it all the same.
+TEST_F(PostTimerTest, ACloseBeforeTheShowMakesThatShowReturnAtOnce) {
+    Window* w = MakeWindow(1, 1, u'a');
+    std::thread([&] { w->Close(); }).join();
+    const int writes = VC::WriteCount();
+    w->Show();
+    EXPECT_EQ(VC::Now(), 0u);
+    EXPECT_EQ(VC::WriteCount(), writes) << "nothing shown";
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    // Once: the Show after it shows the window.
+    VC::RunAt(Tick(1), [&] {
+        EXPECT_TRUE(w->IsVisible());
+        w->Close();
+        w->Close();  // a second Close while its loop ends is not one for the next Show
+    });
+    w->Show();
+    EXPECT_EQ(VC::Now(), Tick(1));
+    VC::RunAt(Tick(2), [&] { w->Close(); });
+    w->Show();
+    EXPECT_EQ(VC::Now(), Tick(2));
 }
 
 TEST_F(PostTimerTest, WorkQueuedWhenTheApplicationGoesIsNeverRun) {

@@ -1,14 +1,16 @@
 /// @file
 /// The toolkit's root: the one ScreenBuffer, the shown windows in z-order (front = top) and the
-/// hidden ones, the hand-over of the active window, and the full repaint. The lists are guarded,
-/// so that a window may be closed from another thread (Window::Close) while its loop repaints.
+/// hidden ones, the hand-over of the active window, and the full repaint; the posted work and
+/// the timers, which belong to the application and run on whichever window's loop is on top.
 #pragma once
 
 #include <zavlin/components/event.h>
+#include <zavlin/components/ui_lock.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zavlin {
@@ -45,7 +48,9 @@ class Application {
     Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
-    /// Windows still pointing here must be gone by then.
+    /// Windows still pointing here must be gone by then. Work still queued is dropped, never run
+    /// (an Invoke waiting for it returns false), and the timers stop. No thread may call the
+    /// application (Post, Invoke, SetTimer...) once this has begun: stop the workers first.
     ~Application();
 
     /// Registers a window (in the hidden list, unless it is visible already). A null window is
@@ -84,16 +89,28 @@ class Application {
     void SyncInterrupt();
 
     /// Queues `work` for the loop of the top shown window and wakes that loop at once; the loop
-    /// runs it on its thread (where toolkit code may run) and repaints after it. Work posted from
-    /// one thread runs in the order it was posted, each exactly once. Callable from any thread.
-    /// False, and nothing is queued, with no window shown or while the application is being
-    /// destroyed; work still queued then is never run.
+    /// runs it on its thread (where toolkit code may run), after the step's input, and repaints
+    /// after it. Work posted from one thread runs in the order it was posted, each exactly once.
+    /// With no window shown (before the first Show, between windows) it waits for the next loop,
+    /// which runs it at its first step. Callable from any thread. False, and nothing is queued,
+    /// for an empty work or while the application is being destroyed. An exception out of one
+    /// work ends the loop as a handler's does (Show throws it); the works queued after it stay
+    /// queued and run at the next loop's step.
     bool Post(std::function<void()> work);
+    /// Runs `work` on the loop as Post does and returns once it has run: true then, false for an
+    /// empty work or when the application was destroyed before a loop took it (it never ran).
+    /// From the loop thread, from a thread between Window::Suspend and Resume, or from the
+    /// thread that made the application while no window's loop runs, it runs at once. An
+    /// exception out of `work` is thrown here, not by Show.
+    bool Invoke(std::function<void()> work);
     /// Runs `action` on the loop thread of the top shown window every `interval` (its n-th call
     /// at about n × interval after the call, on the console's clock, so that no drift adds up;
     /// calls that fell behind are not made up), or once when `repeat` is false; a repaint follows
-    /// each call. The deadline wakes the loop. Callable from any thread. An interval below 1 ms
-    /// counts as 1 ms; an empty action gives 0 and sets nothing.
+    /// each call. A periodic timer is not called again while its own action runs (one that shows
+    /// a window, say): the calls due meanwhile are skipped like late ones. The deadline wakes the
+    /// loop. The timer belongs to the application: with no window shown it waits for the next
+    /// loop. Callable from any thread. An interval below 1 ms counts as 1 ms; an empty action
+    /// gives 0 and sets nothing.
     TimerId SetTimer(std::chrono::milliseconds interval, std::function<void()> action,
                      bool repeat = true);
     /// Stops a timer, also from inside its own action and from any thread; false for an id that
@@ -105,12 +122,18 @@ class Application {
     /// the main screen, cooked mode, the cursor shown, the mouse and paste reports off), runs
     /// `work` on the calling thread, then takes the console back and repaints every shown
     /// window. An exception out of `work` is thrown on after the console has been taken back.
-    /// Meant for the loop thread of the top window (a handler, posted work, a timer's action),
-    /// or the main thread while no window is shown; while `work` runs no loop reads input or
-    /// draws, so what is typed meanwhile goes to the program `work` runs, and what the
-    /// toolkit had already read waits for it afterwards. Lends from other threads wait for each
-    /// other; a lend inside `work` is `work` run as it stands.
+    /// On the loop thread (a handler, posted work, a timer's action) `work` runs there; from
+    /// another thread while a loop runs, the loop carries the lend out as Invoke would and the
+    /// caller waits for it; with no loop running, on the calling thread. While `work` runs no
+    /// loop reads input or draws, so what is typed meanwhile goes to the program `work` runs
+    /// (Ctrl+C included: it interrupts that program, not this one), and what the toolkit had
+    /// already read waits for it afterwards. Lends take turns; a lend inside `work` is `work`
+    /// run as it stands.
     void LendConsole(const std::function<void()>& work);
+
+    /// Whether the calling thread may run toolkit code now: no window's loop runs, or it is the
+    /// loop thread of the top window, or it holds the UI lock (a step, a Suspend).
+    bool OnToolkitThread() const;
 
     /// The shown windows, the top (active) one first: a copy, taken under the lists' guard.
     std::list<Window*> GetShownWindows() const;
@@ -125,6 +148,7 @@ class Application {
         uint64_t interval = 1;  // ms
         uint64_t calls = 0;     // made so far; the next is due at start + (calls + 1) × interval
         bool repeat = true;
+        bool running = false;  // its action is on the stack (it showed a window)
         std::shared_ptr<std::function<void()>> action;
         uint64_t Due() const { return start + (calls + 1) * interval; }
     };
@@ -134,12 +158,15 @@ class Application {
     // How long the loop may sleep, at most `limit` ms: less when a timer falls due sooner, 0 when
     // work is queued.
     uint32_t SleepTime(uint32_t limit);
-    // OnVisibilityChanged with the guard already held.
+    // OnVisibilityChanged with the UI lock held.
     void MoveBetweenLists(Window* window);
+    // LendConsole on the thread that runs toolkit code.
+    void Lend(const std::function<void()>& work);
 
-    // Recursive: CloseAllWindows closes each window with the guard held, and Window::Close
-    // takes it again.
-    mutable std::recursive_mutex mutex;
+    // Every step of every loop, every repaint and every change of the lists and the windows'
+    // flags; the lists' own guard below only lets GetShownWindows copy them from anywhere.
+    mutable UiLock ui;
+    mutable std::mutex mutex;
     std::list<Window*> shownWindows;
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;
@@ -147,14 +174,14 @@ class Application {
 
     // Posted work and timers, from any thread.
     std::mutex pendingMutex;
-    std::vector<std::function<void()>> posted;
+    std::deque<std::function<void()>> posted;
     std::map<TimerId, Timer> timers;
     TimerId lastTimer = 0;
     bool destroying = false;
 
-    // Held while the console is lent; recursive, so that a lend inside a lend passes.
-    std::recursive_mutex lendMutex;
-    int lendDepth = 0;
+    int lendDepth = 0;  // under the UI lock
+    // Runs toolkit code while no loop runs (Invoke runs at once there).
+    const std::thread::id madeOn = std::this_thread::get_id();
 };
 
 }  // namespace Zavlin

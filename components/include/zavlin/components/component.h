@@ -6,6 +6,7 @@
 #include <zavlin/components/border.h>
 #include <zavlin/components/input_event.h>
 #include <zavlin/components/rect.h>
+#include <zavlin/components/thread_rule.h>
 
 #include <atomic>
 #include <cstdint>
@@ -43,13 +44,25 @@ class Component {
     /// Sets the size: rows first, then columns.
     void SetSize(uint32_t height, uint32_t width);
     /// Sets the column.
-    void SetX(uint32_t value) { x = value; }
+    void SetX(uint32_t value) {
+        CheckToolkitThread("Component::SetX");
+        x = value;
+    }
     /// Sets the row.
-    void SetY(uint32_t value) { y = value; }
+    void SetY(uint32_t value) {
+        CheckToolkitThread("Component::SetY");
+        y = value;
+    }
     /// Sets the number of rows.
-    void SetHeight(uint32_t value) { height = value; }
+    void SetHeight(uint32_t value) {
+        CheckToolkitThread("Component::SetHeight");
+        height = value;
+    }
     /// Sets the number of columns.
-    void SetWidth(uint32_t value) { width = value; }
+    void SetWidth(uint32_t value) {
+        CheckToolkitThread("Component::SetWidth");
+        width = value;
+    }
     /// The column.
     uint32_t& GetX() { return x; }
     /// The row.
@@ -69,18 +82,27 @@ class Component {
     }
 
     /// Sets the colour attribute (see <zavlin/screen/colors.h>: Attribute(foreground, background)).
-    void SetColor(uint16_t attribute) { color = attribute; }
+    void SetColor(uint16_t attribute) {
+        CheckToolkitThread("Component::SetColor");
+        color = attribute;
+    }
     /// Adds the two values: the background comes already in the high nibble.
     void SetColor(uint16_t background, uint16_t foreground);
     /// The colour attribute.
     uint16_t& GetColor() { return color; }
 
     /// Shows or hides the component (a window: use Show and Close instead).
-    void SetVisible(bool value) { visible = value; }
+    void SetVisible(bool value) {
+        CheckToolkitThread("Component::SetVisible");
+        visible = value;
+    }
     /// For a control: it is drawn; for a window: it is shown and its loop runs.
     bool IsVisible() const { return visible; }
     /// Sets the focus flag (the window and the menus manage it).
-    void SetFocused(bool value) { focused = value; }
+    void SetFocused(bool value) {
+        CheckToolkitThread("Component::SetFocused");
+        focused = value;
+    }
     /// For a control: it has the keyboard focus; for a window: it is the active one.
     bool IsFocused() const { return focused; }
 

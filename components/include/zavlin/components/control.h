@@ -64,7 +64,10 @@ class Control : public Component {
     /// The window the control was last drawn into, or null.
     Window* GetWindow() const { return window; }
     /// Sets the attribute used while the control has the focus.
-    void SetFocusColor(uint16_t attribute) { focusColor = attribute; }
+    void SetFocusColor(uint16_t attribute) {
+        CheckToolkitThread("Control::SetFocusColor");
+        focusColor = attribute;
+    }
     /// Sets the focus attribute from the background (already in the high nibble, e.g. 0x90) plus
     /// the foreground.
     void SetFocusColor(uint16_t background, uint16_t foreground);
@@ -73,11 +76,17 @@ class Control : public Component {
     /// Enables or disables the control. A disabled control is drawn in the disabled colour,
     /// ignores keys and clicks, and Tab, Shift+Tab, hotkeys and the mouse pass over it; one that
     /// has the focus when it is disabled passes it on by the Tab rules, as a hidden one does.
-    void SetEnabled(bool value) { enabled = value; }
+    void SetEnabled(bool value) {
+        CheckToolkitThread("Control::SetEnabled");
+        enabled = value;
+    }
     /// Whether the control takes input.
     bool IsEnabled() const { return enabled; }
     /// Sets the attribute a disabled control is drawn in (by default grey on dark grey, 0x87).
-    void SetDisabledColor(uint16_t attribute) { disabledColor = attribute; }
+    void SetDisabledColor(uint16_t attribute) {
+        CheckToolkitThread("Control::SetDisabledColor");
+        disabledColor = attribute;
+    }
     /// The attribute a disabled control is drawn in.
     uint16_t GetDisabledColor() const { return disabledColor; }
     /// Whether the control may have the focus now: visible, enabled and a Tab stop.

@@ -8,12 +8,12 @@
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
 #include <zavlin/components/focus_rotation.h>
+#include <zavlin/components/thread_rule.h>
 
 #include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,10 +38,12 @@ struct Bounds {
 /// A top-level modal window: a frame, a background and an ordered list of controls whose front one
 /// has the focus. Show runs its loop on a thread of its own and returns when the window is closed.
 ///
-/// Threads: Suspend, Resume and Close may be called from any thread (a Close from outside wakes the
-/// loop, which ends at once). Everything else is for the thread that runs toolkit code: the one
-/// that builds the windows before the first Show, then the loop thread of the top window (its
-/// handlers, posted work and timer actions).
+/// Threads: Suspend, Resume and Close may be called from any thread (a Close from outside waits
+/// for the loop's step in progress, if any, and wakes the loop, which ends at once). Everything
+/// else is for the thread that runs toolkit code: the one that builds the windows before the
+/// first Show, then the loop thread of the top window (its handlers, posted work and timer
+/// actions), or a thread between Suspend and Resume; debug builds end the program with a line
+/// that says so when a call breaks this while a loop runs (CheckToolkitThread).
 class Window : public Component, public ControlHolder {
   public:
     /// A hidden window of `app`, placed at (0, 0) with size 0 until set.
@@ -71,19 +73,27 @@ class Window : public Component, public ControlHolder {
     /// The rectangle's size: rows, then columns.
     void GetSize(uint32_t& height, uint32_t& width) const;
     /// Whether the window fills the screen (its position and size are then ignored).
-    void SetFullScreen(bool value) { fullScreen = value; }
+    void SetFullScreen(bool value) {
+        CheckToolkitThread("Window::SetFullScreen");
+        fullScreen = value;
+    }
     /// Whether the window fills the screen.
     bool IsFullScreen() const { return fullScreen; }
     /// Whether the window is centred on the screen (its position is then ignored).
-    void SetCentered(bool value) { centered = value; }
+    void SetCentered(bool value) {
+        CheckToolkitThread("Window::SetCentered");
+        centered = value;
+    }
     /// Whether the window is centred.
     bool IsCentered() const { return centered; }
     /// Stops the loop from polling keys, running posted work and timers, and repainting until
-    /// Resume. From a thread outside the toolkit it returns once the loop's current tick has
-    /// ended (a tick that shows another window lasts until that window is closed), so the caller
-    /// may then change what the window shows.
+    /// Resume. From a thread outside the toolkit it takes the application's UI lock: it returns
+    /// once the step in progress has ended (never waiting for a window above to close), and until
+    /// Resume no loop reads or draws any control, so the caller may change any window's controls
+    /// (but not delete a window). From the loop thread it only sets the flag.
     void Suspend();
-    /// Lets the loop poll and repaint again, and repaints.
+    /// Lets the loop poll and repaint again (giving the UI lock back to the loops when Suspend
+    /// took it), and repaints.
     void Resume();
     /// Whether the loop is suspended.
     bool IsSuspended() const { return suspended; }
@@ -158,7 +168,7 @@ class Window : public Component, public ControlHolder {
 
     /// The modal loop. Show makes the window the active one on top, focuses its first control
     /// that takes the focus, and runs the loop on a thread of its own; it returns when the window
-    /// has been closed. Show on a visible window and Close on a hidden one do nothing. A window
+    /// has been closed. Show on a visible window does nothing. A window
     /// closed and shown again before its loop has ended (by a handler of its own, or of a window
     /// above it) is shown again: the new Show runs a loop of its own on top of the old one, which
     /// ends when it gets control back and finds the window closed.
@@ -170,8 +180,9 @@ class Window : public Component, public ControlHolder {
     /// caller; the application is usable afterwards and the console is restored by the usual
     /// destructors.
     void Show();
-    /// Ends the window's loop after its current tick; returns at once (the Show that started the
-    /// loop returns).
+    /// Ends the window's loop after its current tick (the Show that started the loop returns).
+    /// On a window that is not shown and whose loop has ended it makes the next Show return at
+    /// once: a worker that finishes before its window is shown still closes it.
     void Close();
     /// The loop, on the thread Show starts: a tick every 150 ms, one key handled per tick, a
     /// repaint after it.
@@ -192,7 +203,7 @@ class Window : public Component, public ControlHolder {
     /// Tab (forward) or Shift+Tab (backward): one or more focus steps by the window's focus rules.
     void MoveFocus(Rotation direction = Rotation::Forward);
     /// One step of the loop: the typed text of an open edit, or the poll; then an event.
-    bool Step(const std::shared_ptr<std::atomic<bool>>& windowAlive);
+    bool Step();
     /// A focused control that has been hidden passes the focus on; true when another took it.
     bool PassFocusFromHidden();
     bool HandleMouse(const InputEvent& event);
@@ -206,7 +217,8 @@ class Window : public Component, public ControlHolder {
 
     std::atomic<bool> suspended = false;
     std::atomic<bool> resumed = false;  // Resume asks the loop for a repaint
-    std::mutex tickMutex;               // held by the loop while a tick runs toolkit code
+    int loopsRunning = 0;               // of this window, under the UI lock
+    bool closedBeforeShow = false;      // under the UI lock
     Bounds bounds;
     Application* app = nullptr;
     std::list<Control*> controls;

@@ -335,6 +335,12 @@ void Sleep(uint32_t milliseconds);
 /// Ends the Sleep in progress at once, or, when none is, the next one; callable from any thread
 /// (another thread has work for the loop that sleeps).
 void Wake();
+/// While the toolkit's screen buffer is active and no window is shown, what the program writes
+/// to its standard output and error is held, where the console would hide it (a terminal's
+/// alternate screen), and shown once the console is given back, in the order it was written.
+/// `hold` false ends the holding; what is held stays until the console is given back. Nothing
+/// on a console that keeps the program's output (the Windows console does).
+void HoldProgramOutput(bool hold);
 /// The console's clock in milliseconds, from an arbitrary start: the in-memory console's virtual
 /// time, a monotonic clock elsewhere. Timers are kept on it.
 uint64_t GetTickCount64();

@@ -146,6 +146,9 @@ uint16_t TextAttribute();
 /// Whether the toolkit's screen buffer is the active one: false before it is shown, and while
 /// the console is given back (to run another program, say).
 bool ScreenBufferActive();
+/// Whether the toolkit holds the program's output (HoldProgramOutput), as a terminal would hold
+/// it while no window is shown.
+bool ProgramOutputHeld();
 /// From now on CreateConsoleScreenBuffer makes nothing and returns null, GetLastConsoleError
 /// giving `problem`, as where there is no console to draw on; an empty problem (or Reset) ends
 /// that.
