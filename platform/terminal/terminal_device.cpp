@@ -297,6 +297,13 @@ void Start() {
     if (started.exchange(true)) return;
     ::tcgetattr(inFd, &savedModes);
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+    // A way of its own to the terminal: the program's standard output may be pointed elsewhere
+    // meanwhile (held in a file while no window is shown), and what the toolkit writes must
+    // not follow it there.
+    if (outFd == STDOUT_FILENO) {
+        const int own = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (own >= 0) outFd = own;
+    }
     char name[256];
     if (::ttyname_r(outFd, name, sizeof name) == 0)
         quickFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,72 @@ TEST(TerminalApp, KeysReadBeforeTheLendStayTheToolkits) {
     const int status = session.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << "Enter pressed Quit: " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Ctrl+C typed while a child of the program's own runs on the lent terminal reaches the child
+// alone: the terminal sends it to the whole foreground group, and the program lives on.
+TEST(TerminalApp, CtrlCWhileTheTerminalIsLentEndsTheChildNotTheProgram) {
+    PtySession session(kProgram, {"spawn"}, 80, 24);
+    ASSERT_TRUE(session.WaitForOutput("Open")) << session.Errors();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForOutput("Run")) << session.Errors();
+    const size_t lent = session.Size();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForOutput("name? ", lent)) << session.Errors();
+    const size_t interrupted = session.Size();
+    session.Type("\x03");
+    ASSERT_TRUE(session.WaitForOutput("back", interrupted)) << session.Errors();
+    EXPECT_EQ(session.Since(interrupted).find("got:"), std::string::npos) << "the shell ended";
+    session.Type("\t\r");  // Quit
+    const int status = session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << "the program was killed: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A worker that posts every millisecond leaves the keys to be read as they come: Enter on Quit
+// ends the program, and so does Ctrl+C.
+TEST(TerminalApp, AWorkerPostingEveryMillisecondDoesNotStarveTheKeys) {
+    for (const char* key : {"\r", "\x03"}) {
+        SCOPED_TRACE(key[0] == '\r' ? "Enter" : "Ctrl+C");
+        PtySession session(kProgram, {"busy"}, 80, 24);
+        ASSERT_TRUE(session.WaitForOutput("Quit")) << session.Errors();
+        session.Type(key);
+        const int status = session.WaitForExit();
+        if (key[0] == '\r') {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_NE(session.Output().rfind("quit"), std::string::npos);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+        }
+    }
+}
+
+// What the program prints while no window is shown is on the terminal after it has ended, in
+// the order written, on the main screen; nothing of the shell's screen shows between windows.
+TEST(TerminalApp, WhatIsPrintedBeforeBetweenAndAfterTheWindowsIsFoundAfterwards) {
+    PtySession session(kProgram, {"print"}, 80, 24);
+    ASSERT_TRUE(session.WaitForOutput("Quit")) << session.Errors();
+    const size_t first = session.Size();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForOutput("Done", first)) << session.Errors();
+    const std::string betweenWindows = session.Since(first);
+    EXPECT_EQ(betweenWindows.find("\x1b[?1049l"), std::string::npos)
+        << "the screen stays the program's between its windows";
+    session.Type("\r");
+    const int status = session.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string all = session.Since(0);
+    const size_t left = all.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    const size_t before = all.find("before", left), between = all.find("between", left),
+                 after = all.find("after", left);
+    EXPECT_NE(before, std::string::npos);
+    EXPECT_LT(before, between);
+    EXPECT_LT(between, after);
+    EXPECT_NE(after, std::string::npos);
+    // The session's standard error is a pipe, no terminal: it goes there as it is written.
+    EXPECT_NE(session.Errors().find("between on stderr"), std::string::npos);
 }
 
 }  // namespace
