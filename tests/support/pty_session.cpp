@@ -379,9 +379,9 @@ int PtySession::WaitForExitWithoutReading() {
 
 bool PtySession::WaitUntilBlockedWriting() {
     // The system call of each of the program's threads, as the kernel shows it: one of them is a
-    // write to its standard output.
+    // write (to the terminal, through the descriptor the toolkit keeps for it).
     const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-    const std::string writing = std::to_string(SYS_write) + " 0x1 ";
+    const std::string writing = std::to_string(SYS_write) + " 0x";
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     while (Clock::now() < deadline) {
         std::error_code error;
