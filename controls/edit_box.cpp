@@ -24,6 +24,7 @@ EditBox::EditBox(std::u16string value) : EditBox() {
 EditBox::~EditBox() = default;
 
 void EditBox::SetText(std::u16string value) {
+    CheckToolkitThread("EditBox::SetText");
     text = std::move(value);
     cursor = text.size();
 }

@@ -23,12 +23,14 @@ ListBox::ListBox() {
 ListBox::~ListBox() = default;
 
 void ListBox::AddItem(std::u16string text) {
+    CheckToolkitThread("ListBox::AddItem");
     if (source) return;
     items.push_back(std::move(text));
     if (selected == kNoSelection) selected = 0;
 }
 
 void ListBox::InsertItem(size_t index, std::u16string text) {
+    CheckToolkitThread("ListBox::InsertItem");
     if (source) return;
     index = std::min(index, items.size());
     items.insert(items.begin() + static_cast<ptrdiff_t>(index), std::move(text));
@@ -39,6 +41,7 @@ void ListBox::InsertItem(size_t index, std::u16string text) {
 }
 
 void ListBox::RemoveItem(size_t index) {
+    CheckToolkitThread("ListBox::RemoveItem");
     if (source || index >= items.size()) return;
     items.erase(items.begin() + static_cast<ptrdiff_t>(index));
     if (items.empty()) {
@@ -52,6 +55,7 @@ void ListBox::RemoveItem(size_t index) {
 }
 
 void ListBox::Clear() {
+    CheckToolkitThread("ListBox::Clear");
     items.clear();
     source = nullptr;
     sourceCount = 0;
@@ -66,6 +70,7 @@ std::u16string ListBox::GetItem(size_t index) const {
 }
 
 void ListBox::SetItemSource(size_t count, ItemSource itemSource) {
+    CheckToolkitThread("ListBox::SetItemSource");
     if (!itemSource) {
         Clear();
         return;
@@ -86,6 +91,7 @@ void ListBox::SetItemSource(size_t count, ItemSource itemSource) {
 }
 
 void ListBox::SetSelectedIndex(int64_t index) {
+    CheckToolkitThread("ListBox::SetSelectedIndex");
     if (index < 0 || static_cast<uint64_t>(index) >= GetItemCount()) return;
     selected = index;
     ScrollIntoView();
@@ -272,7 +278,8 @@ Extent ListBox::GetNaturalSize() const {
     constexpr uint32_t kMostRows = 50;
     const size_t count = GetItemCount();
     Extent natural{width, height};
-    if (natural.height == 0) natural.height = static_cast<uint32_t>(std::min<size_t>(count, kMostRows));
+    if (natural.height == 0)
+        natural.height = static_cast<uint32_t>(std::min<size_t>(count, kMostRows));
     if (natural.width == 0) {
         uint32_t widest = 0;
         for (size_t i = 0; i < std::min(count, kMeasured); ++i)

@@ -53,9 +53,9 @@ bool Panel::HoldsFocus() const {
 
 void Panel::Draw(ScreenBuffer* screen) {
     if (!screen || !visible || width == 0 || height == 0) return;
-    const uint16_t attribute = !enabled                       ? disabledColor
+    const uint16_t attribute = !enabled                     ? disabledColor
                                : showsFocus && HoldsFocus() ? focusColor
-                                                              : color;
+                                                            : color;
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     const ClipRect clip = GetClip(screen);
@@ -76,8 +76,9 @@ void Panel::HandleKey(short) {}
 bool Panel::IsTabStop() const { return typeid(*this) != typeid(Panel); }
 
 Extent Panel::GetNaturalSize() const {
-    Extent inner = control ? control->GetNaturalSize()
-                           : arrangement ? arrangement->GetNaturalSize() : Extent{};
+    Extent inner = control       ? control->GetNaturalSize()
+                   : arrangement ? arrangement->GetNaturalSize()
+                                 : Extent{};
     const uint32_t frame = border->IsEnabled() ? 2 : 0;
     return {std::max(inner.width + frame, TextColumns(title) + 6), inner.height + frame};
 }

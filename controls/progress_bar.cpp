@@ -19,11 +19,15 @@ ProgressBar::ProgressBar() {
 ProgressBar::~ProgressBar() = default;
 
 void ProgressBar::SetMaximum(uint64_t newMaximum) {
+    CheckToolkitThread("ProgressBar::SetMaximum");
     maximum = newMaximum;
     value = std::min(value, maximum);
 }
 
-void ProgressBar::SetValue(uint64_t newValue) { value = std::min(newValue, maximum); }
+void ProgressBar::SetValue(uint64_t newValue) {
+    CheckToolkitThread("ProgressBar::SetValue");
+    value = std::min(newValue, maximum);
+}
 
 namespace {
 // floor(a × b / divisor) for b <= divisor, exact where a × b passes 64 bits: the product in two

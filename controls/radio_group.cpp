@@ -15,6 +15,7 @@ RadioGroup::RadioGroup() {
 RadioGroup::~RadioGroup() = default;
 
 void RadioGroup::AddOption(std::u16string text) {
+    CheckToolkitThread("RadioGroup::AddOption");
     options.push_back(std::move(text));
     if (selected == kNoSelection) selected = 0;
     height = static_cast<uint32_t>(options.size());
@@ -25,6 +26,7 @@ std::u16string RadioGroup::GetOption(size_t index) const {
 }
 
 void RadioGroup::SetSelectedIndex(int64_t index) {
+    CheckToolkitThread("RadioGroup::SetSelectedIndex");
     if (index >= 0 && static_cast<uint64_t>(index) < options.size()) selected = index;
 }
 

@@ -28,9 +28,12 @@ class Button : public Control {
     /// The text in UTF-8.
     std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Sets the caption; shown at the next repaint.
-    void SetText(std::u16string value) { text = std::move(value); }
+    void SetText(std::u16string value) {
+        CheckToolkitThread("Button::SetText");
+        text = std::move(value);
+    }
     /// The same, with the text in UTF-8.
-    void SetText(std::string_view utf8) { text = FromUtf8(utf8); }
+    void SetText(std::string_view utf8) { SetText(FromUtf8(utf8)); }
 
     /// Paints the caption centred in the button's width, cut with a full stop when it does not fit.
     void Draw(ScreenBuffer* screen) override;

@@ -27,15 +27,21 @@ class CheckBox : public Control {
     /// The state.
     bool IsChecked() const { return checked; }
     /// Sets the state; raises no event.
-    void SetChecked(bool value) { checked = value; }
+    void SetChecked(bool value) {
+        CheckToolkitThread("CheckBox::SetChecked");
+        checked = value;
+    }
     /// The text after the mark.
     std::u16string GetText() const { return text; }
     /// The text in UTF-8.
     std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Sets the text after the mark.
-    void SetText(std::u16string value) { text = std::move(value); }
+    void SetText(std::u16string value) {
+        CheckToolkitThread("CheckBox::SetText");
+        text = std::move(value);
+    }
     /// The same, with the text in UTF-8.
-    void SetText(std::string_view utf8) { text = FromUtf8(utf8); }
+    void SetText(std::string_view utf8) { SetText(FromUtf8(utf8)); }
 
     /// Paints the mark and the text on one row.
     void Draw(ScreenBuffer* screen) override;

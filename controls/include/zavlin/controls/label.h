@@ -27,9 +27,12 @@ class Label : public Control {
     /// The text in UTF-8.
     std::string GetTextUtf8() const { return ToUtf8(text); }
     /// Sets the text; shown at the next repaint.
-    void SetText(std::u16string value) { text = std::move(value); }
+    void SetText(std::u16string value) {
+        CheckToolkitThread("Label::SetText");
+        text = std::move(value);
+    }
     /// The same, with the text in UTF-8.
-    void SetText(std::string_view utf8) { text = FromUtf8(utf8); }
+    void SetText(std::string_view utf8) { SetText(FromUtf8(utf8)); }
 
     /// Paints the text on one row from the label's position.
     void Draw(ScreenBuffer* screen) override;

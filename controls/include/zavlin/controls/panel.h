@@ -26,9 +26,12 @@ class Panel : public Control, public ControlHolder {
     ~Panel() override;
 
     /// The title shown in the top edge (cut to the frame's width).
-    void SetTitle(std::u16string value) { title = std::move(value); }
+    void SetTitle(std::u16string value) {
+        CheckToolkitThread("Panel::SetTitle");
+        title = std::move(value);
+    }
     /// The same, in UTF-8.
-    void SetTitle(std::string_view utf8) { title = FromUtf8(utf8); }
+    void SetTitle(std::string_view utf8) { SetTitle(FromUtf8(utf8)); }
     /// The title.
     const std::u16string& GetTitle() const { return title; }
     /// Holds one control (null: nothing) in the interior, instead of what it held.
