@@ -21,14 +21,6 @@ std::string Utf8Name(const fs::path& path) {
     return {name.begin(), name.end()};
 }
 
-// Text has no control characters but tabs, line ends and form feeds.
-bool IsText(std::string_view bytes) {
-    return std::ranges::none_of(bytes, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && std::string_view("\t\n\r\f").find(c) == std::string_view::npos;
-    });
-}
-
 // "root/docs/.." as "root" (lexically_normal leaves "root/"), so that its name can be selected.
 fs::path Normal(const fs::path& path) {
     fs::path normal = path.lexically_normal();
@@ -61,7 +53,12 @@ std::vector<std::string> PreviewLines(const fs::path& path) {
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     if (!in.is_open() || in.bad()) return {"(cannot be read)"};
     head.resize(static_cast<size_t>(in.gcount()));
-    if (!IsText(head)) return {"(a binary file: not shown)"};
+    // Text has no control characters but tabs, line ends and form feeds.
+    const auto binary = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 &&
+               std::string_view("\t\n\r\f").find(c) == std::string_view::npos;
+    };
+    if (std::ranges::any_of(head, binary)) return {"(a binary file: not shown)"};
     std::vector<std::string> lines;
     std::istringstream text(head);
     for (std::string line; lines.size() < kPreviewLines && std::getline(text, line);) {
@@ -148,8 +145,7 @@ void FilesApp::ShowPreview() {
                     : std::vector<std::string>{"(an empty directory)"});
 }
 
-void FilesApp::ShowLines(std::vector<std::string> shown) {
-    lines = std::move(shown);
-    preview.SetItemSourceUtf8(lines.size(), [this](size_t i) { return lines[i]; });
-    preview.SetSelectedIndex(0);
+void FilesApp::ShowLines(const std::vector<std::string>& shown) {
+    preview.Clear();
+    for (const std::string& line : shown) preview.AddItem(line);
 }

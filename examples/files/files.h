@@ -44,11 +44,10 @@ class FilesApp {
     const FileEntry* Selected() const;
     // The selected entry's lines in the preview, its name in the title.
     void ShowPreview();
-    void ShowLines(std::vector<std::string> shown);
+    void ShowLines(const std::vector<std::string>& shown);
 
     std::filesystem::path directory;
     std::vector<FileEntry> entries;
-    std::vector<std::string> lines;
     // Before the window and its controls, so that they are laid out by it to the end.
     Zavlin::Column screen;
     Zavlin::Row panes;
