@@ -1,10 +1,7 @@
 #include "settings.h"
 
-#include <zavlin/dialogs/message_box.h>
-#include <zavlin/screen/colors.h>
-
 using namespace Zavlin;
-using namespace Zavlin::Colors;
+using namespace Zavlin::Controls;
 
 std::optional<uint16_t> ParsePort(const std::u16string& text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
@@ -18,54 +15,45 @@ std::optional<uint16_t> ParsePort(const std::u16string& text) {
 }
 
 SettingsApp::SettingsApp(Application& application) : app(application), window(&application) {
-    constexpr uint16_t kForm = Attribute(kBlack, kGray);
     window.SetCentered(true);
     window.SetSize(16, 44);
     window.SetBorderStyle(2);
-    window.SetColor(kForm);
+    window.SetColor(Attribute(Colors::kBlack, Colors::kGray));
 
-    for (auto* label : {&nameLabel, &portLabel, &protocolLabel}) label->SetColor(kForm);
-    nameLabel.SetPosition(3, 2);
-    nameBox.SetPosition(14, 2);
-    nameBox.SetSize(1, 26);
-    portLabel.SetPosition(3, 4);
-    portBox.SetPosition(14, 4);
-    portBox.SetSize(1, 7);
-    protocolLabel.SetPosition(3, 6);
-    protocol.SetPosition(14, 6);
-    protocol.SetWidth(12);
+    // Each field to the right of its label; the labels are the window's own, Tab passes over them.
     for (const char16_t* option : {u"TCP", u"UDP", u"WebSocket"}) protocol.AddOption(option);
-    autoConnect.SetPosition(3, 10);
-    keepLog.SetPosition(3, 11);
-    ok.SetPosition(8, 13);
-    ok.SetSize(1, 10);
-    cancel.SetPosition(26, 13);
-    cancel.SetSize(1, 10);
-    ok.onClick.AddHandler([this](Component*) { Ok(); });
-    cancel.onClick.AddHandler([this](Component*) { window.Close(); });
+    port.SetWidth(7);
+    const std::pair<const char16_t*, Control*> rows[] = {
+        {u"Name:", &name}, {u"Port:", &port}, {u"Protocol:", &protocol}};
+    for (size_t i = 0; i < 3; ++i) {
+        Label& label = window.Add<Label>(rows[i].first);
+        label.SetColor(window.GetColor());
+        fields[i].Add(&label, Size::Fixed(11)).Add(rows[i].second, i ? Size::Fit() : Size::Flex());
+        form.Add(&fields[i]);
+    }
+    checks.Add(&autoConnect).Add(&keepLog);
+    buttons.Add(&spring, Size::Flex()).Add(&ok).Add(&spring, Size::Flex()).Add(&cancel);
+    buttons.Add(&spring, Size::Flex());
+    form.Add(&checks).Add(&buttons);
+    form.SetGap(1);
+    form.SetPadding(1);
+    window.SetLayout(&form);  // Tab follows it: the fields, the check boxes, OK, Cancel
 
-    // Tab order: top to bottom, OK before Cancel (labels are passed over).
-    for (Control* control :
-         std::initializer_list<Control*>{&nameLabel, &nameBox, &portLabel, &portBox, &protocolLabel,
-                                         &protocol, &autoConnect, &keepLog, &ok, &cancel})
-        window.AddControl(control);
+    ok.onClick.AddHandler([this] { Ok(); });
+    cancel.onClick.AddHandler([this] { window.Close(); });
     app.AddWindow(&window);
 }
 
 void SettingsApp::Ok() {
-    if (nameBox.GetText().empty()) {
-        ShowMessageBox(&app, u"Settings", u"Please enter a name.", MessageBoxButtons::OK);
-        window.FocusControl(&nameBox);
-        return;
+    const std::optional<uint16_t> number = ParsePort(port.GetText());
+    const bool named = !name.GetText().empty();
+    if (named && number) {
+        accepted = Settings{name.GetText(), *number, protocol.GetSelectedIndex(),
+                            autoConnect.IsChecked(), keepLog.IsChecked()};
+        return window.Close();
     }
-    const std::optional<uint16_t> port = ParsePort(portBox.GetText());
-    if (!port) {
-        ShowMessageBox(&app, u"Settings", u"The port must be a number from 1 to 65535.",
-                       MessageBoxButtons::OK);
-        window.FocusControl(&portBox);
-        return;
-    }
-    accepted = Settings{nameBox.GetText(), *port, protocol.GetSelectedIndex(),
-                        autoConnect.IsChecked(), keepLog.IsChecked()};
-    window.Close();
+    ShowMessageBox(&app, u"Settings",
+                   named ? u"The port must be a number from 1 to 65535." : u"Please enter a name.",
+                   MessageBoxButtons::OK);
+    window.FocusControl(named ? &port : &name);
 }

@@ -1,15 +1,10 @@
 // A settings form: a name and a port number in edit boxes, a protocol in a radio group, two
-// check boxes, OK and Cancel. OK checks the fields; on a fault a message box says what is wrong
-// and the focus goes to the field at fault, otherwise the window closes with the settings taken.
+// check boxes, OK and Cancel, laid out in rows with a column of labels. OK checks the fields; on
+// a fault a message box says what is wrong and the focus goes to the field at fault, otherwise
+// the window closes with the settings taken.
 #pragma once
 
-#include <zavlin/components/application.h>
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
-#include <zavlin/controls/check_box.h>
-#include <zavlin/controls/edit_box.h>
-#include <zavlin/controls/label.h>
-#include <zavlin/controls/radio_group.h>
+#include <zavlin/zavlin.h>
 
 #include <cstdint>
 #include <optional>
@@ -42,16 +37,13 @@ class SettingsApp {
 
     Zavlin::Application& app;
     std::optional<Settings> accepted;
+    // Before the window and its controls, so that they are laid out by it to the end.
+    Zavlin::Column form, checks;
+    Zavlin::Row fields[3], buttons, spring;  // spring: an empty row that takes the room left
 
     Zavlin::Window window;
-    Zavlin::Controls::Label nameLabel{u"Name:"};
-    Zavlin::Controls::EditBox nameBox;
-    Zavlin::Controls::Label portLabel{u"Port:"};
-    Zavlin::Controls::EditBox portBox{u"8080"};
-    Zavlin::Controls::Label protocolLabel{u"Protocol:"};
+    Zavlin::Controls::EditBox name, port{u"8080"};
     Zavlin::Controls::RadioGroup protocol;
-    Zavlin::Controls::CheckBox autoConnect{u"Connect at start"};
-    Zavlin::Controls::CheckBox keepLog{u"Keep a log"};
-    Zavlin::Controls::Button ok{u"OK"};
-    Zavlin::Controls::Button cancel{u"Cancel"};
+    Zavlin::Controls::CheckBox autoConnect{u"Connect at start"}, keepLog{u"Keep a log"};
+    Zavlin::Controls::Button ok{u"OK"}, cancel{u"Cancel"};
 };

@@ -115,7 +115,7 @@ TEST_F(Todo, DeleteRemovesTheSelectedItemAndTheListScrollsPastTheScreen) {
     TodoApp todo(app);
     auto program = session.Start(app, [&] { todo.Run(); });
 
-    // 25 items in a list of 19 rows on a 25-row console: the newest is scrolled into sight.
+    // 25 items in a list of 18 rows on a 25-row console: the newest is scrolled into sight.
     session.Press("Tab");
     for (int i = 1; i <= 25; ++i) Add(session, "Item " + std::to_string(100 + i));
     session.Press("Tab");  // the list, on Item 125
@@ -128,8 +128,8 @@ TEST_F(Todo, DeleteRemovesTheSelectedItemAndTheListScrollsPastTheScreen) {
     QuitFromTheBar(session);
 
     EXPECT_TRUE(longList.Shows("[X] Item 125")) << "the newest item, scrolled into sight";
-    EXPECT_TRUE(longList.Shows("[ ] Item 107"));
-    EXPECT_FALSE(longList.Shows("Item 106")) << "the first items scrolled out";
+    EXPECT_TRUE(longList.Shows("[ ] Item 108"));
+    EXPECT_FALSE(longList.Shows("Item 107")) << "the first items scrolled out";
     EXPECT_TRUE(longList.Shows("1 of 25 done"));
     EXPECT_FALSE(afterDelete.Shows("Item 124"));
     EXPECT_TRUE(afterDelete.Shows("[ ] Item 125"));

@@ -6,6 +6,7 @@
 #include <zavlin/platform/virtual_console.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "files.h"
 #include "hello.h"
 #include "settings.h"
 #include "svg.h"
@@ -147,6 +149,43 @@ void DemoRuns(std::vector<Shot>& shots) {
     }
 }
 
+// The file browser over a small project made in a temporary folder, shown by its relative name
+// so that the pictures are the same wherever the folder is.
+void FilesRun(std::vector<Shot>& shots) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / "zavlin-screenshot-files";
+    fs::remove_all(base);
+    const std::pair<const char*, const char*> files[] = {
+        {"project/CMakeLists.txt",
+         "cmake_minimum_required(VERSION 3.25)\nproject(Notes LANGUAGES CXX)\n\n"
+         "find_package(Zavlin 0.2 REQUIRED)\nadd_executable(notes src/main.cpp src/notes.cpp)\n"
+         "target_link_libraries(notes PRIVATE Zavlin::zavlin)\n"},
+        {"project/README.md", "# Notes\n\nA notebook for the terminal.\n"},
+        {"project/logo.png", "\x89PNG\r\n\x1a\n"},
+        {"project/docs/guide.md", "# Guide\n"},
+        {"project/src/main.cpp", "int main() {}\n"}};
+    for (const auto& [name, text] : files) {
+        fs::create_directories((base / name).parent_path());
+        std::ofstream(base / name, std::ios::binary) << text;
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(base);
+    {
+        Start();
+        Zavlin::Application app;
+        FilesApp browser(app, "project");
+        Run run(shots);
+        run.Press(kDown, 2);  // CMakeLists.txt
+        run.Take("files", "examples/files at 80 × 25: a directory and its first file's lines");
+        run.Resize(120, 40);
+        run.Take("files-wide", "examples/files at 120 × 40: the same panes, reflowed");
+        run.Press(kEscape);
+        browser.Run();
+    }
+    fs::current_path(previous);
+    fs::remove_all(base);
+}
+
 void ExampleRuns(std::vector<Shot>& shots) {
     {
         Start();
@@ -175,6 +214,7 @@ void ExampleRuns(std::vector<Shot>& shots) {
         run.Press(kEnter).Press(kRight).Press(kEnter, 3);  // Close; File, Quit, Yes
         todo.Run();
     }
+    FilesRun(shots);
     {
         Start();
         Zavlin::Application app;
