@@ -4,6 +4,7 @@
 /// the timers, which belong to the application and run on whichever window's loop is on top.
 #pragma once
 
+#include <zavlin/components/clipboard.h>
 #include <zavlin/components/event.h>
 #include <zavlin/components/ui_lock.h>
 #include <zavlin/screen/screen_buffer.h>
@@ -61,6 +62,8 @@ class Application {
     void OnVisibilityChanged(Window* window);
     /// Closes every shown window, top first; the outermost Show then returns.
     void CloseAllWindows();
+    /// The program's clipboard: what editors cut and copy, and paste from.
+    Clipboard& GetClipboard() { return clipboard; }
     /// The screen every window draws into.
     ScreenBuffer* GetScreenBuffer() { return screenBuffer.get(); }
     /// Takes one entry of the window off each list; nothing is repainted.
@@ -170,6 +173,7 @@ class Application {
     std::list<Window*> shownWindows;
     std::list<Window*> hiddenWindows;
     std::unique_ptr<ScreenBuffer> screenBuffer;
+    Clipboard clipboard;
     bool interruptAsInput = false;
 
     // Posted work and timers, from any thread.
