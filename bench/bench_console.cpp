@@ -153,6 +153,8 @@ int GetWch() { return 13; }
 bool KbHit() { return true; }
 bool ReadInputEvent(InputEvent*) { return false; }
 bool TakeReportedPress(InputEvent*) { return false; }
+bool SetClipboardText(const char16_t*, size_t) { return false; }
+bool GetClipboardText(std::u16string*) { return false; }
 void SetInterruptAsInput(bool) {}
 void Wake() {}
 void HoldProgramOutput(bool) {}

@@ -15,6 +15,7 @@
 
 #include "platform/input/key_state.h"
 #include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/glyph.h"
 #include "platform/terminal/held_output.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/lent_signals.h"
@@ -66,6 +67,7 @@ struct Backend {
     std::string input;
     Terminal::InputDecoder::Events events;  // decoded, not yet in the queue
     bool interruptAsInput = false;          // Ctrl+C is an event instead of the end
+    bool clipboard = false;                 // the terminal takes OSC 52
     bool lent = false;    // given back once: taking it again keeps what was typed meanwhile
     std::string problem;  // why there is no terminal to draw on
     // Output held back: the picture and the cursor the terminal has not been sent yet.
@@ -119,6 +121,7 @@ bool EnsureStarted() {
     backend.canvasSize = backend.size;
     backend.encoder = Terminal::FrameEncoder(loaded.profile, s.columns, s.rows);
     backend.decoder = Terminal::InputDecoder(loaded.profile);
+    backend.clipboard = loaded.profile.clipboard;
     backend.started = true;
     return true;
 }
@@ -503,6 +506,40 @@ bool KbHit() {
     ReleaseHeld();  // the program has taken what was typed
     return false;
 }
+
+bool SetClipboardText(const char16_t* text, size_t length) {
+    std::lock_guard lock(backend.mutex);
+    if (!EnsureStarted() || !backend.clipboard) return false;
+    // OSC 52: the terminal's clipboard selection, the text in UTF-8 and base 64.
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string utf8;
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        Terminal::AppendUtf8(utf8, c);
+    }
+    std::string out = "\x1b]52;c;";
+    for (size_t i = 0; i < utf8.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, utf8.size() - i);
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? static_cast<uint8_t>(utf8[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    out += "\x07";
+    Device::Write(out);
+    return true;
+}
+
+// A terminal's clipboard is not read back: what it holds arrives as a paste.
+bool GetClipboardText(std::u16string*) { return false; }
 
 bool TakeReportedPress(InputEvent* event) {
     std::lock_guard lock(backend.mutex);

@@ -76,6 +76,13 @@ bool XtermFamily(const char* term) {
     return false;
 }
 
+// Terminals that set their selection from OSC 52 though their entries may not say so.
+bool ClipboardFamily(const char* term) {
+    for (const char* prefix : {"xterm", "tmux", "screen", "kitty", "alacritty", "foot", "wezterm"})
+        if (StartsWith(term, prefix)) return true;
+    return false;
+}
+
 // rxvt and rxvt-unicode, whose function keys follow the VT220's numbering with Shift adding ten.
 bool RxvtFamily(const char* term) { return StartsWith(term, "rxvt"); }
 
@@ -510,6 +517,7 @@ LoadedProfile LoadProfile(const char* term) {
     p.mouse =
         (!String("kmous").empty() && !linuxConsole) || !String("XM").empty() || XtermFamily(term);
     p.bracketedPaste = !String("BE").empty() || XtermFamily(term);
+    p.clipboard = !String("Ms").empty() || ClipboardFamily(term);
     del_curterm(cur_term);
     if (hardcopy || p.cursorAddress.empty()) {
         loaded.status = LoadedProfile::Status::Unusable;

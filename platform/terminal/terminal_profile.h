@@ -63,6 +63,7 @@ struct TerminalProfile {
     bool metaSendsEscape = false;
     bool mouse = false;           // kmous or XM, or an xterm-compatible family: mouse reports
     bool bracketedPaste = false;  // BE, or an xterm-compatible family: pastes marked as such
+    bool clipboard = false;       // Ms, or a family known to take OSC 52: the selection set
 
     // Text: UTF-8, or the single-byte character set named by `codeset` (an iconv name).
     bool utf8 = true;

@@ -42,6 +42,8 @@ struct State {
     uint64_t slackMs = 3000;
     std::deque<Scripted> script;          // ascending times; one time in script order
     std::deque<Input::KeyEvent> untimed;  // typed when a character read wants them
+    std::u16string clipboard;             // the system's clipboard, as a test sees it
+    bool hasClipboard = false;
     std::map<int, std::vector<Hold>> holds;
     Input::KeyState keys;
     std::vector<Action> actions;  // ascending times
@@ -725,6 +727,20 @@ bool KbHit() {
     state.keys.Add(state.untimed.front());
     state.untimed.pop_front();
     return state.keys.UnitWaiting();
+}
+
+bool SetClipboardText(const char16_t* text, size_t length) {
+    std::lock_guard lock(mutex);
+    state.clipboard.assign(text, length);
+    state.hasClipboard = true;
+    return true;
+}
+
+bool GetClipboardText(std::u16string* text) {
+    std::lock_guard lock(mutex);
+    if (!state.hasClipboard) return false;
+    if (text) *text = state.clipboard;
+    return true;
 }
 
 bool TakeReportedPress(InputEvent* event) {

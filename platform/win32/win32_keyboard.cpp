@@ -521,6 +521,43 @@ void HoldProgramOutput(bool) {}
 
 uint64_t GetTickCount64() { return ::GetTickCount64(); }
 
+bool SetClipboardText(const char16_t* text, size_t length) {
+    // The system clipboard, as text: a moveable block with the units and a terminating zero.
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
+    if (!block) return false;
+    if (auto* units = static_cast<wchar_t*>(::GlobalLock(block))) {
+        for (size_t i = 0; i < length; ++i) units[i] = static_cast<wchar_t>(text[i]);
+        units[length] = L'\0';
+        ::GlobalUnlock(block);
+    }
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(block);
+        return false;
+    }
+    ::EmptyClipboard();
+    const bool set = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    ::CloseClipboard();
+    if (!set) ::GlobalFree(block);  // the clipboard owns it only when it took it
+    return set;
+}
+
+bool GetClipboardText(std::u16string* text) {
+    if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(nullptr)) return false;
+    bool got = false;
+    if (HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(block))) {
+            if (text) {
+                text->clear();
+                for (const wchar_t* u = units; *u; ++u) text->push_back(static_cast<char16_t>(*u));
+            }
+            got = true;
+            ::GlobalUnlock(block);
+        }
+    }
+    ::CloseClipboard();
+    return got;
+}
+
 bool TakeReportedPress(InputEvent* event) {
     std::lock_guard lock(backend.mutex);
     auto taken = backend.keys.TakeReported();

@@ -226,6 +226,18 @@ TEST_F(EditorTest, ThreeLinesTheMiddleOneCutWithShiftDownAndPastedAtTheEndThenUn
     EXPECT_EQ(editor.GetText(), u"one\nthreeone");
 }
 
+TEST_F(EditorTest, CopiedTextReachesTheSystemsClipboardAndWhatAnotherProgramCopiedIsPasted) {
+    editor.SetText(u"copy me");
+    Type({Ctrl('A'), Ctrl('C')});
+    std::u16string system;
+    ASSERT_TRUE(Console::GetClipboardText(&system));
+    EXPECT_EQ(system, u"copy me");
+    const std::u16string fromElsewhere = u"elsewhere";
+    Console::SetClipboardText(fromElsewhere.data(), fromElsewhere.size());
+    Type({K(C::kVkEnd, kCtrl), Ctrl('V')});
+    EXPECT_EQ(editor.GetText(), u"copy meelsewhere");
+}
+
 TEST_F(EditorTest, APasteKeepsItsLineBreaksAndLeavesOutControlCharacters) {
     editor.SetText(u"ab");
     editor.SetCursor({0, 1});

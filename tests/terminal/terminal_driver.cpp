@@ -32,6 +32,8 @@
 //   narrow                 answers the ranges of units shown as themselves, "a-b a-b ..."
 //   release                gives the terminal back as the screen buffer's destruction does
 //   say TEXT               writes TEXT and a line end to standard output, as the program would
+//   copy TEXT              SetClipboardText(TEXT) ("czech": a word with Czech letters); "ok" or
+//                          "no" where the terminal takes no OSC 52
 //
 // With --handle SIG the driver has a handler of its own for SIG before the backend starts; it
 // writes "handled SIG" to standard error and returns.
@@ -242,6 +244,14 @@ std::string Run(const std::string& line) {
         SetConsoleActiveScreenBuffer(GetStdHandle(kStdOutputHandle));
         CloseHandle(screen);
         return "ok";
+    }
+    if (command == "copy") {
+        std::string text;
+        std::getline(in, text);
+        text = text.substr(text.find_first_not_of(' '));
+        std::u16string units(text.begin(), text.end());  // ASCII is enough here
+        if (text == "czech") units = u"žluťoučký";
+        return SetClipboardText(units.data(), units.size()) ? "ok" : "no";
     }
     if (command == "say") {
         std::string text;

@@ -502,6 +502,34 @@ TEST_F(TerminalPty, ReleasedTerminalShowsWhatTheProgramPrintsAfterwards) {
     EXPECT_TRUE(vt->Errors().empty()) << vt->Errors().front();
 }
 
+// Copied text goes to the terminal's selection as OSC 52 (UTF-8, base 64) where the terminal
+// takes it, and nowhere where it does not.
+TEST_F(TerminalPty, CopiedTextGoesToTheTerminalsSelection) {
+    struct Case {
+        const char* term;
+        const char* text;
+        const char* answer;
+        const char* sent;  // null: nothing of OSC 52
+    };
+    const Case cases[] = {
+        {"xterm-256color", "hello", "ok", "\x1b]52;c;aGVsbG8=\x07"},
+        {"xterm-256color", "czech", "ok", "\x1b]52;c;xb5sdcWlb3XEjWvDvQ==\x07"},
+        {"linux", "hello", "no", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        Start(80, 24, {std::string("TERM=") + c.term});
+        const size_t from = session->Size();
+        EXPECT_EQ(Command(std::string("copy ") + c.text), c.answer);
+        const std::string sent = session->Since(from);
+        if (c.sent) {
+            EXPECT_NE(sent.find(c.sent), std::string::npos);
+        } else {
+            EXPECT_EQ(sent.find("\x1b]52"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(TerminalPty, UnknownTerminalTypeIsSaidOnceAfterTheEnd) {
     Start(120, 30, {"TERM=zavlin-unknown-terminal"});
     ScreenImage g = StartScreen();

@@ -368,6 +368,17 @@ bool ReadInputEvent(InputEvent* event);
 /// ReadInputEvent on) a reported press is handled whole: no character read sees its units
 /// afterwards, and nothing of it holds back the events that came after it.
 bool TakeReportedPress(InputEvent* event);
+/// @name The system's clipboard
+/// Where the console has one: the Windows clipboard (text, both ways); on a terminal that takes
+/// it (terminfo's Ms, or a terminal family known to), text set goes to the terminal's selection
+/// by OSC 52 and is never read back (a paste from the terminal arrives as a paste); the
+/// in-memory console keeps it for tests.
+///@{
+/// Puts `length` units of `text` on the system's clipboard; false where there is none.
+bool SetClipboardText(const char16_t* text, size_t length);
+/// The system clipboard's text into `text`; false where it cannot be read (nothing is taken).
+bool GetClipboardText(std::u16string* text);
+///@}
 /// Ctrl+C ends the program (the default), or, while `asInput` is set, comes as a key event like
 /// any other (Ctrl plus 'C', text U+0003), for a program that asks first.
 void SetInterruptAsInput(bool asInput);
