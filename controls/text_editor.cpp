@@ -378,19 +378,25 @@ void TextEditor::HandleKey(short) {}
 
 bool TextEditor::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
+    const TextPosition was = selection.caret;
+    bool used = false;
     switch (event.kind) {
         case InputKind::Key:
-            return TakeKey(event);
+            used = TakeKey(event);
+            break;
         case InputKind::Paste:
             if (readOnly) return false;
             InsertText(event.text);
-            return true;
+            used = true;
+            break;
         case InputKind::Mouse:
-            return TakeMouse(event);
+            used = TakeMouse(event);
+            break;
         case InputKind::Resize:
             return false;
     }
-    return false;
+    if (used && !(selection.caret == was)) onCursorMove.Raise();
+    return used;
 }
 
 bool TextEditor::TakeKey(const InputEvent& event) {

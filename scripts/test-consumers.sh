@@ -36,7 +36,7 @@ consume() {  # name, then the configure arguments
 }
 
 # Each example on its own against the package, as its CMakeLists says a user builds it.
-for example in hello todo progress settings files; do
+for example in hello todo progress settings files notes; do
   step "examples/$example on its own against the package"
   cmake -S examples/$example -B "$work/$example" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null

@@ -99,6 +99,8 @@ class TextEditor : public Control {
 
     /// Raised after every change of the text by a key, the mouse, a paste or the clipboard.
     Event onChange{this};
+    /// Raised after a key or the mouse moved the cursor (a status line shows where it is).
+    Event onCursorMove{this};
 
     /// The rows in view, the selection highlighted, the scroll bar; the cursor while focused.
     void Draw(ScreenBuffer* screen) override;
