@@ -18,6 +18,7 @@
 #include "hello.h"
 #include "settings.h"
 #include "svg.h"
+#include "notes.h"
 #include "todo.h"
 
 namespace {
@@ -42,6 +43,11 @@ class Run {
 
     Run& Press(int key, int times = 1) {
         for (int i = 0; i < times; ++i) VC::PressKey(key, VC::Tick(++tick));
+        return *this;
+    }
+    // A key with modifiers (kModShift, kModCtrl, kModAlt), at the next tick.
+    Run& PressWith(int key, uint8_t modifiers) {
+        VC::PressKey(key, modifiers, VC::Tick(++tick));
         return *this;
     }
     // Text and Enter typed into the edit that the last key opened; the polled keys among it are
@@ -215,6 +221,18 @@ void ExampleRuns(std::vector<Shot>& shots) {
         todo.Run();
     }
     FilesRun(shots);
+    {
+        Start();
+        Zavlin::Application app;
+        NotesApp notes(app);
+        Run run(shots);
+        run.Type(u"Shopping").Type(u"- milk").Type(u"- bread, the dark one");
+        run.Press(kUp, 2).PressWith(kDown, Zavlin::Console::kModShift);  // "- milk" selected
+        run.Take("notes", "examples/notes: three lines typed, the second one selected");
+        run.Press(Zavlin::Console::kVkF10).Press(kEnter).Press(kUp).Press(kEnter);  // File, Quit
+        run.Press(kTab).Press(kEnter);  // "Save the changes?" No
+        notes.Run();
+    }
     {
         Start();
         Zavlin::Application app;
