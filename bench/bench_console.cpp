@@ -156,6 +156,7 @@ bool TakeReportedPress(InputEvent*) { return false; }
 bool SetClipboardText(const char16_t*, size_t) { return false; }
 bool GetClipboardText(std::u16string*) { return false; }
 void SetInterruptAsInput(bool) {}
+void SetSuspendAsInput(bool) {}
 void Wake() {}
 void HoldProgramOutput(bool) {}
 uint64_t GetTickCount64() { return 0; }

@@ -66,6 +66,7 @@ Application::~Application() {
     dropped.clear();
     stopped.clear();
     if (interruptAsInput) Console::SetInterruptAsInput(false);
+    if (suspendAsInput) Console::SetSuspendAsInput(false);
     Application* self = this;
     current.compare_exchange_strong(self, nullptr);
 }
@@ -328,6 +329,12 @@ void Application::Lend(const std::function<void()>& work) {
 }
 
 void Application::Resize(uint32_t columns, uint32_t rows) { screenBuffer->Resize(columns, rows); }
+
+void Application::SyncSuspend(bool asInput) {
+    if (asInput == suspendAsInput) return;
+    suspendAsInput = asInput;
+    Console::SetSuspendAsInput(asInput);
+}
 
 void Application::SyncInterrupt() {
     const bool handled = onInterrupt.HandlerCount() > 0;

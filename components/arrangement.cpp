@@ -9,7 +9,9 @@ namespace {
 uint32_t Clamp(uint64_t value, const Size& size) {
     return static_cast<uint32_t>(std::clamp<uint64_t>(value, size.GetMin(), size.GetMax()));
 }
-uint32_t Sat(uint64_t value) { return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX)); }
+uint32_t Sat(uint64_t value) {
+    return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
+}
 }  // namespace
 
 Arrangement::Arrangement(bool horizontalChildren) : horizontal(horizontalChildren) {}
@@ -149,8 +151,8 @@ void Arrangement::Place(const Rect& given) {
         uint32_t across = thickness;
         if (child.control) {
             const Extent natural = child.control->GetNaturalSize();
-            const bool stretch = horizontal ? child.control->FillsHeight()
-                                            : child.control->FillsWidth();
+            const bool stretch =
+                horizontal ? child.control->FillsHeight() : child.control->FillsWidth();
             if (!stretch) across = std::min(across, Across(natural));
         }
         const uint32_t crossStart = horizontal ? given.y + pad : given.x + pad;

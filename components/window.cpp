@@ -498,7 +498,10 @@ void Window::RunLoop() {
         std::exception_ptr failure;
         bool changed = false;
         try {
-            if (takesInput) application->SyncInterrupt();
+            if (takesInput) {
+                application->SyncInterrupt();
+                application->SyncSuspend(!controls.empty() && controls.front()->TakesSuspendKey());
+            }
             // Input first, whatever else waits: posted work and timers run after it.
             if (initial)
                 changed = DispatchEvent();

@@ -482,6 +482,11 @@ void SetInterruptAsInput(bool asInput) {
     backend.interruptAsInput = asInput;
 }
 
+void SetSuspendAsInput(bool asInput) {
+    std::lock_guard lock(backend.mutex);
+    if (EnsureStarted()) Device::SetSuspendKey(asInput);
+}
+
 void Wake() { Device::Poke(); }
 
 void HoldProgramOutput(bool hold) {

@@ -334,6 +334,12 @@ void Start() {
     ::tcsetattr(inFd, TCSAFLUSH, &rawModes);
 }
 
+void SetSuspendKey(bool asInput) {
+    if (!started.load()) return;
+    rawModes.c_cc[VSUSP] = asInput ? _POSIX_VDISABLE : savedModes.c_cc[VSUSP];
+    if (rawActive.load()) ::tcsetattr(inFd, TCSANOW, &rawModes);
+}
+
 void SetScreenSequences(std::string_view enter, std::string_view leave) {
     if (screenActive.load()) return;
     enterBytes.Set(enter);

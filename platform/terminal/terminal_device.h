@@ -70,6 +70,8 @@ bool TakePoke();
 // Ctrl+C: as SIGINT would: restore, then the program's own handler if it had one (the program
 // goes on when that returns), else the end as if killed by SIGINT.
 void Interrupt();
+// Ctrl+Z as a byte to read (asInput) or as the terminal's suspend character, as it was.
+void SetSuspendKey(bool asInput);
 // The terminal went away: restore what can be, then end as if killed by SIGHUP.
 [[noreturn]] void HangUp();
 

@@ -763,6 +763,9 @@ bool ReadInputEvent(InputEvent* event) {
 // A scripted Ctrl+C is always an event: the in-memory console never ends the program.
 void SetInterruptAsInput(bool) {}
 
+// Ctrl+Z is a key there.
+void SetSuspendAsInput(bool) {}
+
 int GetWch() {
     std::unique_lock lock(mutex);
     for (;;) {

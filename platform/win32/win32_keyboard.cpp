@@ -510,6 +510,9 @@ void SetInterruptAsInput(bool asInput) {
                                             : L"Ctrl+C stays a key for the program");
 }
 
+// The console has no job control: Ctrl+Z is a key like any other.
+void SetSuspendAsInput(bool) {}
+
 void Wake() {
     std::lock_guard lock(backend.mutex);
     backend.woken = true;

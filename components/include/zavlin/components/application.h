@@ -90,6 +90,9 @@ class Application {
     /// Lets the console know whether Ctrl+C goes to onInterrupt's handlers; the window's loop
     /// calls it at every step.
     void SyncInterrupt();
+    /// Lets the console know whether Ctrl+Z is a key for the focused control (an editor's undo)
+    /// rather than the terminal's suspend; the window's loop calls it at every step.
+    void SyncSuspend(bool asInput);
 
     /// Queues `work` for the loop of the top shown window and wakes that loop at once; the loop
     /// runs it on its thread (where toolkit code may run), after the step's input, and repaints
@@ -175,6 +178,7 @@ class Application {
     std::unique_ptr<ScreenBuffer> screenBuffer;
     Clipboard clipboard;
     bool interruptAsInput = false;
+    bool suspendAsInput = false;
 
     // Posted work and timers, from any thread.
     std::mutex pendingMutex;

@@ -102,6 +102,9 @@ class Control : public Component {
     /// then goes on at once while typed input waits, and a click on the window's own cells ends
     /// the edit. The text comes, like every key, through HandleEvent.
     virtual bool TakesTypedInput() const { return false; }
+    /// Whether Ctrl+Z means something to the control while it has the focus (an editor's undo),
+    /// so that a terminal gives it as a key instead of suspending the program.
+    virtual bool TakesSuspendKey() const { return false; }
     /// The focus leaves the control by a click elsewhere or by a program's choice: an edit in
     /// progress ends, its text kept.
     virtual void FinishEditing() {}

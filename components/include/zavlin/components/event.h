@@ -3,6 +3,8 @@
 /// the handler added last runs first.
 #pragma once
 
+#include <zavlin/components/input_event.h>
+
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
-
-#include <zavlin/components/input_event.h>
 
 namespace Zavlin {
 
@@ -81,8 +81,7 @@ struct Event {
     template <class Callable>
     requires(!std::is_convertible_v<Callable, EventHandler> &&
              !std::invocable<std::decay_t<Callable>&, Component*> &&
-             std::invocable<std::decay_t<Callable>&>) HandlerToken
-        AddHandler(Callable&& handler) {
+             std::invocable<std::decay_t<Callable>&>) HandlerToken AddHandler(Callable&& handler) {
         if constexpr (std::is_constructible_v<bool, std::decay_t<Callable>&>)
             if (!static_cast<bool>(handler)) return HandlerToken();
         return AddHandler([h = std::forward<Callable>(handler)](Component*) mutable { h(); });

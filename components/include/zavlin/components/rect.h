@@ -24,7 +24,8 @@ struct Rect {
     }
     /// Whether `inner` lies wholly inside.
     constexpr bool Contains(const Rect& inner) const {
-        return inner.x >= x && inner.y >= y && uint64_t{inner.x} + inner.width <= uint64_t{x} + width &&
+        return inner.x >= x && inner.y >= y &&
+               uint64_t{inner.x} + inner.width <= uint64_t{x} + width &&
                uint64_t{inner.y} + inner.height <= uint64_t{y} + height;
     }
     /// Whether it holds no cell.

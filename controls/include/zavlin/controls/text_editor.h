@@ -110,6 +110,8 @@ class TextEditor : public Control {
     bool HandleEvent(const InputEvent& event) override;
     /// Typing goes in while it has the focus.
     bool TakesTypedInput() const override { return focused && enabled && visible; }
+    /// Ctrl+Z undoes, on a terminal too, while the editor has the focus.
+    bool TakesSuspendKey() const override { return !readOnly; }
     /// Its set size; 40 x 10 when none is set.
     Extent GetNaturalSize() const override;
     /// An editor takes the whole height of a row.

@@ -379,6 +379,10 @@ bool SetClipboardText(const char16_t* text, size_t length);
 /// The system clipboard's text into `text`; false where it cannot be read (nothing is taken).
 bool GetClipboardText(std::u16string* text);
 ///@}
+/// On a terminal Ctrl+Z suspends the program (the default, as the shell's job control has it), or,
+/// while `asInput` is set, comes as a key event like any other (Ctrl plus 'Z', text U+001A), for
+/// a control that means something by it (an editor's undo). Elsewhere Ctrl+Z is always a key.
+void SetSuspendAsInput(bool asInput);
 /// Ctrl+C ends the program (the default), or, while `asInput` is set, comes as a key event like
 /// any other (Ctrl plus 'C', text U+0003), for a program that asks first.
 void SetInterruptAsInput(bool asInput);
