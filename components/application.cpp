@@ -27,8 +27,7 @@ bool EraseFirst(std::list<Window*>& list, Window* window) {
 std::atomic<Application*> current{nullptr};
 }  // namespace
 
-#ifndef NDEBUG
-void CheckToolkitThread(const char* call) {
+void CheckToolkitThreadNow(const char* call) {
     Application* const app = current.load(std::memory_order_relaxed);
     if (!app || app->OnToolkitThread()) return;
     // On the program's ordinary output, where the line stays when the program has ended.
@@ -41,7 +40,6 @@ void CheckToolkitThread(const char* call) {
         call);
     std::abort();
 }
-#endif
 
 Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) {
     if (!screenBuffer->HasConsole()) {

@@ -20,11 +20,12 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
 }
 }  // namespace
 
-TextDocument::TextDocument() : lines(1) {}
+TextDocument::TextDocument() { lines.push_back({}); }
 
 void TextDocument::SetText(std::u16string_view text) {
     lines.clear();
-    for (std::u16string_view line : SplitLines(text)) lines.emplace_back(line);
+    for (std::u16string_view line : SplitLines(text)) lines.push_back(std::u16string(line));
+    lines.Reserve();
     history.clear();
     done = 0;
     joinable = false;
@@ -63,15 +64,12 @@ TextPosition TextDocument::Splice(TextPosition from, TextPosition to, std::u16st
     // The rest of the last line touched goes after the inserted text.
     const std::u16string tail = lines[to.line].substr(to.unit);
     lines[from.line].erase(from.unit);
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from.line) + 1,
-                lines.begin() + static_cast<std::ptrdiff_t>(to.line) + 1);
     const auto parts = SplitLines(text);
     lines[from.line] += parts[0];
     std::vector<std::u16string> added;
     added.reserve(parts.size() - 1);
     for (size_t i = 1; i < parts.size(); ++i) added.emplace_back(parts[i]);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(from.line) + 1, added.begin(),
-                 added.end());
+    lines.Splice(from.line + 1, to.line - from.line, std::move(added));
     const TextPosition end = EndOf(from, text);
     lines[end.line] += tail;
     return end;

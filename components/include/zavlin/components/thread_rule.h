@@ -6,12 +6,16 @@
 
 namespace Zavlin {
 
+/// Ends the program with one line on standard error, naming `call` and the rule, when the
+/// calling thread breaks the rule. In the library whatever its own build, so that a debug build
+/// of a program links against a release build of the toolkit.
+void CheckToolkitThreadNow(const char* call);
+
 #ifdef NDEBUG
 inline void CheckToolkitThread(const char*) {}
 #else
-/// Ends the program with one line on standard error, naming `call` and the rule, when the
-/// calling thread breaks the rule.
-void CheckToolkitThread(const char* call);
+/// CheckToolkitThreadNow, in debug builds only.
+inline void CheckToolkitThread(const char* call) { CheckToolkitThreadNow(call); }
 #endif
 
 }  // namespace Zavlin

@@ -42,6 +42,51 @@ struct TextSelection {
     bool operator==(const TextSelection&) const = default;
 };
 
+/// Lines with a gap where the last edit was: lines go in and out there at no cost for the lines
+/// after them, and moving the gap costs the lines it passes, so edits near one another (typing,
+/// Enter, Backspace) cost the same in a text of a million lines as in one of a thousand.
+class LineStore {
+  public:
+    size_t size() const { return before.size() + after.size(); }
+    std::u16string& operator[](size_t i) {
+        return i < before.size() ? before[i] : after[after.size() - 1 - (i - before.size())];
+    }
+    const std::u16string& operator[](size_t i) const {
+        return i < before.size() ? before[i] : after[after.size() - 1 - (i - before.size())];
+    }
+    const std::u16string& back() const { return (*this)[size() - 1]; }
+    void clear() {
+        before.clear();
+        after.clear();
+    }
+    // Room for the gap to move through the whole text without a reallocation.
+    void Reserve() { after.reserve(size()); }
+    void push_back(std::u16string line) {
+        MoveGap(size());
+        before.push_back(std::move(line));
+    }
+    // Lines from `at` on: `count` taken out, then `lines` put in their place.
+    void Splice(size_t at, size_t count, std::vector<std::u16string>&& lines) {
+        MoveGap(at + count);
+        for (size_t i = 0; i < count; ++i) before.pop_back();
+        for (auto& line : lines) before.push_back(std::move(line));
+    }
+
+  private:
+    void MoveGap(size_t at) {
+        while (before.size() > at) {
+            after.push_back(std::move(before.back()));
+            before.pop_back();
+        }
+        while (before.size() < at && !after.empty()) {
+            before.push_back(std::move(after.back()));
+            after.pop_back();
+        }
+    }
+    std::vector<std::u16string> before;  // the lines before the gap
+    std::vector<std::u16string> after;   // the lines after it, the last one first
+};
+
 /// Lines of text with undo and redo. Every edit replaces a range by a text; a key costs what the
 /// lines it touches cost, whatever the length of the whole text.
 class TextDocument {
@@ -106,7 +151,7 @@ class TextDocument {
     TextPosition Splice(TextPosition from, TextPosition to, std::u16string_view text);
     static TextPosition EndOf(TextPosition from, std::u16string_view text);
 
-    std::vector<std::u16string> lines;
+    LineStore lines;
     std::vector<Step> history;  // the steps done, then those undone (from `done` on)
     size_t done = 0;
     bool joinable = false;
