@@ -1,3 +1,4 @@
+#include <zavlin/components/window.h>
 #include <zavlin/controls/form.h>
 #include <zavlin/text/text_width.h>
 
@@ -13,7 +14,10 @@ Form& Form::AddField(const Field& field) {
     Row& row = AddNew<Row>();
     row.SetGap(labelGap);
     FieldLabel& label = row.AddNew<FieldLabel>(Size::Fit(), *this, field.label);
-    if (labelColor) label.SetColor(*labelColor);
+    if (labelColor) {
+        label.SetColor(*labelColor);
+        label.colored = true;
+    }
     row.Add({field.item});
     labels.push_back(&label);
     rows.push_back(&row);
@@ -22,7 +26,15 @@ Form& Form::AddField(const Field& field) {
 
 void Form::SetLabelColor(uint16_t attribute) {
     labelColor = attribute;
-    for (FieldLabel* label : labels) label->SetColor(attribute);
+    for (FieldLabel* label : labels) {
+        label->SetColor(attribute);
+        label->colored = true;
+    }
+}
+
+void Form::FieldLabel::Draw(ScreenBuffer* screen) {
+    if (!colored && window) color = window->GetColor();
+    Label::Draw(screen);
 }
 
 void Form::SetLabelGap(uint32_t cells) {

@@ -209,7 +209,7 @@ TEST_F(ConsoleTest, AWindowSizedByItsLayoutFitsAFormAndFollowsIt) {
     Button ok(u"OK", [&clicks] { ++clicks; }), cancel(u"Cancel");
     Form form{{u"Name:", &ok}, {u"Protocol:", &cancel}};
     form.SetPadding(1);
-    form.SetLabelColor(0x70);
+    window.SetColor(0x1E);
     window.SetLayout(&form);
     std::vector<std::string> places;
     const auto note = [&] {
@@ -217,7 +217,9 @@ TEST_F(ConsoleTest, AWindowSizedByItsLayoutFitsAFormAndFollowsIt) {
         places.push_back(Show(ok.GetRect()));
     };
     VC::PressKey(kEnter, Tick(1));  // the labels take no focus: OK has it
+    uint16_t labelColor = 0;
     VC::RunAt(Tick(2), [&] {
+        labelColor = VC::AttributeAt(29, 11);  // "Name:"
         note();
         cancel.SetText(u"Cancel all");
         window.Repaint();
@@ -235,6 +237,7 @@ TEST_F(ConsoleTest, AWindowSizedByItsLayoutFitsAFormAndFollowsIt) {
     EXPECT_EQ(places, (std::vector<std::string>{"27,9 25x6", "13,2 8x1", "25,9 29x6", "13,2 8x1",
                                                 "0,0 20x5", "13,2 5x1"}));
     EXPECT_EQ(form.GetLabelWidth(), 9u);
+    EXPECT_EQ(labelColor, 0x1E) << "the labels lie on the window's colour";
 }
 
 TEST_F(ConsoleTest, AWindowsOwnControlsGoWithIt) {

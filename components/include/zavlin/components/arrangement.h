@@ -124,26 +124,39 @@ class Arrangement : public ControlHolder {
         Add(&inner, size);
         return inner;
     }
-    /// Cells left free between two children.
-    void SetGap(uint32_t cells) { gap = cells; }
+    /// Cells left free between two children. The setters return the arrangement, so that they
+    /// chain: `form.SetGap(1).SetPadding(1)`.
+    Arrangement& SetGap(uint32_t cells) {
+        gap = cells;
+        return *this;
+    }
     /// Cells left free inside the edges, all four.
-    void SetPadding(uint32_t cells) { SetPadding(cells, cells, cells, cells); }
+    Arrangement& SetPadding(uint32_t cells) { return SetPadding(cells, cells, cells, cells); }
     /// Cells left free above and below (`rows`), and left and right (`columns`).
-    void SetPadding(uint32_t rows, uint32_t columns) { SetPadding(rows, columns, rows, columns); }
+    Arrangement& SetPadding(uint32_t rows, uint32_t columns) {
+        return SetPadding(rows, columns, rows, columns);
+    }
     /// Cells left free inside each edge, clockwise from the top.
-    void SetPadding(uint32_t top, uint32_t right, uint32_t bottom, uint32_t left) {
+    Arrangement& SetPadding(uint32_t top, uint32_t right, uint32_t bottom, uint32_t left) {
         padTop = top;
         padRight = right;
         padBottom = bottom;
         padLeft = left;
+        return *this;
     }
     /// Where the children go along the arrangement when they leave room over (no flexible child
     /// takes it): at the start (the default), in the middle, or at the end.
-    void SetAlign(Align value) { align = value; }
+    Arrangement& SetAlign(Align value) {
+        align = value;
+        return *this;
+    }
     /// Where a control that does not stretch across (Control::FillsWidth in a column,
     /// FillsHeight in a row) goes in the arrangement's thickness: at the start (the default), in
     /// the middle, or at the end.
-    void SetCrossAlign(Align value) { crossAlign = value; }
+    Arrangement& SetCrossAlign(Align value) {
+        crossAlign = value;
+        return *this;
+    }
     /// The size it would like: its children's natural sizes, gaps and padding.
     Extent GetNaturalSize() const;
     /// Lays the children out in `area` (window coordinates): sets each control's position and

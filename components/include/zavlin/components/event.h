@@ -3,6 +3,8 @@
 /// the handler added last runs first.
 #pragma once
 
+#include <zavlin/components/input_event.h>
+
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
-
-#include <zavlin/components/input_event.h>
 
 namespace Zavlin {
 
@@ -81,8 +81,7 @@ struct Event {
     template <class Callable>
     requires(!std::is_convertible_v<Callable, EventHandler> &&
              !std::invocable<std::decay_t<Callable>&, Component*> &&
-             std::invocable<std::decay_t<Callable>&>) HandlerToken
-        AddHandler(Callable&& handler) {
+             std::invocable<std::decay_t<Callable>&>) HandlerToken AddHandler(Callable&& handler) {
         if constexpr (std::is_constructible_v<bool, std::decay_t<Callable>&>)
             if (!static_cast<bool>(handler)) return HandlerToken();
         return AddHandler([h = std::forward<Callable>(handler)](Component*) mutable { h(); });
@@ -131,6 +130,16 @@ class KeyEvent : public Event {
     void MarkHandled();
     /// Calls the handlers for `key`; true when one of them marked it handled.
     bool Raise(const InputEvent& key);
+    /// Adds a handler for one key (`virtualKey` with exactly `modifiers` held) that marks it
+    /// handled and runs `action`, which may destroy the event's owner:
+    /// `window.onKey.On(Console::kVkEscape, [&] { window.Close(); })`.
+    HandlerToken On(short virtualKey, std::function<void()> action, uint8_t modifiers = 0) {
+        return AddHandler([this, virtualKey, modifiers, run = std::move(action)] {
+            if (!GetKey().Is(virtualKey, modifiers)) return;
+            MarkHandled();  // first: the action may destroy this event
+            run();
+        });
+    }
 
   private:
     using Event::Raise;

@@ -39,7 +39,8 @@ class Form : public Column {
 
     /// Appends a field under the others.
     Form& AddField(const Field& field);
-    /// Sets the attribute of every label, those added later too (by default a label's own).
+    /// Sets the attribute of every label, those added later too (by default its window's
+    /// colour, so the labels lie on the window's background).
     void SetLabelColor(uint16_t attribute);
     /// Sets the columns between the label column and the fields (2 by default).
     void SetLabelGap(uint32_t cells);
@@ -54,9 +55,13 @@ class Form : public Column {
             : Label(std::move(caption)), form(owner) {}
         Extent GetNaturalSize() const override { return {form.GetLabelWidth(), 1}; }
         bool IsTabStop() const override { return false; }
+        void Draw(ScreenBuffer* screen) override;
 
       private:
         const Form& form;
+
+      public:
+        bool colored = false;
     };
 
     std::vector<FieldLabel*> labels;
