@@ -16,6 +16,11 @@ uint32_t Sat(uint64_t value) {
 
 Arrangement::Arrangement(bool horizontalChildren) : horizontal(horizontalChildren) {}
 
+Arrangement::Arrangement(bool horizontalChildren, std::initializer_list<Item> items)
+    : horizontal(horizontalChildren) {
+    Add(items);
+}
+
 Arrangement::~Arrangement() {
     for (const Child& child : children)
         if (child.control) Release(child.control);
@@ -33,13 +38,31 @@ Arrangement& Arrangement::Add(Arrangement* inner, Size size) {
     return *this;
 }
 
+Arrangement& Arrangement::Add(std::initializer_list<Item> items) {
+    for (const Item& item : items) {
+        if (item.control) {
+            Add(item.control, item.size);
+        } else if (item.arrangement) {
+            Add(item.arrangement, item.size);
+        } else {
+            AddSpace(item.size);
+        }
+    }
+    return *this;
+}
+
+Arrangement& Arrangement::AddSpace(Size size) {
+    children.push_back({nullptr, nullptr, size});
+    return *this;
+}
+
 bool Arrangement::Takes(const Child& child) const {
-    return child.arrangement || child.control->IsVisible();
+    return !child.control || child.control->IsVisible();
 }
 
 Extent Arrangement::Natural(const Child& child) const {
-    return child.arrangement ? child.arrangement->GetNaturalSize()
-                             : child.control->GetNaturalSize();
+    if (child.arrangement) return child.arrangement->GetNaturalSize();
+    return child.control ? child.control->GetNaturalSize() : Extent{};
 }
 
 Extent Arrangement::GetNaturalSize() const {
@@ -55,17 +78,18 @@ Extent Arrangement::GetNaturalSize() const {
         ++taken;
     }
     if (taken > 1) along += uint64_t{gap} * (taken - 1);
-    along += uint64_t{padding} * 2;
-    across += uint64_t{padding} * 2;
+    along += horizontal ? uint64_t{padLeft} + padRight : uint64_t{padTop} + padBottom;
+    across += horizontal ? uint64_t{padTop} + padBottom : uint64_t{padLeft} + padRight;
     return horizontal ? Extent{Sat(along), Sat(across)} : Extent{Sat(across), Sat(along)};
 }
 
 void Arrangement::Place(const Rect& given) {
     area = given;
     // The inside, the padding taken off (none left when the area is smaller than it).
-    const uint32_t pad = padding;
-    const uint32_t innerWidth = given.width > 2 * pad ? given.width - 2 * pad : 0;
-    const uint32_t innerHeight = given.height > 2 * pad ? given.height - 2 * pad : 0;
+    const uint64_t padWidth = uint64_t{padLeft} + padRight;
+    const uint64_t padHeight = uint64_t{padTop} + padBottom;
+    const uint32_t innerWidth = given.width > padWidth ? Sat(given.width - padWidth) : 0;
+    const uint32_t innerHeight = given.height > padHeight ? Sat(given.height - padHeight) : 0;
     const uint32_t length = horizontal ? innerWidth : innerHeight;
     const uint32_t thickness = horizontal ? innerHeight : innerWidth;
 
@@ -137,8 +161,11 @@ void Arrangement::Place(const Rect& given) {
         total -= cut;
     }
 
-    uint64_t at = horizontal ? uint64_t{given.x} + pad : uint64_t{given.y} + pad;
+    uint64_t at = horizontal ? uint64_t{given.x} + padLeft : uint64_t{given.y} + padTop;
     const uint64_t end = at + length;
+    // Room the children leave over goes before them by the alignment.
+    const uint64_t over = total < length ? length - total : 0;
+    at += align == Align::Center ? over / 2 : align == Align::End ? over : 0;
     bool first = true;
     for (size_t i = 0; i < children.size(); ++i) {
         const Child& child = children[i];
@@ -155,12 +182,16 @@ void Arrangement::Place(const Rect& given) {
                 horizontal ? child.control->FillsHeight() : child.control->FillsWidth();
             if (!stretch) across = std::min(across, Across(natural));
         }
-        const uint32_t crossStart = horizontal ? given.y + pad : given.x + pad;
+        const uint32_t spare = thickness - across;
+        const uint32_t crossStart = (horizontal ? given.y + padTop : given.x + padLeft) +
+                                    (crossAlign == Align::Center ? spare / 2
+                                     : crossAlign == Align::End  ? spare
+                                                                 : 0);
         Rect r = horizontal ? Rect{Sat(start), crossStart, along, across}
                             : Rect{crossStart, Sat(start), across, along};
         if (child.arrangement) {
             child.arrangement->Place(r);
-        } else {
+        } else if (child.control) {
             child.control->Place(r);
         }
         at += lengths[i];
@@ -171,7 +202,7 @@ void Arrangement::ForEachControl(const std::function<void(Control*)>& visit) con
     for (const Child& child : children) {
         if (child.arrangement) {
             child.arrangement->ForEachControl(visit);
-        } else {
+        } else if (child.control) {
             visit(child.control);
         }
     }

@@ -32,6 +32,8 @@ Window::Window(Application* application) : app(application) {
     suspended = false;
 }
 
+Window::Window(Application& application) : Window(&application) { application.AddWindow(this); }
+
 Window::~Window() {
     *alive = false;
     if (app) {
@@ -85,16 +87,23 @@ void Window::ComputeBounds(ScreenBuffer* screen) {
     if (!screen) return;
     const uint32_t columns = screen->GetWidth();
     const uint32_t rows = screen->GetHeight();
+    uint32_t tall = height, wide = width;
+    if (sizeFromLayout && layout) {
+        const uint32_t frame = border->IsEnabled() ? 2 : 0;
+        const Extent natural = layout->GetNaturalSize();
+        wide = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{natural.width} + frame, columns));
+        tall = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{natural.height} + frame, rows));
+    }
     if (fullScreen) {
         bounds = {0, 0, rows, columns};
     } else if (centered) {
         // A window larger than the screen starts at its edge and is clipped on the far side;
         // the plain difference would wrap around and put it out of sight.
-        const uint32_t left = columns > width ? (columns - width) >> 1 : 0;
-        const uint32_t top = rows > height ? (rows - height) >> 1 : 0;
-        bounds = {left, top, height, width};
+        const uint32_t left = columns > wide ? (columns - wide) >> 1 : 0;
+        const uint32_t top = rows > tall ? (rows - tall) >> 1 : 0;
+        bounds = {left, top, tall, wide};
     } else {
-        bounds = {x, y, height, width};
+        bounds = {x, y, tall, wide};
     }
 }
 

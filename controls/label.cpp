@@ -22,8 +22,10 @@ void Label::Draw(ScreenBuffer* screen) {
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
     const uint32_t columns = TextColumns(text);
-    DrawTextRun(screen, column, row, columns, 0, text, attribute,
-                VisibleRun(screen, column, row, columns), columns);
+    const uint32_t cells = laidOut ? width : columns;
+    if (laidOut && height == 0) return;
+    DrawTextRun(screen, column, row, cells, 0, text, attribute,
+                VisibleRun(screen, column, row, cells), columns);
 }
 
 void Label::HandleKey(short) {}

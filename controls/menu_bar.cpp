@@ -25,6 +25,15 @@ MenuBar::~MenuBar() {
     for (MenuItem* item : std::exchange(itemsPointingHere, {})) item->SetBar(nullptr);
 }
 
+MenuItem& MenuBar::AddMenu(std::u16string title, std::initializer_list<MenuItem*> choices) {
+    Menu& menu = *ownedMenus.emplace_back(std::make_unique<Menu>());
+    for (MenuItem* choice : choices) menu.AddItem(choice);
+    MenuItem& entry = *ownedEntries.emplace_back(std::make_unique<MenuItem>(std::move(title)));
+    entry.SetSubMenu(&menu);
+    AddItem(&entry);
+    return entry;
+}
+
 void MenuBar::AddItem(MenuItem* item) {
     if (!item) return;
     Hold(item);

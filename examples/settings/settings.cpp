@@ -1,47 +1,29 @@
 #include "settings.h"
 
+#include <charconv>
+
 using namespace Zavlin;
 using namespace Zavlin::Controls;
 
 std::optional<uint16_t> ParsePort(const std::u16string& text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
+    // from_chars takes digits only: no sign, no blank, no base prefix.
+    const std::string digits = ToUtf8(text);
+    const char* end = digits.data() + digits.size();
     uint32_t value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    if (value < 1 || value > 65535) return std::nullopt;
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > 65535) return std::nullopt;
     return static_cast<uint16_t>(value);
 }
 
-SettingsApp::SettingsApp(Application& application) : app(application), window(&application) {
+SettingsApp::SettingsApp(Application& application) : app(application) {
     window.SetCentered(true);
-    window.SetSize(16, 44);
+    window.SetSizeFromLayout(true);
     window.SetBorderStyle(2);
     window.SetColor(Attribute(Colors::kBlack, Colors::kGray));
-
-    // Each field to the right of its label; the labels are the window's own, Tab passes over them.
-    for (const char16_t* option : {u"TCP", u"UDP", u"WebSocket"}) protocol.AddOption(option);
+    name.SetWidth(29);  // the window as wide as that makes it
     port.SetWidth(7);
-    const std::pair<const char16_t*, Control*> rows[] = {
-        {u"Name:", &name}, {u"Port:", &port}, {u"Protocol:", &protocol}};
-    for (size_t i = 0; i < 3; ++i) {
-        Label& label = window.Add<Label>(rows[i].first);
-        label.SetColor(window.GetColor());
-        fields[i].Add(&label, Size::Fixed(11)).Add(rows[i].second, i ? Size::Fit() : Size::Flex());
-        form.Add(&fields[i]);
-    }
-    checks.Add(&autoConnect).Add(&keepLog);
-    buttons.Add(&spring, Size::Flex()).Add(&ok).Add(&spring, Size::Flex()).Add(&cancel);
-    buttons.Add(&spring, Size::Flex());
-    form.Add(&checks).Add(&buttons);
-    form.SetGap(1);
-    form.SetPadding(1);
-    window.SetLayout(&form);  // Tab follows it: the fields, the check boxes, OK, Cancel
-
-    ok.onClick.AddHandler([this] { Ok(); });
-    cancel.onClick.AddHandler([this] { window.Close(); });
-    app.AddWindow(&window);
+    form.Add({&checks, &buttons}).SetGap(1).SetPadding(1);
+    window.SetLayout(&form);
 }
 
 void SettingsApp::Ok() {
@@ -53,7 +35,6 @@ void SettingsApp::Ok() {
         return window.Close();
     }
     ShowMessageBox(&app, u"Settings",
-                   named ? u"The port must be a number from 1 to 65535." : u"Please enter a name.",
-                   MessageBoxButtons::OK);
+                   named ? u"The port must be a number from 1 to 65535." : u"Please enter a name.");
     window.FocusControl(named ? &port : &name);
 }

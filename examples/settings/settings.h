@@ -37,13 +37,15 @@ class SettingsApp {
 
     Zavlin::Application& app;
     std::optional<Settings> accepted;
-    // Before the window and its controls, so that they are laid out by it to the end.
-    Zavlin::Column form, checks;
-    Zavlin::Row fields[3], buttons, spring;  // spring: an empty row that takes the room left
-
-    Zavlin::Window window;
+    Zavlin::Window window{app};
     Zavlin::Controls::EditBox name, port{u"8080"};
-    Zavlin::Controls::RadioGroup protocol;
+    Zavlin::Controls::RadioGroup protocol{u"TCP", u"UDP", u"WebSocket"};
     Zavlin::Controls::CheckBox autoConnect{u"Connect at start"}, keepLog{u"Keep a log"};
-    Zavlin::Controls::Button ok{u"OK"}, cancel{u"Cancel"};
+    Zavlin::Controls::Button ok{u"OK", [this] { Ok(); }};
+    Zavlin::Controls::Button cancel{u"Cancel", [this] { window.Close(); }};
+    // After the controls they lay out (and so gone first); Tab follows them.
+    Zavlin::Column checks{&autoConnect, &keepLog};
+    Zavlin::Row buttons{Zavlin::Space(), &ok, Zavlin::Space(), &cancel, Zavlin::Space()};
+    Zavlin::Controls::Form form{
+        {u"Name:", &name, Zavlin::Size::Flex()}, {u"Port:", &port}, {u"Protocol:", &protocol}};
 };

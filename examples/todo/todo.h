@@ -34,22 +34,29 @@ class TodoApp {
     void Refill();
     // "2 of 3": the items done of all of them.
     std::string Progress() const;
+    void Quit();
+    void MarkAll(bool done);
+    void About();
+    void AddItem();
+    // Space and Delete act on the selected item; every other key moves the selection.
+    void ListKey();
 
     Zavlin::Application& app;
     std::vector<TodoItem> items;
-    // Before the windows and their controls, so that they are laid out by it to the end.
-    Zavlin::Column mainLayout, top, aboutLayout;
-    Zavlin::Row newItemRow, closeRow, spring;  // spring: an empty row that takes the room left
-
-    Zavlin::Window mainWindow, aboutWindow;
+    Zavlin::Window mainWindow{app}, aboutWindow{app};
+    Zavlin::Controls::MenuItem quitItem{u"Quit", [this] { Quit(); }};
+    Zavlin::Controls::MenuItem markAllItem{u"Mark all done", [this] { MarkAll(true); }};
+    Zavlin::Controls::MenuItem unmarkAllItem{u"Unmark all", [this] { MarkAll(false); }};
+    Zavlin::Controls::MenuItem aboutItem{u"About", [this] { About(); }};
     Zavlin::Controls::MenuBar bar;
-    Zavlin::Controls::MenuItem entries[3]{Zavlin::Controls::MenuItem{u"File"},
-                                          Zavlin::Controls::MenuItem{u"Edit"},
-                                          Zavlin::Controls::MenuItem{u"Help"}};
-    Zavlin::Controls::Menu menus[3];
-    Zavlin::Controls::MenuItem quitItem{u"Quit"}, markAllItem{u"Mark all done"},
-        unmarkAllItem{u"Unmark all"}, aboutItem{u"About"};
+    Zavlin::Controls::Label newItemLabel{u"New item:"}, status;
     Zavlin::Controls::EditBox newItemBox;
-    Zavlin::Controls::Label status, aboutCount;
     Zavlin::Controls::ListBox list;
+    Zavlin::Controls::Label aboutTitle{u"To-do, a Zavlin example"}, aboutCount;
+    Zavlin::Controls::Button close{u"Close", [this] { aboutWindow.Close(); }};
+    // After the controls they lay out (and so gone first); Tab follows them.
+    Zavlin::Row newItemRow{{&newItemLabel}, {&newItemBox, Zavlin::Size::Flex()}};
+    Zavlin::Column top{&newItemRow, &status};
+    Zavlin::Column mainLayout{{&top}, {&list, Zavlin::Size::Flex()}};
+    Zavlin::Column aboutLayout{&aboutTitle, &aboutCount, &close};
 };

@@ -168,6 +168,78 @@ TEST_F(ConsoleTest, ABorderedLayoutBoxAroundAListNoLongerBlanksItWhenTheFocusMov
     EXPECT_EQ(after, u"one") << "the box is drawn first, whatever the focus";
 }
 
+TEST_F(ConsoleTest, ALaidOutLabelFillsItsSlotAndOnePlacedByHandOnlyItsText) {
+    Window window(*app);  // registered by the constructor
+    window.SetFullScreen(true);
+    window.SetBorderStyle(0);
+    window.SetColor(0x1F);
+    Label hand(u"hand"), cut(u"Too long for it"), status(u"status");
+    hand.SetColor(0x2E);
+    cut.SetColor(0x3E);
+    status.SetColor(0x4E);
+    hand.SetPosition(0, 0);
+    Zavlin::Row line{{&cut, Size::Fixed(5)}, {&status, Size::Flex()}};
+    Button ok(u"OK");  // has the focus, so that no label is drawn focused
+    Zavlin::Column page{&line, &ok};
+    page.SetPadding(1, 0, 0, 0);
+    window.AddControl(&hand);
+    window.SetLayout(&page);
+    std::u16string top, laidOut;
+    std::vector<uint16_t> colors;
+    VC::RunAt(Tick(1), [&] {
+        top = VC::ShownRow(0, 0, 6);
+        laidOut = VC::ShownRow(1, 0, 12);
+        for (const auto& [x, y] : {std::pair{3, 0}, {4, 0}, {4, 1}, {5, 1}, {79, 1}})
+            colors.push_back(VC::AttributeAt(x, y));
+        window.Close();
+    });
+    window.Show();
+    EXPECT_EQ(top, u"hand  ");
+    EXPECT_EQ(laidOut, u"Too lstatus ") << "cut at its five columns";
+    EXPECT_EQ(colors, (std::vector<uint16_t>{0x2E, 0x1F, 0x3E, 0x4E, 0x4E}))
+        << "by hand: its text only; laid out: its whole slot";
+}
+
+TEST_F(ConsoleTest, AWindowSizedByItsLayoutFitsAFormAndFollowsIt) {
+    Window window(*app);
+    window.SetCentered(true);
+    window.SetSizeFromLayout(true);
+    window.SetBorderStyle(1);
+    int clicks = 0;
+    Button ok(u"OK", [&clicks] { ++clicks; }), cancel(u"Cancel");
+    Form form{{u"Name:", &ok}, {u"Protocol:", &cancel}};
+    form.SetPadding(1);
+    window.SetColor(0x1E);
+    window.SetLayout(&form);
+    std::vector<std::string> places;
+    const auto note = [&] {
+        places.push_back(Show(window.GetBounds()));
+        places.push_back(Show(ok.GetRect()));
+    };
+    VC::PressKey(kEnter, Tick(1));  // the labels take no focus: OK has it
+    uint16_t labelColor = 0;
+    VC::RunAt(Tick(2), [&] {
+        labelColor = VC::AttributeAt(29, 11);  // "Name:"
+        note();
+        cancel.SetText(u"Cancel all");
+        window.Repaint();
+        note();
+    });
+    VC::Resize(20, 5, Tick(3));
+    VC::RunAt(Tick(4), [&] {
+        note();
+        window.Close();
+    });
+    window.Show();
+    EXPECT_EQ(clicks, 1);
+    // The labels' column is "Protocol:" and a gap of 2 wide; the fields start after it. On a
+    // screen too small the window is cut to it, and so is OK at the interior's edge.
+    EXPECT_EQ(places, (std::vector<std::string>{"27,9 25x6", "13,2 8x1", "25,9 29x6", "13,2 8x1",
+                                                "0,0 20x5", "13,2 5x1"}));
+    EXPECT_EQ(form.GetLabelWidth(), 9u);
+    EXPECT_EQ(labelColor, 0x1E) << "the labels lie on the window's colour";
+}
+
 TEST_F(ConsoleTest, AWindowsOwnControlsGoWithIt) {
     struct Counted : Label {
         explicit Counted(int& n) : Label(u"x"), count(n) {}

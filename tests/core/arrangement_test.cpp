@@ -1,9 +1,10 @@
 // Rows and columns: where each child lands for fixed, fitted and flexible sizes, gaps, padding,
-// limits, hidden children, nesting, and a room too small for them all.
+// limits, hidden children, nesting, spaces, alignment, and a room too small for them all.
 #include <gtest/gtest.h>
 #include <zavlin/components/arrangement.h>
 #include <zavlin/components/control.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,111 @@ TEST(Arrangement, HiddenChildrenTakeNoRoomAndNestedOnesAreLaidOutInside) {
     std::vector<Control*> order;
     outer.ForEachControl([&order](Control* c) { order.push_back(c); });
     EXPECT_EQ(order, (std::vector<Control*>{&title, &hidden, &body, &ok, &cancel}));
+}
+
+// A 4 x 1 child that does not stretch, of `size`, or a space of `size`.
+struct Piece {
+    Piece(Size s, bool isSpace = false) : size(s), space(isSpace) {}
+    Size size;
+    bool space;
+};
+
+struct AlignCase {
+    const char* name;
+    std::vector<Piece> items;
+    std::array<uint32_t, 4> padding;  // top, right, bottom, left
+    Align along, across;
+    Extent natural;
+    std::vector<std::string> placed;  // each child's x,y wxh; the row at (10, 5), 20 x 5
+};
+
+TEST(Arrangement, PaddingPerSideSpacesAndAlignmentPlaceWhatIsLeftOver) {
+    const Size fit = Size::Fit(), flex = Size::Flex();
+    const AlignCase cases[] = {
+        {"each side's padding on its own",
+         {fit, flex},
+         {1, 2, 1, 3},
+         Align::Start,
+         Align::Start,
+         {13, 3},
+         {"13,6 4x1", "17,6 11x1"}},
+        {"centred along: the room over split before and after",
+         {fit, fit},
+         {0, 0, 0, 0},
+         Align::Center,
+         Align::Start,
+         {8, 1},
+         {"16,5 4x1", "20,5 4x1"}},
+        {"at the end along",
+         {fit, fit},
+         {0, 0, 0, 0},
+         Align::End,
+         Align::Start,
+         {8, 1},
+         {"22,5 4x1", "26,5 4x1"}},
+        {"a flexible child takes the room, so there is none to align",
+         {fit, flex},
+         {0, 0, 0, 0},
+         Align::End,
+         Align::Start,
+         {8, 1},
+         {"10,5 4x1", "14,5 16x1"}},
+        {"centred across, in the padded thickness",
+         {fit},
+         {1, 0, 0, 0},
+         Align::Start,
+         Align::Center,
+         {4, 2},
+         {"10,7 4x1"}},
+        {"at the end across", {fit}, {0, 0, 0, 0}, Align::Start, Align::End, {4, 1}, {"10,9 4x1"}},
+        {"spaces take room as children would, the odd cell to the first",
+         {{flex, true}, {fit}, {Size::Fixed(3), true}, {fit}, {flex, true}},
+         {0, 0, 0, 0},
+         Align::Start,
+         Align::Start,
+         {11, 1},
+         {"15,5 4x1", "22,5 4x1"}},
+    };
+    for (const AlignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Row row;
+        row.SetPadding(c.padding[0], c.padding[1], c.padding[2], c.padding[3]);
+        row.SetAlign(c.along);
+        row.SetCrossAlign(c.across);
+        std::vector<std::unique_ptr<Sized>> children;
+        for (const Piece& item : c.items) {
+            if (item.space) {
+                row.AddSpace(item.size);
+                continue;
+            }
+            children.push_back(std::make_unique<Sized>(4, 1, false, false));
+            row.Add(children.back().get(), item.size);
+        }
+        EXPECT_EQ(row.GetNaturalSize(), c.natural);
+        row.Place({10, 5, 20, 5});
+        std::vector<std::string> placed;
+        for (const auto& each : children) placed.push_back(Show(each->GetRect()));
+        EXPECT_EQ(placed, c.placed);
+    }
+}
+
+TEST(Arrangement, AnInitializerListAndOwnedChildrenLayOutAsAddDoes) {
+    Sized a(4, 1), b(6, 1, true, true), c(3, 1, false);
+    Row inner{Space(Size::Fixed(1)), &c};
+    Column listed{{&a}, {&b, Size::Flex()}, {&inner}};
+    listed.SetPadding(1, 2);
+    Sized& made = listed.AddNew<Sized>(Size::Fixed(2), 5, 1);
+    Row& owned = listed.AddNew<Row>();
+    Sized& deep = owned.AddNew<Sized>(Size::Fit(), 2, 1, false);
+    listed.Place({0, 0, 20, 12});
+    std::vector<std::string> placed;
+    for (const Control* each : std::initializer_list<const Control*>{&a, &b, &c, &made, &deep})
+        placed.push_back(Show(each->GetRect()));
+    EXPECT_EQ(placed, (std::vector<std::string>{"2,1 16x1", "2,2 16x5", "3,7 3x1", "2,8 16x2",
+                                                "2,10 2x1"}));
+    std::vector<Control*> order;
+    listed.ForEachControl([&order](Control* each) { order.push_back(each); });
+    EXPECT_EQ(order, (std::vector<Control*>{&a, &b, &c, &made, &deep}));
 }
 
 TEST(Arrangement, AControlDestroyedLeavesIt) {

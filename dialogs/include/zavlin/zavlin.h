@@ -13,6 +13,7 @@
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
 #include <zavlin/controls/edit_box.h>
+#include <zavlin/controls/form.h>
 #include <zavlin/controls/label.h>
 #include <zavlin/controls/layout.h>
 #include <zavlin/controls/list_box.h>

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Zavlin {
@@ -62,6 +65,9 @@ class Size {
     uint32_t maximum = UINT32_MAX;
 };
 
+/// Where children go along or across an arrangement when they leave room over.
+enum class Align : uint8_t { Start, Center, End };
+
 /// Children laid out one after the other, along a row or down a column; a child is a control or
 /// another arrangement. The arrangement owns none of them; a control destroyed while listed
 /// leaves it by itself, and an arrangement must outlive the windows and panels laid out by it (or
@@ -72,14 +78,85 @@ class Arrangement : public ControlHolder {
     Arrangement(const Arrangement&) = delete;
     Arrangement& operator=(const Arrangement&) = delete;
 
+    /// One child of an initializer list: a control or an arrangement, with its size.
+    struct Item {
+        /// A control.
+        Item(Control* c, Size s = Size::Fit()) : control(c), size(s) {}
+        /// An arrangement.
+        Item(Arrangement* a, Size s = Size::Fit()) : arrangement(a), size(s) {}
+        /// A space of `s` (AddSpace): `Row{Space(), &ok, Space()}`.
+        static Item Space(Size s = Size::Flex()) { return Item(static_cast<Control*>(nullptr), s); }
+        /// The control, or null.
+        Control* control = nullptr;
+        /// The arrangement, or null.
+        Arrangement* arrangement = nullptr;
+        /// Its size.
+        Size size;
+    };
+
     /// Appends a control (null is ignored).
     Arrangement& Add(Control* control, Size size = Size::Fit());
     /// Appends an arrangement laid out inside this one (null, or this one, is ignored).
     Arrangement& Add(Arrangement* inner, Size size = Size::Fit());
-    /// Cells left free between two children.
-    void SetGap(uint32_t cells) { gap = cells; }
+    /// Appends each of `items` in turn (a space for an item of neither): `buttons.Add({&ok,
+    /// &cancel})`.
+    Arrangement& Add(std::initializer_list<Item> items);
+    /// Appends an empty child that takes room as a child of `size` would (Fixed: so many cells;
+    /// Flex: a share of what is left; Fit: none), as a blank between or around the others.
+    Arrangement& AddSpace(Size size = Size::Flex());
+    /// Appends a control made and owned by the arrangement (destroyed with it), of `size`, and
+    /// returns it: `form.AddNew<Controls::Label>(Size::Fit(), u"Name:")`.
+    template <class T, class... Args>
+    requires std::is_base_of_v<Control, T> T& AddNew(Size size, Args&&... args) {
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        T& control = *made;
+        ownedControls.push_back(std::move(made));
+        Add(&control, size);
+        return control;
+    }
+    /// Appends an arrangement made and owned by this one (a Row or a Column), of `size`, and
+    /// returns it, to fill: `page.AddNew<Row>(Size::Fit()).Add({&ok, &cancel})`.
+    template <class T>
+    requires std::is_base_of_v<Arrangement, T> T& AddNew(Size size = Size::Fit()) {
+        auto made = std::make_unique<T>();
+        T& inner = *made;
+        ownedArrangements.push_back(std::move(made));
+        Add(&inner, size);
+        return inner;
+    }
+    /// Cells left free between two children. The setters return the arrangement, so that they
+    /// chain: `form.SetGap(1).SetPadding(1)`.
+    Arrangement& SetGap(uint32_t cells) {
+        gap = cells;
+        return *this;
+    }
     /// Cells left free inside the edges, all four.
-    void SetPadding(uint32_t cells) { padding = cells; }
+    Arrangement& SetPadding(uint32_t cells) { return SetPadding(cells, cells, cells, cells); }
+    /// Cells left free above and below (`rows`), and left and right (`columns`).
+    Arrangement& SetPadding(uint32_t rows, uint32_t columns) {
+        return SetPadding(rows, columns, rows, columns);
+    }
+    /// Cells left free inside each edge, clockwise from the top.
+    Arrangement& SetPadding(uint32_t top, uint32_t right, uint32_t bottom, uint32_t left) {
+        padTop = top;
+        padRight = right;
+        padBottom = bottom;
+        padLeft = left;
+        return *this;
+    }
+    /// Where the children go along the arrangement when they leave room over (no flexible child
+    /// takes it): at the start (the default), in the middle, or at the end.
+    Arrangement& SetAlign(Align value) {
+        align = value;
+        return *this;
+    }
+    /// Where a control that does not stretch across (Control::FillsWidth in a column,
+    /// FillsHeight in a row) goes in the arrangement's thickness: at the start (the default), in
+    /// the middle, or at the end.
+    Arrangement& SetCrossAlign(Align value) {
+        crossAlign = value;
+        return *this;
+    }
     /// The size it would like: its children's natural sizes, gaps and padding.
     Extent GetNaturalSize() const;
     /// Lays the children out in `area` (window coordinates): sets each control's position and
@@ -95,7 +172,9 @@ class Arrangement : public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
-    explicit Arrangement(bool horizontal);
+    explicit Arrangement(bool horizontalChildren);
+    /// The children of `items`, in order.
+    Arrangement(bool horizontalChildren, std::initializer_list<Item> items);
 
   private:
     struct Child {
@@ -111,20 +190,31 @@ class Arrangement : public ControlHolder {
     bool horizontal;
     std::vector<Child> children;
     uint32_t gap = 0;
-    uint32_t padding = 0;
+    uint32_t padTop = 0, padRight = 0, padBottom = 0, padLeft = 0;
+    Align align = Align::Start;
+    Align crossAlign = Align::Start;
     Rect area;
+    std::vector<std::unique_ptr<Control>> ownedControls;
+    std::vector<std::unique_ptr<Arrangement>> ownedArrangements;
 };
+
+/// A space in an initializer list, as AddSpace adds one.
+inline Arrangement::Item Space(Size size = Size::Flex()) { return Arrangement::Item::Space(size); }
 
 /// Children left to right.
 class Row : public Arrangement {
   public:
     Row() : Arrangement(true) {}
+    /// A row of `items`: `Row buttons{&ok, &cancel};`, `Row{{&label}, {&box, Size::Flex()}}`.
+    Row(std::initializer_list<Item> items) : Arrangement(true, items) {}
 };
 
 /// Children top to bottom.
 class Column : public Arrangement {
   public:
     Column() : Arrangement(false) {}
+    /// A column of `items`: `Column page{{&fields}, {&list, Size::Flex()}, {&status}}`.
+    Column(std::initializer_list<Item> items) : Arrangement(false, items) {}
 };
 
 }  // namespace Zavlin

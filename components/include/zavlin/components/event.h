@@ -130,6 +130,16 @@ class KeyEvent : public Event {
     void MarkHandled();
     /// Calls the handlers for `key`; true when one of them marked it handled.
     bool Raise(const InputEvent& key);
+    /// Adds a handler for one key (`virtualKey` with exactly `modifiers` held) that marks it
+    /// handled and runs `action`, which may destroy the event's owner:
+    /// `window.onKey.On(Console::kVkEscape, [&] { window.Close(); })`.
+    HandlerToken On(short virtualKey, std::function<void()> action, uint8_t modifiers = 0) {
+        return AddHandler([this, virtualKey, modifiers, run = std::move(action)] {
+            if (!GetKey().Is(virtualKey, modifiers)) return;
+            MarkHandled();  // first: the action may destroy this event
+            run();
+        });
+    }
 
   private:
     using Event::Raise;

@@ -48,6 +48,8 @@ class Window : public Component, public ControlHolder {
   public:
     /// A hidden window of `app`, placed at (0, 0) with size 0 until set.
     explicit Window(Application* app);
+    /// The same, registered with `app` at once (Application::AddWindow).
+    explicit Window(Application& app);
     /// Takes every entry of the window off its application's lists, so no dangling pointer stays
     /// behind, even of a window that was registered twice. A window may be deleted while it is
     /// shown, even by a handler running in its own loop or in the loop of a window above it: it
@@ -86,6 +88,15 @@ class Window : public Component, public ControlHolder {
     }
     /// Whether the window is centred.
     bool IsCentered() const { return centered; }
+    /// Whether the window's size is its layout's natural size and the frame, at most the
+    /// screen's, instead of the size set (a dialog that fits what it holds; without a layout the
+    /// size set is kept).
+    void SetSizeFromLayout(bool value) {
+        CheckToolkitThread("Window::SetSizeFromLayout");
+        sizeFromLayout = value;
+    }
+    /// Whether the window's size comes from its layout.
+    bool IsSizeFromLayout() const { return sizeFromLayout; }
     /// Stops the loop from polling keys, running posted work and timers, and repainting until
     /// Resume. From a thread outside the toolkit it takes the application's UI lock: it returns
     /// once the step in progress has ended (never waiting for a window above to close), and until
@@ -227,6 +238,7 @@ class Window : public Component, public ControlHolder {
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     bool fullScreen = false;
     bool centered = false;
+    bool sizeFromLayout = false;
     // The control a left press landed on: the release on it makes a click.
     Control* pressed = nullptr;
     bool pressValid = false;  // a left press inside the window is waiting for its release

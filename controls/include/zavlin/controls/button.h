@@ -7,6 +7,7 @@
 #include <zavlin/components/event.h>
 #include <zavlin/components/utf8.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ class Button : public Control {
     explicit Button(std::u16string text);
     /// The same, with the text in UTF-8.
     explicit Button(std::string_view utf8) : Button(FromUtf8(utf8)) {}
+    /// A button showing `caption` whose click runs `clicked`: `Button ok{u"OK", [&] { Save(); }}`.
+    Button(std::u16string caption, std::function<void()> clicked) : Button(std::move(caption)) {
+        onClick.AddHandler(std::move(clicked));
+    }
     ~Button() override;
 
     /// The caption.

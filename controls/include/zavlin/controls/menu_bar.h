@@ -6,7 +6,10 @@
 
 #include <zavlin/components/control.h>
 
+#include <initializer_list>
 #include <list>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Zavlin::Controls {
@@ -27,6 +30,10 @@ class MenuBar : public Control, public ControlHolder {
 
     /// Appends an entry; entries are shown in the order added. Null is ignored.
     void AddItem(MenuItem* item);
+    /// Appends an entry `title` whose menu holds `choices` (nulls are passed over); the entry and
+    /// its menu are the bar's own and go with it, the choices are not:
+    /// `bar.AddMenu(u"File", {&open, &quit})`.
+    MenuItem& AddMenu(std::u16string title, std::initializer_list<MenuItem*> choices);
     /// Closes every open menu below the current entry and clears its highlight until the next
     /// paint.
     void CloseMenus();
@@ -82,6 +89,9 @@ class MenuBar : public Control, public ControlHolder {
     void Unlink(MenuItem* item) { std::erase(itemsPointingHere, item); }
     std::vector<Menu*> menusPointingHere;
     std::vector<MenuItem*> itemsPointingHere;
+    // AddMenu's; the entries go first, while their menus are still there.
+    std::vector<std::unique_ptr<Menu>> ownedMenus;
+    std::vector<std::unique_ptr<MenuItem>> ownedEntries;
 };
 
 }  // namespace Zavlin::Controls

@@ -22,6 +22,10 @@ class MenuItem : public Button, public ControlHolder {
     explicit MenuItem(std::u16string text);
     /// The same, with the text in UTF-8.
     explicit MenuItem(std::string_view utf8) : MenuItem(FromUtf8(utf8)) {}
+    /// An item showing `caption` that runs `chosen` when it is chosen (the menus closed first).
+    MenuItem(std::u16string caption, std::function<void()> chosen) : MenuItem(std::move(caption)) {
+        onClick.AddHandler(std::move(chosen));
+    }
     /// Never deletes its sub-menu; the bar it names forgets it.
     ~MenuItem() override;
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ class RadioGroup : public Control {
 
     /// A group without options, 0 rows by 20 columns; each option added makes it a row taller.
     RadioGroup();
+    /// A group of `choices`, the first selected: `RadioGroup protocol{u"TCP", u"UDP"}`.
+    RadioGroup(std::initializer_list<std::u16string> choices) : RadioGroup() {
+        for (const std::u16string& choice : choices) AddOption(choice);
+    }
     ~RadioGroup() override;
 
     /// Appends an option on a new row; the first one becomes the selected one.

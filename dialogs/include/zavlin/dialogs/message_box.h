@@ -56,10 +56,11 @@ enum class MessageBoxResult : int32_t {
 /// Blocks until a button is pressed. Without an application, or with a button-set code outside
 /// the six sets, nothing is shown and the result is None.
 MessageBoxResult ShowMessageBox(Application* app, std::u16string title, const std::u16string& text,
-                                MessageBoxButtons buttons);
+                                MessageBoxButtons buttons = MessageBoxButtons::OK);
 /// The same, with the title and the message in UTF-8.
 inline MessageBoxResult ShowMessageBox(Application* app, std::string_view title,
-                                       std::string_view text, MessageBoxButtons buttons) {
+                                       std::string_view text,
+                                       MessageBoxButtons buttons = MessageBoxButtons::OK) {
     return ShowMessageBox(app, FromUtf8(title), FromUtf8(text), buttons);
 }
 

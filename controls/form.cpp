@@ -1,0 +1,51 @@
+#include <zavlin/components/window.h>
+#include <zavlin/controls/form.h>
+#include <zavlin/text/text_width.h>
+
+#include <algorithm>
+
+namespace Zavlin::Controls {
+
+Form::Form(std::initializer_list<Field> fields) {
+    for (const Field& field : fields) AddField(field);
+}
+
+Form& Form::AddField(const Field& field) {
+    Row& row = AddNew<Row>();
+    row.SetGap(labelGap);
+    FieldLabel& label = row.AddNew<FieldLabel>(Size::Fit(), *this, field.label);
+    if (labelColor) {
+        label.SetColor(*labelColor);
+        label.colored = true;
+    }
+    row.Add({field.item});
+    labels.push_back(&label);
+    rows.push_back(&row);
+    return *this;
+}
+
+void Form::SetLabelColor(uint16_t attribute) {
+    labelColor = attribute;
+    for (FieldLabel* label : labels) {
+        label->SetColor(attribute);
+        label->colored = true;
+    }
+}
+
+void Form::FieldLabel::Draw(ScreenBuffer* screen) {
+    if (!colored && window) color = window->GetColor();
+    Label::Draw(screen);
+}
+
+void Form::SetLabelGap(uint32_t cells) {
+    labelGap = cells;
+    for (Row* row : rows) row->SetGap(cells);
+}
+
+uint32_t Form::GetLabelWidth() const {
+    uint32_t widest = 0;
+    for (const FieldLabel* label : labels) widest = std::max(widest, TextColumns(label->GetText()));
+    return widest;
+}
+
+}  // namespace Zavlin::Controls
