@@ -7,6 +7,7 @@
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/screen_buffer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -410,6 +411,37 @@ TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
 
 // What a toolkit program does with the Application's refusal: it says why in one line on its
 // standard error, after its name, and ends with 1. With a console there is nothing to say.
+// The toolkit's copy reaches the Windows clipboard, where another program reads it with the
+// clipboard's own calls, and what another program put there is what the toolkit reads.
+TEST(ToolkitClipboard, TextGoesThroughTheWindowsClipboardBothWays) {
+    const std::u16string copied = u"Příliš žluťoučký kůň \U0001F600";
+    ASSERT_TRUE(C::SetClipboardText(copied.data(), copied.size()));
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    std::u16string seen;
+    if (HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(block))) {
+            for (const wchar_t* u = units; *u; ++u) seen.push_back(static_cast<char16_t>(*u));
+            ::GlobalUnlock(block);
+        }
+    }
+    ::CloseClipboard();
+    EXPECT_EQ(seen, copied) << "as another program reads it";
+
+    const std::wstring other = L"from another program";
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (other.size() + 1) * sizeof(wchar_t));
+    ASSERT_NE(block, nullptr);
+    std::copy(other.c_str(), other.c_str() + other.size() + 1,
+              static_cast<wchar_t*>(::GlobalLock(block)));
+    ::GlobalUnlock(block);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ASSERT_NE(::SetClipboardData(CF_UNICODETEXT, block), nullptr);
+    ::CloseClipboard();
+    std::u16string read;
+    ASSERT_TRUE(C::GetClipboardText(&read));
+    EXPECT_EQ(read, u"from another program");
+}
+
 TEST(ToolkitApplication, SaysWhyWithoutAConsole) {
     try {
         Application app;
