@@ -10,6 +10,8 @@
     wine_console.py script LAUNCHER PROGRAM SCRIPT
                                              a script of tests/scripts played on PROGRAM, each
                                              stop's screen held to the script's picture
+    wine_console.py notes LAUNCHER NOTES     examples/notes: lines typed, one cut with Shift+Down and
+                                             pasted at the end, undone, saved
     wine_console.py interrupt LAUNCHER DEMO KEY
                                              the demonstration program ended by KEY (ctrl+c,
                                              ctrl+Break): it ends as a console program ends on
@@ -505,6 +507,50 @@ def progress(launcher, program):
         return 0
 
 
+def notes(launcher, program):
+    """examples/notes: three lines typed, the middle one selected with Shift+Down, cut, pasted at
+    the end, both steps undone, the text saved with Ctrl+S and the program quit from its menu."""
+    from demo_scenario import shows
+    folder = tempfile.mkdtemp(prefix="zavlin-notes-")
+    file = os.path.join(folder, "notes.txt")
+
+    def rows_are(*want):
+        def check(s):
+            got = [row.strip("\u2502 ") for row in s.rows[1:1 + len(want)]]
+            return got == list(want)
+        check.what = "the editor's rows " + " / ".join(want)
+        return check
+
+    with running(launcher, program, (Session.windows_path(file),)) as session:
+        session.expect(shows("Ln 1, Col 1"), "the editor")
+        session.activate()
+        session.type("one")
+        session.key("Return")
+        session.type("two")
+        session.key("Return")
+        session.type("three")
+        session.expect(shows("Ln 3, Col 6"), "three lines typed")
+        session.key("Up", "Home", "shift+Down", "ctrl+x")
+        session.expect(rows_are("one", "three", ""), "the middle line cut")
+        session.key("ctrl+End", "Return", "ctrl+v")
+        session.expect(rows_are("one", "three", "two"), "pasted at the end")
+        session.key("ctrl+z", "ctrl+z")
+        session.expect(rows_are("one", "three", ""), "the paste and the line break undone")
+        session.key("ctrl+s")
+        session.expect(lambda s: s.contains("notes.txt") and not s.contains("notes.txt *"),
+                       "saved")
+        session.key("F10", "Return", "Up", "Return")  # File > Quit
+        status, code = session.wait_exit(30)
+        log(f"notes ended: launcher {status}, exit code {code}")
+        if code != "0" or status != 0:
+            raise Failure(f"exit code {code}, expected 0")
+    saved = open(file, "rb").read()
+    shutil.rmtree(folder, ignore_errors=True)
+    if saved != b"one\nthree":
+        raise Failure(f"the file holds {saved!r}, expected one and three")
+    return 0
+
+
 def measure(launcher, program, *args):
     """A program that drives itself (bench/win32): run to its end, its output printed."""
     session = Session(launcher, program, args)
@@ -658,10 +704,10 @@ def interrupt(launcher, program, key):
 
 
 def main(argv):
-    modes = ("backend", "demo", "script", "progress", "interrupt", "measure", "console",
+    modes = ("backend", "demo", "script", "progress", "notes", "interrupt", "measure", "console",
              "handler")
-    arguments = {"demo": 4, "script": 5, "progress": 4, "interrupt": 5, "console": 4,
-                 "handler": 4}
+    arguments = {"demo": 4, "script": 5, "progress": 4, "notes": 4, "interrupt": 5,
+                 "console": 4, "handler": 4}
     if len(argv) < 4 or argv[1] not in modes or (argv[1] in arguments and
                                                   len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
@@ -680,7 +726,7 @@ def main(argv):
         configure_console()
         bind_extra_keys()
         modes = {"backend": backend, "demo": demo, "script": script, "progress": progress,
-                 "interrupt": interrupt, "measure": measure, "console": console,
+                 "notes": notes, "interrupt": interrupt, "measure": measure, "console": console,
                  "handler": handler}
         return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
