@@ -334,8 +334,8 @@ void Application::SyncSuspend(bool asInput) {
     Console::SetSuspendAsInput(asInput);
 }
 
-void Application::SyncInterrupt() {
-    const bool handled = onInterrupt.HandlerCount() > 0;
+void Application::SyncInterrupt(bool focusTakesIt) {
+    const bool handled = focusTakesIt || onInterrupt.HandlerCount() > 0;
     if (handled == interruptAsInput) return;
     interruptAsInput = handled;
     Console::SetInterruptAsInput(handled);

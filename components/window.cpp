@@ -507,10 +507,7 @@ void Window::RunLoop() {
         std::exception_ptr failure;
         bool changed = false;
         try {
-            if (takesInput) {
-                application->SyncInterrupt();
-                application->SyncSuspend(!controls.empty() && controls.front()->TakesSuspendKey());
-            }
+            if (takesInput) SyncKeys();
             // Input first, whatever else waits: posted work and timers run after it.
             if (initial)
                 changed = DispatchEvent();
@@ -526,6 +523,9 @@ void Window::RunLoop() {
             if (failure) std::rethrow_exception(failure);
             return;
         }
+        // Again before the wait: the keys typed meanwhile are read as the focus now wants them
+        // (Ctrl+C copies while an editor has a selection).
+        if (!failure && focused) SyncKeys();
         if (failure) {
             --loopsRunning;
             Close();
@@ -533,6 +533,13 @@ void Window::RunLoop() {
         }
     }
     --loopsRunning;
+}
+
+void Window::SyncKeys() {
+    Control* const front = controls.empty() ? nullptr : controls.front();
+    const bool usable = front && front->IsVisible() && front->IsEnabled();
+    app->SyncInterrupt(usable && front->TakesInterruptKey());
+    app->SyncSuspend(usable && front->TakesSuspendKey());
 }
 
 bool Window::Step() {

@@ -90,7 +90,8 @@ bool XtermSession::Available(bool input) {
 }
 
 XtermSession::XtermSession(const std::filesystem::path& dir, const std::string& command,
-                           const std::string& termName, int columns, int rows)
+                           const std::string& termName, int columns, int rows,
+                           const std::vector<std::string>& resources)
     : dir_(dir) {
     std::filesystem::create_directories(dir_);
     // The server picks a free display and writes its number once it takes connections.
@@ -139,6 +140,7 @@ XtermSession::XtermSession(const std::filesystem::path& dir, const std::string& 
     resource("translations", "#override Ctrl<Key>F12: print-immediate()");
     argv.insert(argv.end(), {"-xrm", "xterm*printFileImmediate: " + (dir_ / "print").string(),
                              "-xrm", "xterm*printOptsImmediate: 1"});
+    for (const std::string& more : resources) argv.insert(argv.end(), {"-xrm", more});
     const std::filesystem::path window = dir_ / "window";
     argv.insert(argv.end(), {"-e", "/bin/sh", "-c",
                              "echo $WINDOWID > '" + window.string() + ".new'; mv '" +

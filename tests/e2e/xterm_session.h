@@ -36,12 +36,16 @@ class XtermSession {
   public:
     // Runs `command` under /bin/sh in an xterm of columns x rows whose TERM is `termName`.
     // Check Problem() before anything else.
+    // `resources`: more of xterm's own, as -xrm takes them ("xterm*name: value").
     XtermSession(const std::filesystem::path& dir, const std::string& command,
-                 const std::string& termName, int columns = 120, int rows = 30);
+                 const std::string& termName, int columns = 120, int rows = 30,
+                 const std::vector<std::string>& resources = {});
     ~XtermSession();
     XtermSession(const XtermSession&) = delete;
     XtermSession& operator=(const XtermSession&) = delete;
 
+    // The X display xterm is on (":N").
+    const std::string& Display() const { return display_; }
     // Why the server or xterm did not come up; empty when they did.
     const std::string& Problem() const { return problem_; }
     // The text area as it is shown now; an empty image and Problem() on a failure.

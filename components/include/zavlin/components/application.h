@@ -87,9 +87,10 @@ class Application {
     /// While it has a handler, Ctrl+C is an ordinary key that the handlers answer (to ask "save
     /// first?", say); without one, Ctrl+C ends the program at once.
     Event onInterrupt{nullptr};
-    /// Lets the console know whether Ctrl+C goes to onInterrupt's handlers; the window's loop
+    /// Lets the console know whether Ctrl+C is a key: for onInterrupt's handlers, or for the
+    /// focused control when `focusTakesIt` (an editor copying its selection). The window's loop
     /// calls it at every step.
-    void SyncInterrupt();
+    void SyncInterrupt(bool focusTakesIt = false);
     /// Lets the console know whether Ctrl+Z is a key for the focused control (an editor's undo)
     /// rather than the terminal's suspend; the window's loop calls it at every step.
     void SyncSuspend(bool asInput);

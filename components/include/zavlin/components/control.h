@@ -105,6 +105,9 @@ class Control : public Component {
     /// Whether Ctrl+Z means something to the control while it has the focus (an editor's undo),
     /// so that a terminal gives it as a key instead of suspending the program.
     virtual bool TakesSuspendKey() const { return false; }
+    /// Whether Ctrl+C means something to the control now (an editor's copy of its selection),
+    /// so that the console gives it as a key instead of ending the program.
+    virtual bool TakesInterruptKey() const { return false; }
     /// The focus leaves the control by a click elsewhere or by a program's choice: an edit in
     /// progress ends, its text kept.
     virtual void FinishEditing() {}

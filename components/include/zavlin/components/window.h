@@ -215,6 +215,8 @@ class Window : public Component, public ControlHolder {
     void MoveFocus(Rotation direction = Rotation::Forward);
     /// One step of the loop: the typed text of an open edit, or the poll; then an event.
     bool Step();
+    // Tells the console whether Ctrl+C and Ctrl+Z are keys for the focused control.
+    void SyncKeys();
     /// A focused control that has been hidden passes the focus on; true when another took it.
     bool PassFocusFromHidden();
     bool HandleMouse(const InputEvent& event);

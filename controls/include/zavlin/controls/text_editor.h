@@ -112,6 +112,8 @@ class TextEditor : public Control {
     bool TakesTypedInput() const override { return focused && enabled && visible; }
     /// Ctrl+Z undoes, on a terminal too, while the editor has the focus.
     bool TakesSuspendKey() const override { return !readOnly; }
+    /// Ctrl+C copies, on a terminal too, while there is a selection to copy.
+    bool TakesInterruptKey() const override { return !selection.Empty(); }
     /// Its set size; 40 x 10 when none is set.
     Extent GetNaturalSize() const override;
     /// An editor takes the whole height of a row.
