@@ -56,10 +56,7 @@ TEST_F(Files, ListsDirectoriesFirstThenFilesEachByName) {
     std::error_code error;
     const auto entries = ListDirectory("root", error);
     ASSERT_FALSE(error);
-    std::vector<std::string> shown;
-    for (const FileEntry& entry : entries)
-        shown.push_back(entry.name + (entry.directory ? "/" : ""));
-    EXPECT_EQ(shown, (std::vector<std::string>{"docs/", "src/", "a.bin", "b.txt", "notes.md"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"docs/", "src/", "a.bin", "b.txt", "notes.md"}));
 
     ListDirectory("missing", error);
     EXPECT_TRUE(error) << "a directory that is not there";

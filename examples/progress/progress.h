@@ -2,51 +2,42 @@
 // window as it goes, and a Cancel button that stops it.
 #pragma once
 
-#include <zavlin/components/application.h>
-#include <zavlin/components/window.h>
-#include <zavlin/controls/button.h>
-#include <zavlin/controls/label.h>
+#include <zavlin/zavlin.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <string>
+#include <stop_token>
 #include <thread>
 
 class ProgressWindow {
   public:
-    // Counts the primes below `limit` in `chunks` steps. `betweenChunks`, when given, runs on the
-    // worker before every chunk and once more when the job is over, its news posted (a test
-    // paces the job with it).
-    ProgressWindow(Zavlin::Application& application, uint64_t limit, int chunks = 100,
-                   std::function<void()> betweenChunks = {});
-    ~ProgressWindow();
+    // Counts the primes below `limit` in `chunks` steps. `betweenChunks` runs on the worker
+    // before every chunk and once more when the job is over, its news posted (a test paces the
+    // job with it).
+    ProgressWindow(
+        Zavlin::Application& application, uint64_t limit, uint64_t chunks = 100,
+        std::function<void()> betweenChunks = [] {});
 
-    // Shows the window and starts the job; returns when Close has closed the window.
-    void Run();
-    // What the window shows on its status line.
-    std::u16string Status() const { return status.GetText(); }
-    // Whether the job was cancelled; the primes counted, once it is finished.
-    bool Cancelled() const { return cancelled; }
+    // Starts the job and shows the window; returns when Close has closed the window.
+    void Run() {
+        worker = std::jthread(job);
+        window.Show();
+    }
+    // Whether the job ended before its last chunk; the primes counted, once it has ended.
+    bool Cancelled() const { return !finished; }
     uint64_t Primes() const { return primes; }
 
   private:
-    void Work();
-    // On the loop thread: the status line and the button after the worker's news.
-    void ShowProgress(int chunk);
-    void ShowResult(bool finished, uint64_t found);
-
     Zavlin::Application& app;
-    Zavlin::Window window;
-    Zavlin::Controls::Label title{u"Counting the primes"};
-    Zavlin::Controls::Label status{u"0 %"};
-    Zavlin::Controls::Button cancel{u"Cancel"};
-    const uint64_t limit;
-    const int chunks;
-    std::function<void()> betweenChunks;
-    std::atomic<bool> stop{false};
-    bool cancelled = false;
-    bool done = false;
+    std::function<void(std::stop_token)> job;
+    bool finished = false;
     uint64_t primes = 0;
-    std::thread worker;
+    Zavlin::Window window{app};
+    Zavlin::Controls::Label title{u"Counting the primes"}, status{u"0 %"};
+    Zavlin::Controls::ProgressBar bar;
+    // Once the job has ended the same button closes the window.
+    Zavlin::Controls::Button cancel{u"Cancel", [this] { worker.request_stop(); }};
+    Zavlin::Column layout{&title, &bar, &status, &cancel};
+    // Last, so gone first: its destructor stops the worker and waits for it.
+    std::jthread worker;
 };
