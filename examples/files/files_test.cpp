@@ -136,7 +136,9 @@ TEST_F(Files, WhatCannotBeReadSaysSoInThePreview) {
     session.Press("Escape");
     session.Finish();
 
-    EXPECT_TRUE(refused.Shows("(cannot open root/src: ")) << "the listing stays";
+    // The path as the system writes it (root\src on Windows).
+    EXPECT_TRUE(refused.Shows("(cannot open " + (fs::path("root") / "src").string() + ": "))
+        << "the listing stays";
     EXPECT_TRUE(refused.Shows("notes.md"));
     EXPECT_EQ(browser.Directory(), fs::path("root"));
     EXPECT_TRUE(unread.Shows("(cannot be read: "));
