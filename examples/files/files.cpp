@@ -55,8 +55,7 @@ std::vector<std::string> ListDirectory(const fs::path& dir, std::error_code& err
 
 FilesApp::FilesApp(Application& application, const fs::path& start)
     : directory(Normal(start)), window(application) {
-    window.SetFullScreen(true);
-    window.SetBorderStyle(0);
+    window.SetFullScreen(true);  // and without a frame, as a window starts
     window.SetColor(Attribute(kWhite, kBlue));
     for (Control* control :
          std::initializer_list<Control*>{&filesPanel, &previewPanel, &files, &preview})
@@ -82,8 +81,6 @@ FilesApp::FilesApp(Application& application, const fs::path& start)
         Open(directory / "..", directory.filename() == ".." ? "" : Utf8Name(directory) + "/");
     });
     window.onKey.On(Console::kVkEscape, [this] { window.Close(); });
-    filesPanel.SetContent(&files);
-    previewPanel.SetContent(&preview);
     window.SetLayout(&screen);
     Open(directory);
 }

@@ -31,16 +31,16 @@ class FilesApp {
     // a directory that cannot be read leaves the listing as it was and says why in the preview.
     void Open(const std::filesystem::path& dir, const std::string& select = {});
     // The selected entry's name ("docs/" for a directory), empty in an empty directory.
+    // The selected entry's name; none past the end.
     std::string Selected() const {
-        return files.GetItemUtf8(
-            static_cast<size_t>(files.GetSelectedIndex()));  // none: past the end
+        return files.GetItemUtf8(static_cast<size_t>(files.GetSelectedIndex()));
     }
 
     std::filesystem::path directory;
     Zavlin::Window window;
     Zavlin::Controls::ListBox files;
     Zavlin::Controls::TextView preview;
-    Zavlin::Controls::Panel filesPanel, previewPanel;
+    Zavlin::Controls::Panel filesPanel{u"", &files}, previewPanel{u"", &preview};
     Zavlin::Controls::Label status{u" Enter open   Backspace up   Tab other pane   Escape quit"};
     // After the controls they lay out (and so gone first). The preview takes twice the list's
     // share; at least a title's width each.

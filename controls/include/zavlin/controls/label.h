@@ -20,6 +20,10 @@ class Label : public Control {
     explicit Label(std::u16string text);
     /// The same, with the text in UTF-8.
     explicit Label(std::string_view utf8) : Label(FromUtf8(utf8)) {}
+    /// A label showing `text` in `attribute` (SetColor).
+    Label(std::u16string caption, uint16_t attribute) : Label(std::move(caption)) {
+        color = attribute;
+    }
     ~Label() override;
 
     /// The text.

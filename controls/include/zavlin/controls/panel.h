@@ -23,6 +23,14 @@ class Panel : public Control, public ControlHolder {
     explicit Panel(std::u16string title = {});
     /// The same, the title in UTF-8.
     explicit Panel(std::string_view utf8) : Panel(FromUtf8(utf8)) {}
+    /// A panel with `title` holding `content` (SetContent).
+    Panel(std::u16string caption, Control* content) : Panel(std::move(caption)) {
+        SetContent(content);
+    }
+    /// A panel with `title` holding the arrangement `content` (SetContent).
+    Panel(std::u16string caption, Arrangement* content) : Panel(std::move(caption)) {
+        SetContent(content);
+    }
     ~Panel() override;
 
     /// The title shown in the top edge (cut to the frame's width).
