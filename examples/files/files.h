@@ -30,8 +30,8 @@ class FilesApp {
     // Lists `dir` and selects the entry `select` (the first when there is none of that name);
     // a directory that cannot be read leaves the listing as it was and says why in the preview.
     void Open(const std::filesystem::path& dir, const std::string& select = {});
-    // The selected entry's name ("docs/" for a directory), empty in an empty directory.
-    // The selected entry's name; none past the end.
+    // The selected entry's name ("docs/" for a directory), empty in an empty directory (no
+    // selection reads past the end).
     std::string Selected() const {
         return files.GetItemUtf8(static_cast<size_t>(files.GetSelectedIndex()));
     }
