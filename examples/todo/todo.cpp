@@ -2,7 +2,6 @@
 
 using namespace Zavlin;
 using namespace Zavlin::Colors;
-using namespace Zavlin::Controls;
 
 TodoApp::TodoApp(Application& app) : mainWindow(app), aboutWindow(app) {
     mainWindow.SetFullScreen(true);
@@ -31,12 +30,12 @@ TodoApp::TodoApp(Application& app) : mainWindow(app), aboutWindow(app) {
     // Space ticks the selected item or unticks it; Delete removes it, and the one that followed
     // takes its place. Every other key moves the selection.
     list.onKey.On(Console::kVkSpace, [this] {
-        if (list.GetSelectedIndex() == ListBox::kNoSelection) return;
+        if (list.GetSelectedIndex() == Controls::ListBox::kNoSelection) return;
         items[static_cast<size_t>(list.GetSelectedIndex())].done ^= true;
         Refill();
     });
     list.onKey.On(Console::kVkDelete, [this] {
-        if (list.GetSelectedIndex() == ListBox::kNoSelection) return;
+        if (list.GetSelectedIndex() == Controls::ListBox::kNoSelection) return;
         items.erase(items.begin() + list.GetSelectedIndex());
         Refill();
     });
