@@ -18,7 +18,7 @@ struct TodoItem {
 
 class TodoApp {
   public:
-    explicit TodoApp(Zavlin::Application& application);
+    explicit TodoApp(Zavlin::Application& app);
 
     // Shows the main window; returns when File > Quit has been confirmed.
     void Run() { mainWindow.Show(); }
@@ -31,32 +31,35 @@ class TodoApp {
 
   private:
     // The list and the status line again, after the items have changed.
-    void Refill();
+    void Refill() {
+        // The rows are made from the items as they are drawn; the selection and the scroll stay.
+        list.SetItemSource(items.size(), [this](size_t i) {
+            return (items[i].done ? u"[X] " : u"[ ] ") + items[i].text;
+        });
+        status.SetText(items.empty() ? "Nothing to do." : Progress() + " done");
+    }
     // "2 of 3": the items done of all of them.
-    std::string Progress() const;
-    void Quit();
-    void MarkAll(bool done);
-    void About();
-    void AddItem();
-    // Space and Delete act on the selected item; every other key moves the selection.
-    void ListKey();
+    std::string Progress() const {
+        return std::to_string(DoneCount()) + " of " + std::to_string(items.size());
+    }
+    void MarkAll(bool done) {
+        for (TodoItem& each : items) each.done = done;
+        Refill();
+    }
 
-    Zavlin::Application& app;
     std::vector<TodoItem> items;
-    Zavlin::Window mainWindow{app}, aboutWindow{app};
-    Zavlin::Controls::MenuItem quitItem{u"Quit", [this] { Quit(); }};
+    Zavlin::Window mainWindow, aboutWindow;
+    // An item's handler runs once the menus have closed.
+    Zavlin::Controls::MenuItem quitItem{u"Quit"}, aboutItem{u"About"};
     Zavlin::Controls::MenuItem markAllItem{u"Mark all done", [this] { MarkAll(true); }};
     Zavlin::Controls::MenuItem unmarkAllItem{u"Unmark all", [this] { MarkAll(false); }};
-    Zavlin::Controls::MenuItem aboutItem{u"About", [this] { About(); }};
     Zavlin::Controls::MenuBar bar;
-    Zavlin::Controls::Label newItemLabel{u"New item:"}, status;
+    Zavlin::Controls::Label status, aboutTitle{u"To-do, a Zavlin example"}, aboutCount;
     Zavlin::Controls::EditBox newItemBox;
     Zavlin::Controls::ListBox list;
-    Zavlin::Controls::Label aboutTitle{u"To-do, a Zavlin example"}, aboutCount;
     Zavlin::Controls::Button close{u"Close", [this] { aboutWindow.Close(); }};
-    // After the controls they lay out (and so gone first); Tab follows them.
-    Zavlin::Row newItemRow{{&newItemLabel}, {&newItemBox, Zavlin::Size::Flex()}};
-    Zavlin::Column top{&newItemRow, &status};
-    Zavlin::Column mainLayout{{&top}, {&list, Zavlin::Size::Flex()}};
+    // After the controls they lay out (and so gone first); Tab follows them. The status line
+    // lies right under the new item's row, a blank row above the list, which takes the rest.
+    Zavlin::Controls::Form mainLayout{{u"New item:", &newItemBox, Zavlin::Size::Flex()}};
     Zavlin::Column aboutLayout{&aboutTitle, &aboutCount, &close};
 };
