@@ -495,7 +495,9 @@ void Window::RunLoop() {
                 !controls.empty() && controls.front()->TakesTypedInput() && !suspended;
             const uint32_t wait = focused && !suspended ? application->SleepTime(kTickMs) : kTickMs;
             hold.unlock();
-            if (!typing || !Console::KbHit()) Console::Sleep(wait);
+            // Without a sleep only while the last step took input: typed text that no step can
+            // take must not keep the loop from ever waiting.
+            if (!typing || !tookInput || !Console::KbHit()) Console::Sleep(wait);
             lockStep();
             hold = std::unique_lock(ui, std::adopt_lock);
             if (!visible) break;
@@ -543,8 +545,18 @@ void Window::SyncKeys() {
 }
 
 bool Window::Step() {
+    tookInput = false;
     // A focus handed on is a change to show, even when no input comes.
     const bool passed = PassFocusFromHidden();
+    // While an edit takes typed text the loop does not sleep, so the queue comes first: a key
+    // that a test console holds down must not keep what was typed from ever being taken.
+    if (!controls.empty() && controls.front()->TakesTypedInput()) {
+        Console::InputEvent raw;
+        if (Console::ReadInputEvent(&raw)) {
+            tookInput = true;
+            return HandleEvent(InputEvent::FromConsole(raw)) || passed;
+        }
+    }
     // One event a step, the nine keys in the poll's order when several are down at once. A key
     // that was handled may have run a handler that deleted the window: nothing after it.
     if (PollKeyboard()) return true;
@@ -556,9 +568,12 @@ bool Window::PollKeyboard() {
     // press comes whole, with the modifiers held and the text it types.
     for (short key : Console::kPolledKeys) {
         if (Console::GetAsyncKeyState(key) != 0) {
+            // A press taken from the queue, or a key a test console holds down (no input
+            // taken: the loop still waits its tick before the next).
             Console::InputEvent raw;
-            HandleEvent(Console::TakeReportedPress(&raw) ? InputEvent::FromConsole(raw)
-                                                         : InputEvent::Key(key));
+            const bool taken = Console::TakeReportedPress(&raw);
+            tookInput = tookInput || taken;
+            HandleEvent(taken ? InputEvent::FromConsole(raw) : InputEvent::Key(key));
             return true;
         }
     }
@@ -568,6 +583,7 @@ bool Window::PollKeyboard() {
 bool Window::DispatchEvent() {
     Console::InputEvent raw;
     if (!Console::ReadInputEvent(&raw)) return false;
+    tookInput = true;
     return HandleEvent(InputEvent::FromConsole(raw));
 }
 

@@ -302,9 +302,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 kb.Take();
                 if (kb.decoder.InPaste()) break;  // see FeedWhole
                 kb.decoder.Feed(std::string("\x1b") + TerminalReport(in), kb.events);
-                if (kb.events.size() != 1 || kb.events[0].virtualKey != Console::kVkEscape)
+                if (kb.events.size() != 1 || kb.events[0].virtualKey != Console::kVkEscape) {
+                    std::string seen;
+                    for (const auto& e : kb.events)
+                        seen += " (kind " + std::to_string(static_cast<int>(e.kind)) + " key " +
+                                std::to_string(e.virtualKey) + " mods " +
+                                std::to_string(e.modifiers) + ")";
                     Broken("Escape then a report gave " + std::to_string(kb.events.size()) +
-                           " events, not the Escape key alone");
+                           " events, not the Escape key alone:" + seen);
+                }
                 kb.Take();
                 break;
             }

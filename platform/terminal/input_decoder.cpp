@@ -337,13 +337,20 @@ void InputDecoder::Feed(uint8_t b, Events& out) {
             SequenceByte(b, out);
             if (altPrefix_ && state_ != State::Csi && state_ != State::Ss3 &&
                 state_ != State::CsiLinux) {
-                // ESC before a key's sequence: Alt with that key, which then types nothing.
+                // ESC before a key's sequence: Alt with that key, which then types nothing. A
+                // sequence that is no key (a terminal's reply, consumed) leaves the first ESC
+                // the Escape key it was.
                 altPrefix_ = false;
+                bool key = false;
                 for (size_t i = before; i < out.size(); ++i) {
                     if (out[i].kind != InputKind::Key) continue;
                     out[i].modifiers |= Console::kModAlt;
                     out[i].text.clear();
+                    key = true;
                 }
+                if (!key)
+                    out.insert(out.begin() + static_cast<std::ptrdiff_t>(before),
+                               Key(Console::kVkEscape, 0));
             }
             return;
         }
@@ -351,7 +358,7 @@ void InputDecoder::Feed(uint8_t b, Events& out) {
             MouseX10Byte(b, out);
             return;
         case State::String:
-            StringByte(b, out);
+            StringByte(b);
             return;
         case State::StringEscape:
             StringEscapeByte(b, out);
@@ -499,27 +506,26 @@ void InputDecoder::MouseX10Byte(uint8_t b, Events& out) {
     Mouse(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32, false, out);
 }
 
-void InputDecoder::StringByte(uint8_t b, Events& out) {
-    if (!stringBody_ && b == 0x1B) {
-        // ESC P and then ESC: Alt with the P, and a new ESC.
-        AltCharacter(static_cast<uint8_t>(sequence_[1]), out);
-        state_ = State::Escape;
-        sequence_.assign(1, '\x1b');
+void InputDecoder::StringByte(uint8_t b) {
+    if (b == 0x1B) {
+        // ST, or, right after the introducer, a new ESC after Alt with its character: the next
+        // byte tells (StringEscapeByte).
+        state_ = State::StringEscape;
         return;
     }
     stringBody_ = true;
-    if (b == 0x1B) {
-        state_ = State::StringEscape;
-    } else if ((b == 0x07 && bellEnds_) || b == 0x18 || b == 0x1A) {
+    if ((b == 0x07 && bellEnds_) || b == 0x18 || b == 0x1A) {
         state_ = State::Ground;  // BEL ends an OSC; CAN and SUB cancel any string
     }
 }
 
 void InputDecoder::StringEscapeByte(uint8_t b, Events& out) {
     if (b == '\\') {
-        state_ = State::Ground;  // ST
+        state_ = State::Ground;  // ST: an empty string too
         return;
     }
+    // ESC P and then ESC: Alt with the P, and a new ESC.
+    if (!stringBody_) AltCharacter(static_cast<uint8_t>(sequence_[1]), out);
     // Not ST: the string was cut short, and this ESC begins whatever comes next.
     state_ = State::Escape;
     sequence_.assign(1, '\x1b');
@@ -734,6 +740,13 @@ void InputDecoder::Expire(Events& out) {
         case State::String:
             // ESC P, ESC ], ESC X, ESC ^ or ESC _ and nothing more: Alt with that character.
             if (!stringBody_) AltCharacter(static_cast<uint8_t>(sequence_[1]), out);
+            break;
+        case State::StringEscape:
+            // The same and a lone ESC: Alt with that character, then the Escape key.
+            if (!stringBody_) {
+                AltCharacter(static_cast<uint8_t>(sequence_[1]), out);
+                out.push_back(Key(Console::kVkEscape, 0));
+            }
             break;
         case State::Utf8:
             out.push_back(Typed(kReplacementUnit));

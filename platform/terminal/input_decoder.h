@@ -74,7 +74,7 @@ class InputDecoder {
     void AltUtf8Byte(uint8_t byte, Events& out);
     void SequenceByte(uint8_t byte, Events& out);  // CSI, SS3, the Linux console's ESC [ [
     void MouseX10Byte(uint8_t byte, Events& out);
-    void StringByte(uint8_t byte, Events& out);
+    void StringByte(uint8_t byte);
     void StringEscapeByte(uint8_t byte, Events& out);
     // The sequence so far is one the terminal's entry declares: its key is given.
     bool DeclaredKey(Events& out);

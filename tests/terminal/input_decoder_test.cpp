@@ -174,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b\x1bO",
                    {kEscape, Key('O', kAlt | kShift)}},
         DecodeCase{"ESC ESC before a sequence cut short is Escape", "\x1b\x1b[", {kEscape}},
+        DecodeCase{
+            "Escape then a terminal's reply is the Escape alone", "\x1b\x1b[?64;1;2c", {kEscape}},
+        DecodeCase{
+            "Escape then a string is the Escape alone", "\x1b\x1b]11;rgb:0/0/0\x1b\\", {kEscape}},
+        DecodeCase{"an empty string is no key", "\x1bX\x1b\\", {}},
+        DecodeCase{"Alt+Shift+X then Escape", "\x1bX\x1b", {Key('X', kAlt | kShift), kEscape}},
+        DecodeCase{"Escape then a private reply ending as an arrow would is no arrow",
+                   "\x1b\x1b[?1;2A",
+                   {kEscape}},
         DecodeCase{"ESC P and ESC X alone are Alt with Shift and the letter",
                    "\x1bP",
                    {Key('P', kAlt | kShift)}},

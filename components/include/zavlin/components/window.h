@@ -246,6 +246,7 @@ class Window : public Component, public ControlHolder {
     bool pressValid = false;  // a left press inside the window is waiting for its release
     // The key HandleEvent hands on through HandleKey, while it does.
     std::optional<InputEvent> dispatching;
+    bool tookInput = false;  // the last step took a key or an event
     // Whether the box surrounds another control of the window or holds one.
     bool Surrounds(const Control* box) const;
     struct LayoutState {
