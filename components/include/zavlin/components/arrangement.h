@@ -172,6 +172,7 @@ class Arrangement : public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// An empty arrangement, along a row (`horizontalChildren`) or down a column.
     explicit Arrangement(bool horizontalChildren);
     /// The children of `items`, in order.
     Arrangement(bool horizontalChildren, std::initializer_list<Item> items);

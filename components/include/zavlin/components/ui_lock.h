@@ -21,6 +21,7 @@ class UiLock {
     /// Toolkit code: at once on the thread that holds it (the lock or a suspension), else once
     /// no other thread holds it and no suspension holds it or waits for it.
     void lock();
+    /// Lets go of one level.
     void unlock();
     /// A loop's step: lock, but false at once, and nothing held, while a suspension holds it
     /// (the loop sleeps its tick and tries again, so its clock goes on).
@@ -38,6 +39,7 @@ class UiLock {
 
     /// The thread that runs a loop announces it for the loop's lifetime; loops form a stack.
     void EnterLoop();
+    /// The loop of this thread has ended.
     void LeaveLoop();
     /// Whether any window's loop is running.
     bool LoopRunning() const;

@@ -47,25 +47,31 @@ struct TextSelection {
 /// Enter, Backspace) cost the same in a text of a million lines as in one of a thousand.
 class LineStore {
   public:
+    /// The number of lines.
     size_t size() const { return before.size() + after.size(); }
+    /// Line `i`.
     std::u16string& operator[](size_t i) {
         return i < before.size() ? before[i] : after[after.size() - 1 - (i - before.size())];
     }
+    /// Line `i`.
     const std::u16string& operator[](size_t i) const {
         return i < before.size() ? before[i] : after[after.size() - 1 - (i - before.size())];
     }
+    /// The last line.
     const std::u16string& back() const { return (*this)[size() - 1]; }
+    /// No lines.
     void clear() {
         before.clear();
         after.clear();
     }
-    // Room for the gap to move through the whole text without a reallocation.
+    /// Room for the gap to move through the whole text without a reallocation.
     void Reserve() { after.reserve(size()); }
+    /// A line after the last.
     void push_back(std::u16string line) {
         MoveGap(size());
         before.push_back(std::move(line));
     }
-    // Lines from `at` on: `count` taken out, then `lines` put in their place.
+    /// Lines from `at` on: `count` taken out, then `lines` put in their place.
     void Splice(size_t at, size_t count, std::vector<std::u16string>&& lines) {
         MoveGap(at + count);
         for (size_t i = 0; i < count; ++i) before.pop_back();
@@ -109,11 +115,16 @@ class TextDocument {
     /// The end of the text.
     TextPosition End() const { return {lines.size() - 1, lines.back().size()}; }
 
+    /// What an edit is for the history: typing joins the typing before it.
+    enum class StepKind : uint8_t {
+        Typing,  ///< a typed character: one step with the run it follows on
+        Other,   ///< a step of its own (a cut, a paste, a deletion, Enter)
+    };
     /// Replaces what lies between `from` and `to` by `text` (LF, CR LF or CR break lines) as one
-    /// step of the history, and returns the end of the inserted text. `before` and `after` are
-    /// the selections restored with the text by Undo and Redo. A step of kind Typing joins the
-    /// step before it when that was typing too and this one follows on at its end.
-    enum class StepKind : uint8_t { Typing, Other };
+    /// step of the history, and returns the end of the inserted text. `before` is the selection
+    /// Undo restores with the text (SetSelectionAfter gives the one Redo restores). A step of kind
+    /// Typing joins the step before it when that was typing too and this one follows on at its
+    /// end.
     TextPosition Replace(TextPosition from, TextPosition to, std::u16string_view text,
                          const TextSelection& before, StepKind kind = StepKind::Other);
     /// Sets the selection the last step leaves (Redo restores it).

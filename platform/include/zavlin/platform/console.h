@@ -368,17 +368,13 @@ bool ReadInputEvent(InputEvent* event);
 /// ReadInputEvent on) a reported press is handled whole: no character read sees its units
 /// afterwards, and nothing of it holds back the events that came after it.
 bool TakeReportedPress(InputEvent* event);
-/// @name The system's clipboard
-/// Where the console has one: the Windows clipboard (text, both ways); on a terminal that takes
-/// it (terminfo's Ms, or a terminal family known to), text set goes to the terminal's selection
-/// by OSC 52 and is never read back (a paste from the terminal arrives as a paste); the
-/// in-memory console keeps it for tests.
-///@{
-/// Puts `length` units of `text` on the system's clipboard; false where there is none.
+/// Puts `length` units of `text` on the system's clipboard; false where there is none. The
+/// Windows clipboard takes it (and gives it back: GetClipboardText); a terminal that takes it
+/// (terminfo's Ms, or a terminal family known to) gets it as its selection by OSC 52, never read
+/// back (a paste from the terminal arrives as a paste); the in-memory console keeps it for tests.
 bool SetClipboardText(const char16_t* text, size_t length);
 /// The system clipboard's text into `text`; false where it cannot be read (nothing is taken).
 bool GetClipboardText(std::u16string* text);
-///@}
 /// On a terminal Ctrl+Z suspends the program (the default, as the shell's job control has it), or,
 /// while `asInput` is set, comes as a key event like any other (Ctrl plus 'Z', text U+001A), for
 /// a control that means something by it (an editor's undo). Elsewhere Ctrl+Z is always a key.
