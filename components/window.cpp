@@ -183,6 +183,9 @@ void Window::UpdateLayout(ScreenBuffer* screen) {
     // Panels placed by hand lay out what they hold too.
     std::vector<Control*> holders;
     for (Control* control : controls) {
+        // Only a box holds controls (a panel): the others are passed over at once, so a repaint
+        // does not walk the layout for each of them.
+        if (!control->IsBox()) continue;
         bool holds = false;
         control->ForEachInside([&holds](Control*) { holds = true; });
         if (!holds || (layout && layout->Holds(control))) continue;

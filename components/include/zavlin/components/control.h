@@ -130,7 +130,8 @@ class Control : public Component {
     /// Takes the rectangle a layout gives it (window coordinates); a control holding others (a
     /// panel) lays them out inside it.
     virtual void Place(const Rect& area) { SetRect(area); }
-    /// The controls laid out inside this one (a panel's), for the window that lists them.
+    /// The controls laid out inside this one (a panel's), for the window that lists them. A
+    /// control that holds others is a box (IsBox).
     virtual void ForEachInside(const std::function<void(Control*)>& visit) const { (void)visit; }
     /// Whether the control is a box drawn behind the controls it surrounds (a panel, a plain
     /// layout box), whichever of them has the focus.
