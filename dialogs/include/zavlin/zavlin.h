@@ -23,6 +23,7 @@
 #include <zavlin/controls/panel.h>
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/controls/radio_group.h>
+#include <zavlin/controls/status_bar.h>
 #include <zavlin/controls/text_editor.h>
 #include <zavlin/controls/text_view.h>
 #include <zavlin/dialogs/message_box.h>
