@@ -12,6 +12,7 @@
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
+#include <zavlin/controls/combo_box.h>
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/controls/form.h>
 #include <zavlin/controls/label.h>
