@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "letter_fold.h"
+#include "scroll_bar.h"
 
 namespace Zavlin::Controls {
-
-namespace {
-constexpr char16_t kTrack = u'│';
-constexpr char16_t kThumb = u'█';
-}  // namespace
 
 ListBox::ListBox() {
     height = 5;
@@ -137,18 +133,7 @@ void ListBox::Draw(ScreenBuffer* screen) {
     const uint64_t column = uint64_t{left} + x;
 
     // The thumb: as many rows of the track as the view is of the list, placed as the view is.
-    uint64_t thumbRows = 0, thumbAt = 0;
-    if (bar) {
-        thumbRows = std::clamp<uint64_t>(
-            static_cast<uint64_t>(static_cast<long double>(height) * height / count), 1, height);
-        const uint64_t span = height - thumbRows;
-        const size_t lastTop = LastTop();
-        thumbAt = top >= lastTop
-                      ? span
-                      : std::min<uint64_t>(
-                            span ? span - 1 : 0,
-                            static_cast<uint64_t>(static_cast<long double>(top) * span / lastTop));
-    }
+    const ScrollThumb thumb(height, count, top, LastTop());
 
     std::u16string made;
     for (uint32_t r = 0; r < height; ++r) {
@@ -168,9 +153,8 @@ void ListBox::Draw(ScreenBuffer* screen) {
         const uint16_t rowAttribute = static_cast<int64_t>(index) == selected ? highlight : normal;
         DrawTextRun(screen, column, row, textCells, 0, text, rowAttribute, cells);
         if (bar && cells.Contains(width - 1)) {
-            const bool thumb = r >= thumbAt && r < thumbAt + thumbRows;
             screen->WriteCell(static_cast<int>(column + width - 1), static_cast<int>(row), normal,
-                              thumb ? kThumb : kTrack);
+                              thumb.Glyph(r));
         }
     }
 }
