@@ -28,8 +28,9 @@ namespace Zavlin::Controls {
 /// Enter, or a double click, raises onActivate. A click selects the row under the pointer; a
 /// click on a column's title sorts by it (Ascending, then on each further click the other way)
 /// and raises onSort, whose handler re-orders the program's rows: the table shows the marker
-/// ('▲' or '▼') beside the title and asks the source again. The wheel scrolls the rows by three.
-/// When the rows do not fit, the rightmost column holds a scroll bar as a list box does.
+/// ('▲' or '▼') beside the title and asks the source again, the selection kept on its row number.
+/// The wheel scrolls the rows by three. When the rows do not fit, the rightmost column holds a
+/// scroll bar as a list box does.
 class Table : public Control {
   public:
     /// Makes the text of cell (`row`, `column`), both less than the counts.
