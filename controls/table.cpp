@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "row_view.h"
 #include "scroll_bar.h"
 
 namespace Zavlin::Controls {
@@ -71,28 +72,12 @@ void Table::SetSort(size_t column, SortOrder order) {
     sortOrder = order;
 }
 
-size_t Table::LastTop() const {
-    const size_t count = GetRowCount();
-    return count > PageRows() ? count - PageRows() : 0;
-}
+size_t Table::LastTop() const { return Rows::LastTop(GetRowCount(), PageRows()); }
 
-void Table::ScrollIntoView() {
-    if (selected == kNoSelection) return;
-    const auto row = static_cast<size_t>(selected);
-    const size_t rows = std::max<size_t>(PageRows(), 1);
-    if (row < top) top = row;
-    if (row >= top + rows) top = row - rows + 1;
-    top = std::min(top, LastTop());
-}
+void Table::ScrollIntoView() { Rows::ScrollIntoView(selected, top, GetRowCount(), PageRows()); }
 
 void Table::MoveTo(int64_t row) {
-    const size_t count = GetRowCount();
-    if (count == 0) return;
-    row = std::clamp<int64_t>(row, 0, static_cast<int64_t>(count) - 1);
-    const bool moved = row != selected;
-    selected = row;
-    ScrollIntoView();
-    if (moved) onChange.Raise();
+    if (Rows::MoveTo(row, selected, top, GetRowCount(), PageRows())) onChange.Raise();
 }
 
 uint32_t Table::TextCells() const {
@@ -244,11 +229,7 @@ void Table::HandleKey(short key) {
 bool Table::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
     if (event.kind == InputKind::Mouse) {
-        if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
-            top = event.action == MouseAction::WheelUp ? top - std::min<size_t>(top, kWheelRows)
-                                                       : std::min(top + kWheelRows, LastTop());
-            return true;
-        }
+        if (Rows::Wheel(event, top, GetRowCount(), PageRows(), kWheelRows)) return true;
         if (event.action != MouseAction::Release || event.button != MouseButton::Left) return false;
         uint32_t left = 0, originTop = 0;
         GetOrigin(left, originTop);
@@ -284,23 +265,10 @@ bool Table::HandleEvent(const InputEvent& event) {
     if (Control::HandleEvent(event)) return true;
     if (event.kind != InputKind::Key || selected == kNoSelection) return false;
     if (event.modifiers & (kCtrl | kAlt)) return false;
-    const auto page = static_cast<int64_t>(std::max<size_t>(PageRows(), 1));
-    switch (event.key) {
-        case Console::kVkPrior:
-            MoveTo(selected - page);
-            return true;
-        case Console::kVkNext:
-            MoveTo(selected + page);
-            return true;
-        case Console::kVkHome:
-            MoveTo(0);
-            return true;
-        case Console::kVkEnd:
-            MoveTo(static_cast<int64_t>(GetRowCount()) - 1);
-            return true;
-        default:
-            return false;
-    }
+    const auto target = Rows::PageKeyTarget(event.key, selected, GetRowCount(), PageRows());
+    if (!target) return false;
+    MoveTo(*target);
+    return true;
 }
 
 Extent Table::GetNaturalSize() const {

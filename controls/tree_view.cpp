@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "letter_fold.h"
+#include "row_view.h"
 #include "scroll_bar.h"
 
 namespace Zavlin::Controls {
@@ -197,28 +198,12 @@ void TreeView::SetSelectedRow(int64_t row) {
     ScrollIntoView();
 }
 
-size_t TreeView::LastTop() const {
-    const size_t count = GetRowCount();
-    return count > height ? count - height : 0;
-}
+size_t TreeView::LastTop() const { return Rows::LastTop(GetRowCount(), height); }
 
-void TreeView::ScrollIntoView() {
-    if (selected == kNoSelection) return;
-    const auto row = static_cast<size_t>(selected);
-    const size_t rows = std::max<size_t>(height, 1);
-    if (row < top) top = row;
-    if (row >= top + rows) top = row - rows + 1;
-    top = std::min(top, LastTop());
-}
+void TreeView::ScrollIntoView() { Rows::ScrollIntoView(selected, top, GetRowCount(), height); }
 
 void TreeView::MoveTo(int64_t row) {
-    const size_t count = GetRowCount();
-    if (count == 0) return;
-    row = std::clamp<int64_t>(row, 0, static_cast<int64_t>(count) - 1);
-    const bool moved = row != selected;
-    selected = row;
-    ScrollIntoView();
-    if (moved) onSelect.Raise();
+    if (Rows::MoveTo(row, selected, top, GetRowCount(), height)) onSelect.Raise();
 }
 
 void TreeView::Draw(ScreenBuffer* screen) {
@@ -342,11 +327,7 @@ bool TreeView::RowAt(int column, int row, size_t& index, uint32_t& cell) const {
 bool TreeView::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
     if (event.kind == InputKind::Mouse) {
-        if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
-            top = event.action == MouseAction::WheelUp ? top - std::min<size_t>(top, kWheelRows)
-                                                       : std::min(top + kWheelRows, LastTop());
-            return true;
-        }
+        if (Rows::Wheel(event, top, GetRowCount(), height, kWheelRows)) return true;
         if (event.action != MouseAction::Release || event.button != MouseButton::Left) return false;
         size_t row = 0;
         uint32_t cell = 0;
@@ -377,22 +358,9 @@ bool TreeView::HandleEvent(const InputEvent& event) {
     if (Control::HandleEvent(event)) return true;
     if (event.kind != InputKind::Key || selected == kNoSelection) return false;
     if (event.modifiers & (kCtrl | kAlt)) return false;
-    const auto page = static_cast<int64_t>(std::max<uint32_t>(height, 1));
-    switch (event.key) {
-        case Console::kVkPrior:
-            MoveTo(selected - page);
-            return true;
-        case Console::kVkNext:
-            MoveTo(selected + page);
-            return true;
-        case Console::kVkHome:
-            MoveTo(0);
-            return true;
-        case Console::kVkEnd:
-            MoveTo(static_cast<int64_t>(GetRowCount()) - 1);
-            return true;
-        default:
-            break;
+    if (const auto target = Rows::PageKeyTarget(event.key, selected, GetRowCount(), height)) {
+        MoveTo(*target);
+        return true;
     }
     if (event.text.size() != 1 || event.text[0] < u' ') return false;
     if (event.text[0] == u'+' || event.text[0] == u'-') {
