@@ -302,7 +302,8 @@ TEST(Table, AMillionRowsCostTheRowsInView) {
     EXPECT_EQ(session.GetScreen().RowText(5, 0, 6), "999999");
     session.Press("PageUp Up");
     EXPECT_EQ(w.table.GetSelectedRow(), 999'993);
-    w.table.SetRowSource(3, [](size_t, size_t) { return std::u16string(u"x"); });
+    session.Run(
+        [&] { w.table.SetRowSource(3, [](size_t, size_t) { return std::u16string(u"x"); }); });
     EXPECT_EQ(w.table.GetSelectedRow(), 2) << "shrunk: the selection stays inside";
     EXPECT_EQ(w.table.GetTopRow(), 0u);
     session.Press("Escape");
