@@ -64,12 +64,12 @@ FilesApp::FilesApp(Application& application, const fs::path& start)
     window.SetFullScreen(true);  // and without a frame, as a window starts
     window.SetColor(Attribute(kWhite, kBlue));
     for (Control* control : std::initializer_list<Control*>{
-             &foldersPanel, &filesPanel, &previewPanel, &folders, &files, &preview}) {
+             &foldersPanel, &filesPanel, &previewPanel, &folders, &files, &preview})
         control->SetColor(window.GetColor());
-        control->SetFocusColor(Attribute(kBrightYellow, kBlue));  // the panels' frames
-    }
-    for (Control* control : std::initializer_list<Control*>{&folders, &files})
-        control->SetFocusColor(Attribute(kBlack, kBrightCyan));
+    for (Controls::Panel* panel : {&foldersPanel, &filesPanel, &previewPanel})
+        panel->SetFocusColor(Attribute(kBrightYellow, kBlue));
+    folders.SetFocusColor(Attribute(kBlack, kBrightCyan));
+    files.SetFocusColor(folders.GetFocusColor());
     folders.SetSelectionColor(Attribute(kBlack, kCyan));
     files.SetSelectionColor(folders.GetSelectionColor());
     preview.SetSelectionColor(folders.GetSelectionColor());
