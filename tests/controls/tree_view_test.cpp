@@ -310,6 +310,23 @@ TEST(TreeView, AMillionNodesCostWhatIsExpanded) {
     EXPECT_FALSE(tree.HandleEvent(InputEvent::Key(0, 0, u"+")));
 }
 
+// A typed letter looks kLetterReach rows on at the most, however many are expanded.
+TEST(TreeView, ATypedLetterLooksOnlySoFar) {
+    const size_t count = TreeView::kLetterReach + 2;
+    TreeView tree;
+    tree.SetChildSource([count](const TreeView::Path&) {
+        std::vector<Item> items(count, Item("a"));
+        items[TreeView::kLetterReach].text = u"near";
+        items.back().text = u"far";
+        return items;
+    });
+    EXPECT_TRUE(tree.HandleEvent(InputEvent::Key(0, 0, u"n")));
+    EXPECT_EQ(tree.GetSelectedRow(), static_cast<int64_t>(TreeView::kLetterReach));
+    tree.SetSelectedRow(0);
+    EXPECT_FALSE(tree.HandleEvent(InputEvent::Key(0, 0, u"f"))) << "beyond the reach";
+    EXPECT_EQ(tree.GetSelectedRow(), 0);
+}
+
 // A node the source gives no children after all loses its marker.
 TEST(TreeView, ANodeWithoutChildrenAfterAllLosesItsMarker) {
     size_t asked = 0;
