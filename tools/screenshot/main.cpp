@@ -12,7 +12,9 @@
 #include <zavlin/controls/status_bar.h>
 #include <zavlin/platform/virtual_console.h>
 #include <zavlin/screen/colors.h>
+#include <zavlin/zavlin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +202,74 @@ void FilesRun(std::vector<Shot>& shots) {
     fs::remove_all(base);
 }
 
+// A tree and a table side by side, as the guide's chapter on them builds them: the tree with two
+// levels open, the table sorted by its second column.
+void TreeTableRun(std::vector<Shot>& shots) {
+    using namespace Zavlin;
+    using Controls::TreeView;
+    VC::Reset({0, 0, 71, 10});
+    Application app;
+    Window window(&app);
+    window.SetFullScreen(true);
+    window.SetColor(Attribute(Colors::kWhite, Colors::kBlue));
+    TreeView tree;
+    tree.SetChildSource([](const TreeView::Path& path) -> std::vector<TreeView::Item> {
+        if (path.empty()) return {{"components", true}, {"controls", true}, {"docs", true}};
+        if (path.back() == u"controls") return {{"list_box.cpp"}, {"table.cpp"}, {"tree_view.cpp"}};
+        if (path.back() == u"docs") return {{"images", true}, {"GUIDE.md"}};
+        return {{"window.cpp"}};
+    });
+    struct File {
+        const char* name;
+        const char* lines;
+        const char* layer;
+    };
+    static const File kFiles[] = {{"list_box.cpp", "276", "controls"},
+                                  {"table.cpp", "312", "controls"},
+                                  {"tree_view.cpp", "354", "controls"},
+                                  {"window.cpp", "1012", "components"},
+                                  {"text_width.cpp", "188", "text"}};
+    std::vector<size_t> order = {0, 1, 2, 3, 4};
+    Controls::Table table;
+    table.AddColumn("Name");
+    table.AddColumn("Lines", Size::Fixed(7));
+    table.AddColumn("Layer", Size::Flex());
+    table.SetRowSourceUtf8(order.size(), [&](size_t row, size_t column) -> std::string {
+        const File& file = kFiles[order[row]];
+        return column == 0 ? file.name : column == 1 ? file.lines : file.layer;
+    });
+    table.onSort.AddHandler([&] {
+        std::ranges::sort(order, [&](size_t a, size_t b) {
+            const bool less = std::stoi(kFiles[a].lines) < std::stoi(kFiles[b].lines);
+            return table.GetSortOrder() == Controls::Table::SortOrder::Ascending
+                       ? less
+                       : std::stoi(kFiles[b].lines) < std::stoi(kFiles[a].lines);
+        });
+    });
+    for (Control* control : std::initializer_list<Control*>{&tree, &table}) {
+        control->SetColor(window.GetColor());
+        control->SetFocusColor(Attribute(Colors::kBlack, Colors::kBrightCyan));
+    }
+    tree.SetSelectionColor(Attribute(Colors::kBlack, Colors::kCyan));
+    table.SetSelectionColor(tree.GetSelectionColor());
+    table.SetHeaderColor(Attribute(Colors::kBrightYellow, Colors::kBlue));
+    Controls::Panel left(u"Sources", &tree), right(u"Files", &table);
+    for (Controls::Panel* panel : {&left, &right}) {
+        panel->SetColor(window.GetColor());
+        panel->SetFocusColor(Attribute(Colors::kBrightYellow, Colors::kBlue));
+    }
+    Row panes{{&left, Size::Flex(2)}, {&right, Size::Flex(3)}};
+    window.SetLayout(&panes);
+    Run run(shots);
+    run.Press(kDown).Press(kRight).Press(kDown, 2);  // controls open, table.cpp
+    run.Press(kDown, 2).Press(kRight);               // docs open
+    run.Press(kTab).Click(47, 1).Press(kDown);       // the table by Lines, its second row
+    run.Take("tree-table", "A tree with two folders open beside a table sorted by Lines");
+    run.Press(kEscape);
+    window.onKey.On(Console::kVkEscape, [&] { window.Close(); });
+    window.Show();
+}
+
 void ExampleRuns(std::vector<Shot>& shots) {
     {
         Start();
@@ -229,6 +299,7 @@ void ExampleRuns(std::vector<Shot>& shots) {
         todo.Run();
     }
     FilesRun(shots);
+    TreeTableRun(shots);
     {
         Start();
         Zavlin::Application app;

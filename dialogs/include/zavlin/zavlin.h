@@ -8,6 +8,7 @@
 #include <zavlin/components/event.h>
 #include <zavlin/components/input_event.h>
 #include <zavlin/components/rect.h>
+#include <zavlin/components/share_lengths.h>
 #include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
@@ -25,8 +26,10 @@
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/controls/radio_group.h>
 #include <zavlin/controls/status_bar.h>
+#include <zavlin/controls/table.h>
 #include <zavlin/controls/text_editor.h>
 #include <zavlin/controls/text_view.h>
+#include <zavlin/controls/tree_view.h>
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/colors.h>
