@@ -100,11 +100,11 @@ class FileDialog {
         fs::path path;
     };
 
-    // Lists `target` and selects `select` (a copy: it may be the folder that is left) (the first
+    // Lists `target` and selects `select` (the first
     // row when it is not listed). A folder that cannot be read keeps the listing as it was, unless
     // `anyway`, and says why.
-    bool Open(const fs::path& target, fs::path select = {}, bool anyway = false);
-    void OpenDrives(fs::path select);
+    bool Open(const fs::path& target, const fs::path& select = {}, bool anyway = false);
+    void OpenDrives(const fs::path& select);
     void Fill(const fs::path& select);
     void Up();
     // The selected row: a folder or a drive opened, a file chosen.
@@ -226,7 +226,7 @@ const FileDialog::Shown* FileDialog::Selected() const {
     return &shown[static_cast<size_t>(index)];
 }
 
-bool FileDialog::Open(const fs::path& target, fs::path select, bool anyway) {
+bool FileDialog::Open(const fs::path& target, const fs::path& select, bool anyway) {
     std::error_code error;
     std::vector<FolderEntry> read = reader.Read(target, error);
     if (error) {
@@ -243,7 +243,7 @@ bool FileDialog::Open(const fs::path& target, fs::path select, bool anyway) {
     return !error;
 }
 
-void FileDialog::OpenDrives(fs::path select) {
+void FileDialog::OpenDrives(const fs::path& select) {
     folder.clear();
     entries.clear();
     for (const fs::path& drive : reader.Drives()) entries.push_back({drive, {}, true});
@@ -280,10 +280,12 @@ void FileDialog::Fill(const fs::path& select) {
 
 void FileDialog::Up() {
     if (!HasParent()) return;
-    if (folder == folder.root_path())
-        OpenDrives(folder);
+    // The folder left is selected in the new listing: a copy, since opening replaces it.
+    const fs::path left = folder;
+    if (left == left.root_path())
+        OpenDrives(left);
     else
-        Open(folder.parent_path(), folder);
+        Open(left.parent_path(), left);
 }
 
 void FileDialog::Activate() {

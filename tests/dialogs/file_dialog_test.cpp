@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zavlin/components/application.h>
 #include <zavlin/dialogs/file_dialog.h>
+#include <zavlin/dialogs/folder_reader.h>
 #include <zavlin/testing/gtest.h>
 #include <zavlin/testing/session.h>
 
@@ -123,7 +124,7 @@ TEST_F(FileDialogTest, FoldersOpenWithEnterOrADoubleClickAndBackspaceGoesBackToW
     session.Press("Enter");  // the folder it came from is selected again
     EXPECT_TRUE(session.GetScreen().Shows("úkol.txt"));
     session.Press("Enter");  // ".."
-    EXPECT_TRUE(session.GetScreen().Shows("Zápisky/"));
+    EXPECT_TRUE(session.GetScreen().Shows(Folder("Zápisky")));
     session.Click(kListX + 1, kListY + 3).Click(kListX + 1, kListY + 3);  // a double click
     EXPECT_TRUE(session.GetScreen().Shows("úkol.txt"));
     session.Press("Down Enter");
@@ -143,8 +144,8 @@ TEST_F(FileDialogTest, ATypedNameOpensAFolderChoosesAFileOrSaysWhatIsWrong) {
         {"日本語.txt", "", "日本語.txt", ""},
         {"Zápisky/úkol.txt", "", "Zápisky/úkol.txt", ""},
         {"Zápisky", "", nullptr, "úkol.txt"},
-        {"missing.txt", "No such file: missing.txt", nullptr, "src/"},
-        {"missing/a.txt", "No such file: missing/a.txt", nullptr, "src/"},
+        {"missing.txt", "No such file: missing.txt", nullptr, "apple.txt"},
+        {"missing/a.txt", "No such file: missing/a.txt", nullptr, "apple.txt"},
     };
     for (const TypedCase& c : cases) {
         Session one(80, 25);
