@@ -322,6 +322,15 @@ bool Window::OfferShortcut(const InputEvent& event) {
     return false;
 }
 
+Control* Window::GetClickTarget(int column, int row) const {
+    if (Control* control = GetControlAt(column, row)) return control;
+    for (Control* control : controls)
+        if (control->IsVisible() && control->IsEnabled() && control->TakesClicks() &&
+            control->HitTest(column, row))
+            return control;
+    return nullptr;
+}
+
 bool Window::HandleMouse(const InputEvent& event) {
     if (controls.empty()) return false;
     Control* front = controls.front();
@@ -340,7 +349,7 @@ bool Window::HandleMouse(const InputEvent& event) {
     if (event.button != MouseButton::Left) return false;
     if (event.action == MouseAction::Press) {
         pressValid = InBounds(event.x, event.y);
-        pressed = pressValid ? GetControlAt(event.x, event.y) : nullptr;
+        pressed = pressValid ? GetClickTarget(event.x, event.y) : nullptr;
         return pressed && pressed->HandleEvent(event);
     }
     if (event.action != MouseAction::Release) return false;
@@ -349,7 +358,7 @@ bool Window::HandleMouse(const InputEvent& event) {
     pressed = nullptr;
     pressValid = false;
     if (!valid) return false;
-    Control* target = InBounds(event.x, event.y) ? GetControlAt(event.x, event.y) : nullptr;
+    Control* target = InBounds(event.x, event.y) ? GetClickTarget(event.x, event.y) : nullptr;
     if (start && target != start) {
         // The end of a drag that left the control: it hears of the release (off itself, so no
         // click), and nothing else happens.
@@ -364,6 +373,12 @@ bool Window::HandleMouse(const InputEvent& event) {
         return true;
     }
     if (target != start) return false;  // pressed on no control: no click
+    if (!target->TakesFocus()) {
+        // A control that takes clicks but no focus: the focus stays, an edit ends.
+        if (front != target) front->FinishEditing();
+        target->HandleEvent(event);
+        return true;
+    }
     if (target != front && !FocusControl(target)) return false;
     target->HandleEvent(event);
     return true;

@@ -12,6 +12,7 @@
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
+#include <zavlin/controls/combo_box.h>
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/controls/form.h>
 #include <zavlin/controls/label.h>
@@ -23,6 +24,7 @@
 #include <zavlin/controls/panel.h>
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/controls/radio_group.h>
+#include <zavlin/controls/status_bar.h>
 #include <zavlin/controls/text_editor.h>
 #include <zavlin/controls/text_view.h>
 #include <zavlin/dialogs/file_dialog.h>

@@ -114,6 +114,9 @@ class Control : public Component {
     /// A key that the focused control did not use, offered to every control of the window in
     /// turn (a menu bar answers F10 and Alt plus a letter). True when the control used it.
     virtual bool HandleShortcut(const InputEvent& event);
+    /// Whether a click on the control reaches it although it takes no focus (a status bar's
+    /// items): the focus stays where it is, an edit in progress ends.
+    virtual bool TakesClicks() const { return false; }
     /// Whether the control takes every mouse event of its window for now (a menu bar with a menu
     /// open: a click anywhere else closes it).
     virtual bool CapturesMouse() const { return false; }

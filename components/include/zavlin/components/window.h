@@ -224,6 +224,9 @@ class Window : public Component, public ControlHolder {
     bool DispatchKey(const InputEvent& event);
     // Each control's HandleShortcut in turn; true when one used the key.
     bool OfferShortcut(const InputEvent& event);
+    // The control a click at (x, y) goes to: one that takes the focus, else one that takes
+    // clicks without it.
+    Control* GetClickTarget(int x, int y) const;
     bool InBounds(int column, int row) const;
     /// Front control to the back, focus flag handed to the new front.
     void FocusStep();
