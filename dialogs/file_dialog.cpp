@@ -2,6 +2,7 @@
 #include <zavlin/components/arrangement.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
+#include <zavlin/controls/combo_box.h>
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/controls/label.h>
 #include <zavlin/controls/list_box.h>
@@ -138,8 +139,7 @@ class FileDialog {
     Label nameLabel{u"Name:"};
     EditBox name;
     Label typeLabel{u"Type:"};
-    // The file types, one row of a list (Up and Down choose) until a drop-down takes its place.
-    ListBox types;
+    ComboBox types;  // the file types
     Label message;
     Button ok{u"OK"}, cancel{u"Cancel"};
 };
@@ -167,8 +167,7 @@ FileDialog::FileDialog(Application* application, const FileDialogOptions& option
     list.SetColor(Attribute(Colors::kBlack, Colors::kCyan));
     list.SetSelectionColor(Attribute(Colors::kWhite, Colors::kBlue));
     types.SetColor(list.GetColor());
-    types.SetSelectionColor(list.GetColor());
-    types.SetSize(1, 20);
+    types.SetListColor(list.GetColor());
     name.SetSize(1, 20);
     // The frame (2), the padding (2) and the title's own margins in the panel's edge (6).
     titleCells = width > 10 ? width - 10 : 0;
@@ -253,8 +252,7 @@ void FileDialog::OpenDrives(const fs::path& select) {
 }
 
 void FileDialog::Fill(const fs::path& select) {
-    const FileFilter& filter =
-        filters[static_cast<size_t>(std::max<int64_t>(types.GetSelectedIndex(), 0))];
+    const FileFilter& filter = filters[static_cast<size_t>(std::max(types.GetSelectedIndex(), 0))];
     shown.clear();
     list.Clear();
     if (HasParent()) {
@@ -329,9 +327,10 @@ void FileDialog::Choose(const fs::path& file, const std::u16string& shownName) {
         if (!fs::is_directory(fs::status(file.parent_path(), error)))
             return Say(u"No such folder: " + FolderReader::PathText(file.parent_path()));
         if (fs::is_directory(status)) return Say(shownName + u" is a folder.");
-        if (fs::exists(status) &&
-            ShowMessageBox(app, title, shownName + u" exists already. Replace it?",
-                           MessageBoxButtons::YesNo) != MessageBoxResult::Yes)
+        if (fs::exists(status) && ShowMessageBox(app, title,
+                                                 FolderReader::PathText(file.filename()) +
+                                                     u" exists already. Replace it?",
+                                                 MessageBoxButtons::YesNo) != MessageBoxResult::Yes)
             return;
     }
     result = file;

@@ -89,6 +89,8 @@ TEST_F(FileDialogTest, ListsFoldersFirstThenTheFilesOfTheChosenTypeEachInItsColu
     session.Press("Tab Tab Down");  // the type: all files
     EXPECT_EQ(ListRows(session.GetScreen()), all);
     EXPECT_TRUE(session.GetScreen().Shows("All files"));
+    session.Press("Enter Up Enter");  // the drop-down opened, the text files chosen in it
+    EXPECT_EQ(ListRows(session.GetScreen()), expected);
     session.Press("Escape");
     session.Finish();
     EXPECT_FALSE(result.has_value());

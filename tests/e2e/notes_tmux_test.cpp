@@ -95,7 +95,8 @@ TEST(NotesInTmux, FileOpenShowsTheDialogWhoseFolderAndFileOpenWithEnter) {
         EXPECT_TRUE(tmux.WaitForText("koupit chléb")) << "the file in the editor";
         EXPECT_TRUE(tmux.WaitForText("úkol.txt   Ln 1")) << "its name in the status line";
         EXPECT_TRUE(tmux.WaitForNoText("Cancel")) << "the dialog closed";
-        tmux.Keys({"F10", "Enter", "Up", "Enter"});  // File > Quit
+        // File > Quit: the menu opens at Open, the entry used last.
+        tmux.Keys({"F10", "Enter", "Down", "Down", "Enter"});
         EXPECT_TRUE(tmux.WaitForNoText("Ln "));
     }
     fs::remove_all(folder);

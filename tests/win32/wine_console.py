@@ -577,7 +577,8 @@ def notes_open(launcher, program):
         session.expect(shows("koupit chléb"), "the file in the editor")
         session.expect(lambda s: s.contains("úkol.txt") and not s.contains("Cancel"),
                        "the dialog closed, the file's name in the status line")
-        session.key("F10", "Return", "Up", "Return")  # File > Quit
+        # File > Quit: the menu opens at Open, the entry used last.
+        session.key("F10", "Return", "Down", "Down", "Return")
         status, code = session.wait_exit(30)
         log(f"notes ended: launcher {status}, exit code {code}")
         if code != "0" or status != 0:
