@@ -190,7 +190,12 @@ FileDialog::FileDialog(Application* application, const FileDialogOptions& option
     name.onChange.AddHandler([this] { Accept(); });
     ok.onClick.AddHandler([this] { Accept(); });
     cancel.onClick.AddHandler([this] { window.Close(); });
-    window.onKey.On(Console::kVkEscape, [this] { window.Close(); });
+    // Escape closes an open drop-down first, and only then the dialog.
+    window.onKey.AddHandler([this] {
+        if (!window.onKey.GetKey().Is(Console::kVkEscape) || types.IsOpen()) return;
+        window.onKey.MarkHandled();
+        window.Close();
+    });
 
     nameRow.Add(&nameLabel).Add(&name, Size::Flex()).SetGap(1);
     typeRow.Add(&typeLabel).Add(&types, Size::Flex()).SetGap(1);
@@ -211,7 +216,9 @@ FileDialog::FileDialog(Application* application, const FileDialogOptions& option
     name.SetText(options.name);
     std::error_code error;
     fs::path start = options.folder.empty() ? fs::current_path(error) : options.folder;
-    Open(Normal(start), {}, true);
+    const fs::path first = Normal(start);
+    Open(first, options.name.empty() ? fs::path() : first / FolderReader::TextPath(options.name),
+         true);
 }
 
 bool FileDialog::HasParent() const {

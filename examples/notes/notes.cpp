@@ -113,6 +113,7 @@ std::filesystem::path NotesApp::AskForFile(bool save) {
     std::error_code error;
     options.folder = file.empty() ? std::filesystem::current_path(error) : file.parent_path();
     options.filters = {{"Text files (*.txt, *.md)", {"*.txt", "*.md"}}, {"All files", {}}};
+    if (!file.empty()) options.name = Dialogs::FolderReader::PathText(file.filename());
     const auto chosen = save ? Dialogs::ShowSaveFileDialog(&app, options)
                              : Dialogs::ShowOpenFileDialog(&app, options);
     return chosen.value_or(std::filesystem::path());

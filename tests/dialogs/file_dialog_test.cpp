@@ -91,6 +91,9 @@ TEST_F(FileDialogTest, ListsFoldersFirstThenTheFilesOfTheChosenTypeEachInItsColu
     EXPECT_TRUE(session.GetScreen().Shows("All files"));
     session.Press("Enter Up Enter");  // the drop-down opened, the text files chosen in it
     EXPECT_EQ(ListRows(session.GetScreen()), expected);
+    session.Press("Enter Escape");  // Escape closes the open drop-down, not the dialog
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(ListRows(session.GetScreen()), expected);
     session.Press("Escape");
     session.Finish();
     EXPECT_FALSE(result.has_value());
@@ -114,6 +117,16 @@ TEST_F(FileDialogTest, ReturnsTheFileChosenInTheListWhateverItsName) {
         one.Finish();
         EXPECT_EQ(chosen, scratch.Path(name)) << name;
     }
+}
+
+TEST_F(FileDialogTest, TheNameGivenIsSelectedInTheList) {
+    FileDialogOptions options;
+    options.name = u"Notes.txt";
+    auto program = Start(Kind::Open, options);
+    EXPECT_TRUE(session.GetScreen().Shows("Name: Notes.txt"));
+    session.Press("Up Enter");  // from Notes.txt up to apple.txt
+    session.Finish();
+    EXPECT_EQ(result, scratch.Path("apple.txt"));
 }
 
 TEST_F(FileDialogTest, FoldersOpenWithEnterOrADoubleClickAndBackspaceGoesBackToWhereItCameFrom) {

@@ -48,7 +48,8 @@ struct FileDialogOptions {
     /// The folder listed first; empty: the current folder. A folder that cannot be read is
     /// shown empty, with the reason in the dialog's message line.
     std::filesystem::path folder;
-    /// The name in the name field at the start (a Save dialog's proposed name).
+    /// The name in the name field at the start (a Save dialog's proposed name); the entry of
+    /// that name, when the folder has one, is selected in the list.
     std::u16string name;
     /// The file types in the drop-down, the first one chosen; none: one filter, "All files".
     std::vector<FileFilter> filters;
