@@ -107,7 +107,8 @@ TEST_F(Notes, FileOpenChoosesAFileDownAFolderInTheOpenDialog) {
     NotesApp notes(app, file);
     auto program = session.Start(app, [&] { notes.Run(); });
     session.Press("F10 Enter Down Enter");  // File > Open: the dialog on the file's folder
-    EXPECT_TRUE(session.GetScreen().Shows("Zápisky/"));
+    const std::string slash(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    EXPECT_TRUE(session.GetScreen().Shows("Zápisky" + slash)) << "a folder, marked as one";
     EXPECT_TRUE(session.GetScreen().Shows("Text files (*.txt, *.md)"));
     session.Press("Down Enter");  // the folder
     EXPECT_TRUE(session.GetScreen().Shows("úkol.txt"));
