@@ -1,5 +1,6 @@
 #include <zavlin/components/application.h>
 #include <zavlin/components/arrangement.h>
+#include <zavlin/components/input_event.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/combo_box.h>
@@ -16,6 +17,7 @@
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 
 namespace Zavlin::Dialogs {
@@ -86,6 +88,18 @@ std::u16string Reason(const std::error_code& error) {
     return FromUtf8(error.message());
 }
 
+// A window that follows the screen's size: its own size set again after every resize.
+class FittedWindow : public Window {
+  public:
+    explicit FittedWindow(Application* application) : Window(application) {}
+    bool HandleEvent(const InputEvent& event) override {
+        const bool used = Window::HandleEvent(event);
+        if (event.kind == InputKind::Resize && onResize) onResize();
+        return used;
+    }
+    std::function<void()> onResize;
+};
+
 class FileDialog {
   public:
     FileDialog(Application* application, const FileDialogOptions& options, bool save);
@@ -120,6 +134,10 @@ class FileDialog {
     bool HasParent() const;
 
     Application* app;
+    // The window's size for the screen's, the folder's title cut to it.
+    void Fit();
+    void ShowTitle();
+
     const bool saving;
     const std::u16string title;
     std::vector<FileFilter> filters;
@@ -132,7 +150,7 @@ class FileDialog {
 
     Row nameRow, typeRow, buttons;
     Column page;
-    Window window;
+    FittedWindow window;
     Label heading;
     ListBox list;
     Panel listPanel{u"", &list};
@@ -153,12 +171,13 @@ FileDialog::FileDialog(Application* application, const FileDialogOptions& option
       filters(options.filters),
       window(application) {
     if (filters.empty()) filters.emplace_back(u"All files", std::vector<std::u16string>{});
-    const ScreenBuffer* screen = app->GetScreenBuffer();
-    const uint32_t width = screen ? std::min(kWidth, screen->GetWidth()) : kWidth;
-    const uint32_t height = screen ? std::min(kHeight, screen->GetHeight()) : kHeight;
     window.SetCentered(true);
     window.SetFullScreen(false);
-    window.SetSize(height, width);
+    Fit();
+    window.onResize = [this] {
+        Fit();
+        ShowTitle();
+    };
     window.SetBorderStyle(2);
     window.SetColor(Attribute(Colors::kBlack, Colors::kGray));
     for (Control* c :
@@ -169,8 +188,6 @@ FileDialog::FileDialog(Application* application, const FileDialogOptions& option
     types.SetColor(list.GetColor());
     types.SetListColor(list.GetColor());
     name.SetSize(1, 20);
-    // The frame (2), the padding (2) and the title's own margins in the panel's edge (6).
-    titleCells = width > 10 ? width - 10 : 0;
 
     for (const FileFilter& filter : filters) types.AddItem(filter.name);
     types.onChange.AddHandler([this] {
@@ -221,6 +238,20 @@ FileDialog::FileDialog(Application* application, const FileDialogOptions& option
          true);
 }
 
+void FileDialog::Fit() {
+    const ScreenBuffer* screen = app->GetScreenBuffer();
+    const uint32_t width = screen ? std::min(kWidth, screen->GetWidth()) : kWidth;
+    const uint32_t height = screen ? std::min(kHeight, screen->GetHeight()) : kHeight;
+    window.SetSize(height, width);
+    // The frame (2), the padding (2) and the title's own margins in the panel's edge (6).
+    titleCells = width > 10 ? width - 10 : 0;
+}
+
+void FileDialog::ShowTitle() {
+    listPanel.SetTitle(folder.empty() ? std::u16string(u"Drives")
+                                      : Tail(FolderReader::PathText(folder), titleCells));
+}
+
 bool FileDialog::HasParent() const {
     if (folder.empty()) return false;
     return folder != folder.root_path() || !reader.Drives().empty();
@@ -244,7 +275,7 @@ bool FileDialog::Open(const fs::path& target, const fs::path& select, bool anywa
     }
     folder = target;
     entries = std::move(read);
-    listPanel.SetTitle(Tail(FolderReader::PathText(folder), titleCells));
+    ShowTitle();
     Fill(select);
     return !error;
 }
@@ -253,7 +284,7 @@ void FileDialog::OpenDrives(const fs::path& select) {
     folder.clear();
     entries.clear();
     for (const fs::path& drive : reader.Drives()) entries.push_back({drive, {}, true});
-    listPanel.SetTitle(u"Drives");
+    ShowTitle();
     Say(u"");
     Fill(select);
 }

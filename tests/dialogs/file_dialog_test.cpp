@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_folder.h"
@@ -259,6 +260,26 @@ TEST_F(FileDialogTest, SaveIntoAFolderThatDoesNotExistSaysSo) {
     session.Press("Tab Tab Tab Tab Enter");  // Cancel
     session.Finish();
     EXPECT_FALSE(result.has_value());
+}
+
+TEST(FileDialogOnASmallConsole, IsCutToTheScreenAndStillAnswersItsKeys) {
+    const ScratchFolder scratch;
+    for (const auto& [columns, rows] : {std::pair{30, 8}, std::pair{1, 1}}) {
+        Session session(columns, rows);
+        Application app;
+        std::optional<fs::path> result;
+        FileDialogOptions options;
+        options.folder = scratch.root;
+        auto program =
+            session.Start(app, [&] { result = Dialogs::ShowOpenFileDialog(&app, options); });
+        session.Press("Down Down Down Down");  // apple.txt, in sight or not
+        session.Resize(80, 25);
+        EXPECT_TRUE(session.GetScreen().Shows("Name: apple.txt")) << columns << " x " << rows;
+        EXPECT_EQ(ListRows(session.GetScreen()).size(), 11u) << "the dialog grew with the screen";
+        session.Press("Enter");
+        session.Finish();
+        EXPECT_EQ(result, scratch.Path("apple.txt")) << columns << " x " << rows;
+    }
 }
 
 TEST(FileDialogWithoutApplication, ShowsNothingAndReturnsNothing) {
