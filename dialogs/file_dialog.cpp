@@ -115,9 +115,8 @@ class FileDialog {
         fs::path path;
     };
 
-    // Lists `target` and selects `select` (the first
-    // row when it is not listed). A folder that cannot be read keeps the listing as it was, unless
-    // `anyway`, and says why.
+    // Lists `target` and selects `select` (the first row when it is not listed). A folder that
+    // cannot be read keeps the listing as it was, unless `anyway`, and says why.
     bool Open(const fs::path& target, const fs::path& select = {}, bool anyway = false);
     void OpenDrives(const fs::path& select);
     void Fill(const fs::path& select);
@@ -133,10 +132,11 @@ class FileDialog {
     const Shown* Selected() const;
     bool HasParent() const;
 
-    Application* app;
-    // The window's size for the screen's, the folder's title cut to it.
+    // The window's size for the screen's, and the folder's title cut to it.
     void Fit();
     void ShowTitle();
+
+    Application* app;
 
     const bool saving;
     const std::u16string title;
@@ -361,6 +361,8 @@ void FileDialog::Choose(const fs::path& file, const std::u16string& shownName) {
     const fs::file_status status = fs::status(file, error);
     if (!saving) {
         if (!fs::exists(status)) return Say(u"No such file: " + shownName);
+        // A pipe or a device could keep the program that reads it waiting for ever.
+        if (!fs::is_regular_file(status)) return Say(shownName + u" is not a regular file.");
     } else {
         if (!fs::is_directory(fs::status(file.parent_path(), error)))
             return Say(u"No such folder: " + FolderReader::PathText(file.parent_path()));

@@ -162,6 +162,9 @@ TEST_F(FileDialogTest, ATypedNameOpensAFolderChoosesAFileOrSaysWhatIsWrong) {
         {"Zápisky", "", nullptr, "úkol.txt"},
         {"missing.txt", "No such file: missing.txt", nullptr, "apple.txt"},
         {"missing/a.txt", "No such file: missing/a.txt", nullptr, "apple.txt"},
+#ifndef _WIN32
+        {"/dev/null", "/dev/null is not a regular file.", nullptr, "apple.txt"},
+#endif
     };
     for (const TypedCase& c : cases) {
         Session one(80, 25);

@@ -55,13 +55,14 @@ struct FileDialogOptions {
     std::vector<FileFilter> filters;
 };
 
-/// Shows the Open dialog and blocks until it is closed: the path of an existing file chosen
-/// (Enter or a double click on a file, or OK with its name, or a path, in the name field), or
-/// nothing when it was cancelled (Cancel or Escape). Enter or a double click on a folder, or its
-/// name typed, opens it; ".." or Backspace in the list goes up (on Windows, past a drive's root
-/// to the list of drives). What does not exist, and a folder that cannot be read, are said in the
-/// dialog's message line and leave it open. Without an application nothing is shown and the
-/// result is nothing.
+/// Shows the Open dialog and blocks until it is closed: the path of an existing regular file
+/// chosen (Enter or a double click on a file, or OK with its name, or a path, in the name field),
+/// or nothing when it was cancelled (Cancel or Escape). Enter or a double click on a folder, or
+/// its name typed, opens it; ".." or Backspace in the list goes up (on Windows, past a drive's
+/// root to the list of drives). What does not exist, what is no regular file, and a folder that
+/// cannot be read are said in the dialog's message line and leave it open. The window is 70 x 22
+/// cells, or the screen where it is smaller, after every resize too. Without an application
+/// nothing is shown and the result is nothing.
 std::optional<std::filesystem::path> ShowOpenFileDialog(Application* app,
                                                         const FileDialogOptions& options = {});
 /// Shows the Save dialog: as the Open dialog, but the name need not exist; its folder must. A
