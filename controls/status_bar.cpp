@@ -122,8 +122,15 @@ void StatusBar::SetText(std::u16string value) {
 }
 
 Rect StatusBar::Area() const {
-    if (laidOut || width > 0 || !window) return GetRect();
+    if (laidOut || !window) return GetRect();
     const Rect inside = window->GetInterior();
+    if (x != 0 || y != 0 || width != 0 || height != 0) {
+        // Placed by hand: one row from its position, to the interior's right edge unless it has
+        // a width of its own.
+        const uint64_t right = uint64_t{inside.x} + inside.width;
+        const uint32_t rest = right > x ? static_cast<uint32_t>(right - x) : 0;
+        return {x, y, width != 0 ? width : rest, 1};
+    }
     if (inside.height == 0) return {inside.x, inside.y, inside.width, 0};
     return {inside.x, inside.y + inside.height - 1, inside.width, 1};
 }

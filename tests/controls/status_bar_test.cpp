@@ -228,6 +228,46 @@ TEST(StatusBar, ItemsThatDoNotFitBeforeTheTextAreLeftOutWhole) {
     session.Finish();
 }
 
+TEST(StatusBar, PlacedByHandItSitsAtItsPositionToTheInteriorsEdgeOrItsWidth) {
+    struct Case {
+        uint32_t x, y, width;
+        int row;
+        const char* shown;  // screen columns 0 to 23 of the row
+    };
+    const Case cases[] = {
+        {3, 1, 0, 1, "│   F1 Help            │"},
+        {3, 1, 9, 1, "│   F1 Help            │"},
+        {0, 2, 0, 2, "│F1 Help               │"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Session session(80, 25);
+        Application app;
+        Window window(&app);
+        window.SetSize(6, 24);
+        window.SetBorderStyle(1);
+        Button quit(u"Quit");
+        quit.SetPosition(1, 4);
+        quit.onClick.AddHandler([&] { window.Close(); });
+        StatusBar bar;
+        bar.AddItem(StatusItem(Console::kVkF1, "Help"));
+        bar.SetPosition(c.x, c.y);
+        bar.SetWidth(c.width);
+        window.AddControl(&quit);
+        window.AddControl(&bar);
+        app.AddWindow(&window);
+        auto program = session.Start(app, [&] { window.Show(); });
+        const Screen screen = session.GetScreen();
+        EXPECT_EQ(screen.RowText(c.row, 0, 24), c.shown);
+        EXPECT_EQ(screen.ColorAt(12, c.row) == "black on cyan", c.width == 0)
+            << "a width of its own ends it";
+        EXPECT_EQ(screen.RowText(4).find("F1"), std::string::npos)
+            << "the bottom row is left alone";
+        session.Press("Enter");
+        session.Finish();
+    }
+}
+
 TEST(StatusBar, InALayoutItTakesTheRowItIsGiven) {
     Session session(40, 10);
     Application app;

@@ -3,7 +3,15 @@
 // The runs are the same code as the programs, on real loop threads and the virtual clock, so the
 // pictures come out the same on every machine.
 #include <zavlin/components/application.h>
+#include <zavlin/components/arrangement.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/check_box.h>
+#include <zavlin/controls/combo_box.h>
+#include <zavlin/controls/label.h>
+#include <zavlin/controls/status_bar.h>
 #include <zavlin/platform/virtual_console.h>
+#include <zavlin/screen/colors.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -292,6 +300,53 @@ void ExampleRuns(std::vector<Shot>& shots) {
     }
 }
 
+// A small order form: a drop-down list of towns over a check box and a status bar whose items
+// follow the focus.
+void ControlRuns(std::vector<Shot>& shots) {
+    using namespace Zavlin;
+    using namespace Zavlin::Controls;
+    Start();
+    Application app;
+    Window window(&app);
+    window.SetCentered(true);
+    window.SetSize(12, 44);
+    window.SetBorderStyle(2);
+    window.SetColor(Attribute(Colors::kBlack, Colors::kGray));
+    Label townLabel(u"Town:");
+    ComboBox town({u"Praha", u"Brno", u"Ostrava", u"Plzeň", u"České Budějovice", u"Liberec"});
+    town.SetSelectedIndex(1);
+    Label noteLabel(u"Note:");
+    ComboBox note({u"Leave at the door", u"Call first"});
+    note.SetEditable(true);
+    note.SetText(u"Ring twice");
+    CheckBox gift(u"Gift wrap");
+    Button order(u"Order");
+    StatusBar status;
+    status.SetItems({StatusItem(Console::kVkF1, u"Help"),
+                     StatusItem('X', kAlt, u"Quit", [&] { window.Close(); })});
+    status.SetItemsFor(&town, {StatusItem(static_cast<short>(Console::kVkF1 + 3), u"Towns"),
+                               StatusItem('X', kAlt, u"Quit", [&] { window.Close(); })});
+    status.SetText(u"2 items");
+    Column form;
+    form.SetPadding(1).SetGap(1);
+    Row first, second;
+    first.SetGap(1);
+    second.SetGap(1);
+    first.Add(&townLabel).Add(&town, Size::Fixed(20));
+    second.Add(&noteLabel).Add(&note, Size::Fixed(20));
+    form.Add(&first).Add(&second).Add(&gift).Add(&order);
+    window.SetLayout(&form);
+    window.AddControl(&status);
+    app.AddWindow(&window);
+    Run run(shots);
+    run.Take("status-bar",
+             "A status bar: the items of the focused drop-down list, a text at the right");
+    run.Press(kEnter).Press(kDown);
+    run.Take("combo-box", "A drop-down list open over the controls below it");
+    run.Press(kEscape).PressWith('X', Zavlin::Console::kModAlt);
+    window.Show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +358,7 @@ int main(int argc, char** argv) {
     std::vector<Shot> shots;
     DemoRuns(shots);
     ExampleRuns(shots);
+    ControlRuns(shots);
     int failures = 0;
     for (const Shot& shot : shots) {
         if (!shot.taken) {

@@ -49,7 +49,8 @@ struct StatusItem {
 
 /// A status line: items of a key and a text, the key's name highlighted, from the left, and the
 /// program's own text at the right end. It sits on the bottom row of its window's interior unless
-/// it is given a size or placed by a layout, and takes no focus (Tab passes over it).
+/// it is placed: by hand (a position, and a width or else to the interior's right edge; always
+/// one row) or by a layout. It takes no focus (Tab passes over it).
 ///
 /// An item's key runs its action wherever the focus is, once the focused control has passed it
 /// up (a key with Alt before it, as the hotkeys go); a click on an item runs it too. The nine
