@@ -7,6 +7,7 @@
 #include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/platform/thread.h>
+#include <zavlin/screen/colors.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <algorithm>
@@ -33,6 +34,17 @@ Window::Window(Application* application) : app(application) {
 }
 
 Window::Window(Application& application) : Window(&application) { application.AddWindow(this); }
+
+Window::Window(Application& application, WindowKind kind) : Window(application) {
+    SetBorderStyle(2);
+    if (kind == WindowKind::Main) {
+        fullScreen = true;
+        SetColor(Attribute(Colors::kWhite, Colors::kBlue));
+    } else {
+        centered = sizeFromLayout = closesOnEscape = true;
+        SetColor(Attribute(Colors::kBlack, Colors::kGray));
+    }
+}
 
 Window::~Window() {
     *alive = false;
@@ -288,6 +300,11 @@ bool Window::DispatchKey(const InputEvent& event) {
     // First the window's own bindings, then the hotkeys (Alt plus a letter opens a menu
     // whichever control has the focus).
     if (onKey.Raise(event)) return true;  // a handler may have deleted the window: nothing more
+    if (closesOnEscape && event.Is(Console::kVkEscape) &&
+        (controls.empty() || !controls.front()->CapturesMouse())) {
+        Close();
+        return true;
+    }
     if (controls.empty()) return false;
     if ((event.modifiers & kAlt) && OfferShortcut(event)) return true;
     PassFocusFromHidden();

@@ -43,6 +43,15 @@ TEST(TextWidth, ColumnsAndCharactersOfText) {
         {"a lone surrogate", u"\xD83Dx", 2, {1, 2}},
         {"CR LF is one character", u"\r\n", 1, {2}},
         {"Hangul jamo join", u"\u1100\u1161\u11A8", 2, {3}},
+        // Either side of the first combining mark, where the quick path for plain text ends.
+        {"the unit before the combining marks", u"\u02FF\u02FFx", 3, {1, 2, 3}},
+        {"the first combining mark", u"e\u0300x", 2, {2, 3}},
+        {"an enclosing mark", u"a\u20DDx", 2, {2, 3}},
+        {"a keycap: one narrow character, its digit not pictographic",
+         u"1\uFE0F\u20E3x",
+         2,
+         {3, 4}},
+        {"a keycap without the emoji selector", u"#\u20E3x", 2, {2, 3}},
     };
     for (const WidthCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -155,6 +155,12 @@ class Control : public Component {
     uint16_t CurrentAttribute() const {
         return !enabled ? disabledColor : focused ? focusColor : color;
     }
+    /// The colour of a control at rest: its own, or its window's while a layout placed it and
+    /// no colour was set for it, so that labels and bars in a laid-out window share its
+    /// background without a SetColor each.
+    uint16_t RestingColor() const;
+    /// Whether a layout placed the control (an arrangement's pass sets it).
+    bool laidOut = false;
 
     /// How many cells of a run of `count` cells, starting at screen column `column` of screen row
     /// `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
@@ -186,6 +192,7 @@ class Control : public Component {
 
   private:
     friend class ControlHolder;
+    friend class Arrangement;
     std::vector<ControlHolder*> holders;
 };
 
