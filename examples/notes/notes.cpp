@@ -32,7 +32,7 @@ NotesApp::NotesApp(Application& application, std::filesystem::path path)
     });
     item(fileMenu, u"Open", [this] {
         if (!MayDiscard()) return;
-        if (const auto chosen = AskForFile(); !chosen.empty()) Load(chosen);
+        if (const auto chosen = AskForFile(false); !chosen.empty()) Load(chosen);
     });
     item(fileMenu, u"Save", [this] { Save(); });
     item(fileMenu, u"Quit", [this] {
@@ -83,7 +83,7 @@ bool NotesApp::Load(const std::filesystem::path& path) {
 }
 
 bool NotesApp::Save() {
-    if (file.empty()) file = AskForFile();
+    if (file.empty()) file = AskForFile(true);
     if (file.empty()) return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << editor.GetTextUtf8();
@@ -108,32 +108,15 @@ bool NotesApp::MayDiscard() {
     }
 }
 
-std::filesystem::path NotesApp::AskForFile() {
-    Window ask(&app);
-    ask.SetCentered(true);
-    ask.SetSize(7, 50);
-    ask.SetBorderStyle(2);
-    ask.SetColor(Attribute(Colors::kBlack, Colors::kGray));
-    Column rows;
-    Row buttons;
-    auto& name = ask.Add<EditBox>(file.u16string());
-    auto& ok = ask.Add<Button>(u"OK");
-    auto& cancel = ask.Add<Button>(u"Cancel");
-    bool chosen = false;
-    ok.onClick.AddHandler([&] {
-        chosen = true;
-        ask.Close();
-    });
-    cancel.onClick.AddHandler([&] { ask.Close(); });
-    buttons.Add(&ok).Add(&cancel);
-    buttons.SetGap(2);
-    rows.Add(&ask.Add<Label>(u"File name (Enter to edit it):")).Add(&name).Add(&buttons);
-    rows.SetPadding(1);
-    ask.SetLayout(&rows);
-    app.AddWindow(&ask);
-    ask.Show();
-    app.RemoveWindow(&ask);
-    return chosen && !name.GetText().empty() ? std::filesystem::path(name.GetText()) : "";
+std::filesystem::path NotesApp::AskForFile(bool save) {
+    Dialogs::FileDialogOptions options;
+    std::error_code error;
+    options.folder = file.empty() ? std::filesystem::current_path(error) : file.parent_path();
+    options.filters = {{"Text files (*.txt, *.md)", {"*.txt", "*.md"}}, {"All files", {}}};
+    if (!file.empty()) options.name = Dialogs::FolderReader::PathText(file.filename());
+    const auto chosen = save ? Dialogs::ShowSaveFileDialog(&app, options)
+                             : Dialogs::ShowOpenFileDialog(&app, options);
+    return chosen.value_or(std::filesystem::path());
 }
 
 void NotesApp::ShowStatus() {

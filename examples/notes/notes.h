@@ -2,7 +2,7 @@
 // Paste, Select all), the editor filling the window, and a status bar with the keys that work
 // and, at its right, the file's name and the cursor's line and column. Files are read and written
 // as UTF-8; New, Open and Quit ask "Save the changes?" while the text has changed since it was last
-// saved.
+// saved. Open, and Save of a text without a file yet, choose the file in the file dialogs.
 #pragma once
 
 #include <zavlin/controls/text_editor.h>
@@ -28,8 +28,8 @@ class NotesApp {
     bool Save();
     // "Save the changes?": true when the program may go on (saved, or not wanted).
     bool MayDiscard();
-    // Asks for a file's name; empty when cancelled.
-    std::filesystem::path AskForFile();
+    // The file to open, or to save under (`save`), chosen in a file dialog; empty when cancelled.
+    std::filesystem::path AskForFile(bool save);
     void ShowStatus();
     // The cursor's column as the screen shows it: wide characters take two, a tab runs to the
     // next tab stop.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -90,6 +91,64 @@ TEST_F(Notes, TheColumnCountsScreenColumnsAndTheStatusBarsSaveItemSavesWhenClick
     session.Click(3, 23);  // "Ctrl+S Save" on the status bar
     EXPECT_EQ(Read(file), "a漢字");
     EXPECT_FALSE(notes.Modified());
+    session.Press("F10 Enter Up Enter");  // File > Quit
+    session.Finish();
+}
+
+TEST_F(Notes, FileOpenChoosesAFileDownAFolderInTheOpenDialog) {
+    const auto u8 = [](std::string_view name) {
+        return std::filesystem::path(std::u8string(name.begin(), name.end()));
+    };
+    const auto chosen = folder / u8("Zápisky") / u8("úkol.txt");
+    std::filesystem::create_directory(chosen.parent_path());
+    std::ofstream(chosen, std::ios::binary) << "koupit chléb\n";
+    Session session(80, 25);
+    Zavlin::Application app;
+    NotesApp notes(app, file);
+    auto program = session.Start(app, [&] { notes.Run(); });
+    session.Press("F10 Enter Down Enter");  // File > Open: the dialog on the file's folder
+    const std::string slash(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    EXPECT_TRUE(session.GetScreen().Shows("Zápisky" + slash)) << "a folder, marked as one";
+    EXPECT_TRUE(session.GetScreen().Shows("Text files (*.txt, *.md)"));
+    session.Press("Down Enter");  // the folder
+    EXPECT_TRUE(session.GetScreen().Shows("úkol.txt"));
+    session.Press("Down Enter");  // the file
+    EXPECT_FALSE(session.GetScreen().Shows("Cancel"));
+    EXPECT_EQ(notes.Editor().GetTextUtf8(), "koupit chléb\n");
+    EXPECT_EQ(notes.File(), chosen);
+    EXPECT_TRUE(session.GetScreen().Shows("úkol.txt   Ln 1, Col 1"));
+    session.Press("F10 Enter Down Down Enter");  // the menu opens at Open, used last; Quit
+    session.Finish();
+}
+
+TEST_F(Notes, SavingANewTextOverAnExistingFileReplacesItOnlyAfterYes) {
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "the old text";
+    }
+    Session session(80, 25);
+    Zavlin::Application app;
+    NotesApp notes(app);
+    auto program = session.Start(app, [&] { notes.Run(); });
+    session.Type("new text");
+    const auto saveAs = [&] {
+        session.Press("Ctrl+S");  // no file yet: the Save dialog, its name field focused
+        EXPECT_TRUE(session.GetScreen().Shows("Save"));
+        session.Press("Enter").Type(file.string()).Press("Enter");
+        EXPECT_TRUE(session.GetScreen().Shows("notes.txt exists already. Replace it?"));
+    };
+    saveAs();
+    session.Press("Tab Enter");  // No: the dialog stays
+    EXPECT_TRUE(session.GetScreen().Shows("Cancel"));
+    session.Press("Escape");
+    EXPECT_EQ(Read(file), "the old text");
+    EXPECT_TRUE(notes.Modified());
+    EXPECT_TRUE(notes.File().empty());
+    saveAs();
+    session.Press("Enter");  // Yes
+    EXPECT_EQ(Read(file), "new text");
+    EXPECT_FALSE(notes.Modified());
+    EXPECT_EQ(notes.File(), file);
     session.Press("F10 Enter Up Enter");  // File > Quit
     session.Finish();
 }

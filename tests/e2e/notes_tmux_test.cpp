@@ -1,5 +1,6 @@
 // examples/notes in tmux, a real terminal: three lines typed, the middle one selected with
-// Shift+Down, cut, pasted at the end, the two steps undone, the text saved.
+// Shift+Down, cut, pasted at the end, the two steps undone, the text saved; and a file opened
+// with the Open dialog, down a folder with a Czech name.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tmux_session.h"
@@ -66,6 +68,38 @@ TEST(NotesInTmux, AMiddleLineCutWithShiftDownIsPastedAtTheEndAndBothStepsAreUndo
     saved << in.rdbuf();
     EXPECT_EQ(saved.str(), "one\nthree");
     std::filesystem::remove_all(folder);
+}
+
+TEST(NotesInTmux, FileOpenShowsTheDialogWhoseFolderAndFileOpenWithEnter) {
+    if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh)";
+    namespace fs = std::filesystem;
+    const auto u8 = [](std::string_view name) {
+        return fs::path(std::u8string(name.begin(), name.end()));
+    };
+    const auto folder =
+        fs::temp_directory_path() / ("zavlin-notes-open-" + std::to_string(::getpid()));
+    fs::create_directories(folder / u8("Zápisky"));
+    std::ofstream(folder / u8("Zápisky") / u8("úkol.txt"), std::ios::binary) << "koupit chléb\n";
+    std::ofstream(folder / u8("žluťoučký kůň.txt"), std::ios::binary) << "kůň\n";
+    {
+        TmuxSession tmux(
+            "TERM=tmux-256color " + kNotes + " '" + (folder / "new.txt").string() + "'", 80, 24);
+        ASSERT_TRUE(tmux.WaitForText("Ln 1, Col 1"));
+        tmux.Keys({"F10", "Enter", "Down", "Enter"});  // File > Open
+        ASSERT_TRUE(tmux.WaitForText("žluťoučký kůň.txt")) << "the dialog lists the folder";
+        EXPECT_TRUE(tmux.WaitForText("Zápisky/"));
+        tmux.Keys({"Down", "Enter"});  // the folder
+        ASSERT_TRUE(tmux.WaitForText("úkol.txt"));
+        EXPECT_TRUE(tmux.WaitForNoText("žluťoučký"));
+        tmux.Keys({"Down", "Enter"});  // the file
+        EXPECT_TRUE(tmux.WaitForText("koupit chléb")) << "the file in the editor";
+        EXPECT_TRUE(tmux.WaitForText("úkol.txt   Ln 1")) << "its name in the status line";
+        EXPECT_TRUE(tmux.WaitForNoText("Cancel")) << "the dialog closed";
+        // File > Quit: the menu opens at Open, the entry used last.
+        tmux.Keys({"F10", "Enter", "Down", "Down", "Enter"});
+        EXPECT_TRUE(tmux.WaitForNoText("Ln "));
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
                                              stop's screen held to the script's picture
     wine_console.py notes LAUNCHER NOTES     examples/notes: lines typed, one cut with Shift+Down and
                                              pasted at the end, undone, saved
+    wine_console.py notes-open LAUNCHER NOTES
+                                             examples/notes: File > Open, a folder and a file in it
+                                             opened with Enter in the file dialog
     wine_console.py interrupt LAUNCHER DEMO KEY
                                              the demonstration program ended by KEY (ctrl+c,
                                              ctrl+Break): it ends as a console program ends on
@@ -551,6 +554,39 @@ def notes(launcher, program):
     return 0
 
 
+def notes_open(launcher, program):
+    """examples/notes: File > Open shows the file dialog on the file's folder; Enter opens a
+    folder with a Czech name, then a file in it, which the editor shows."""
+    from demo_scenario import shows
+    folder = tempfile.mkdtemp(prefix="zavlin-notes-open-")
+    os.mkdir(os.path.join(folder, "Zápisky"))
+    with open(os.path.join(folder, "Zápisky", "úkol.txt"), "wb") as out:
+        out.write("koupit chléb\n".encode())
+    with open(os.path.join(folder, "žluťoučký kůň.txt"), "wb") as out:
+        out.write("kůň\n".encode())
+    new = os.path.join(folder, "new.txt")
+    with running(launcher, program, (Session.windows_path(new),)) as session:
+        session.expect(shows("Ln 1, Col 1"), "the editor")
+        session.activate()
+        session.key("F10", "Return", "Down", "Return")  # File > Open
+        session.expect(shows("žluťoučký kůň.txt"), "the dialog listing the folder")
+        session.expect(shows("Zápisky\\"), "the folder, marked as one")
+        session.key("Down", "Return")
+        session.expect(shows("úkol.txt"), "the folder opened")
+        session.key("Down", "Return")
+        session.expect(shows("koupit chléb"), "the file in the editor")
+        session.expect(lambda s: s.contains("úkol.txt") and not s.contains("Cancel"),
+                       "the dialog closed, the file's name in the status line")
+        # File > Quit: the menu opens at Open, the entry used last.
+        session.key("F10", "Return", "Down", "Down", "Return")
+        status, code = session.wait_exit(30)
+        log(f"notes ended: launcher {status}, exit code {code}")
+        if code != "0" or status != 0:
+            raise Failure(f"exit code {code}, expected 0")
+    shutil.rmtree(folder, ignore_errors=True)
+    return 0
+
+
 def measure(launcher, program, *args):
     """A program that drives itself (bench/win32): run to its end, its output printed."""
     session = Session(launcher, program, args)
@@ -704,10 +740,10 @@ def interrupt(launcher, program, key):
 
 
 def main(argv):
-    modes = ("backend", "demo", "script", "progress", "notes", "interrupt", "measure", "console",
-             "handler")
-    arguments = {"demo": 4, "script": 5, "progress": 4, "notes": 4, "interrupt": 5,
-                 "console": 4, "handler": 4}
+    modes = ("backend", "demo", "script", "progress", "notes", "notes-open", "interrupt",
+             "measure", "console", "handler")
+    arguments = {"demo": 4, "script": 5, "progress": 4, "notes": 4, "notes-open": 4,
+                 "interrupt": 5, "console": 4, "handler": 4}
     if len(argv) < 4 or argv[1] not in modes or (argv[1] in arguments and
                                                   len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
@@ -726,7 +762,7 @@ def main(argv):
         configure_console()
         bind_extra_keys()
         modes = {"backend": backend, "demo": demo, "script": script, "progress": progress,
-                 "notes": notes, "interrupt": interrupt, "measure": measure, "console": console,
+                 "notes": notes, "notes-open": notes_open, "interrupt": interrupt, "measure": measure, "console": console,
                  "handler": handler}
         return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "demo.h"
@@ -88,6 +89,17 @@ class Run {
             shot.picture.columns = VC::PictureSize().X;
             shot.picture.rows = VC::PictureSize().Y;
             shot.picture.cells = VC::Picture();
+            // The texts of the cells that refer to the console's clusters (an emoji, say).
+            for (int y = 0; y < shot.picture.rows; ++y)
+                for (int x = 0; x < shot.picture.columns; ++x) {
+                    const char16_t unit =
+                        shot.picture.cells[static_cast<size_t>(y * shot.picture.columns + x)].Char;
+                    if (!Zavlin::Console::IsClusterReference(unit)) continue;
+                    const auto i = static_cast<size_t>(unit - Zavlin::Console::kClusterFirst);
+                    auto& clusters = shot.picture.clusters;
+                    if (clusters.size() <= i) clusters.resize(i + 1, std::u16string(1, u'\uFFFD'));
+                    clusters[i] = VC::CellText(x, y);
+                }
             shot.taken = true;
         });
         return *this;
@@ -270,6 +282,37 @@ void TreeTableRun(std::vector<Shot>& shots) {
     window.Show();
 }
 
+// examples/notes with its Open dialog on a folder of notes named in several scripts. The dialog
+// shows the folder's whole path, so the folder is a fixed one, not one under TMPDIR.
+void FileDialogRun(std::vector<Shot>& shots) {
+    namespace fs = std::filesystem;
+    const auto u8 = [](std::string_view name) {
+        return fs::path(std::u8string(name.begin(), name.end()));
+    };
+    const fs::path base = fs::path("/tmp/zavlin-pictures") / u8("Poznámky");
+    fs::remove_all(base.parent_path());
+    for (const char* folder : {"Archiv", "Recepty"}) fs::create_directories(base / folder);
+    for (const char* name :
+         {"nákup.txt", "dopis babičce.txt", "todo.txt", "東京旅行.md", "🎂 oslava.md", "foto.jpg"})
+        std::ofstream(base / u8(name), std::ios::binary) << "text\n";
+    {
+        Start();
+        Zavlin::Application app;
+        NotesApp notes(app, base / u8("nákup.txt"));
+        Run run(shots);
+        run.Press(Zavlin::Console::kVkF10).Press(kEnter).Press(kDown).Press(kEnter);  // File, Open
+        run.Press(kUp);  // dopis babičce.txt
+        run.Take("file-dialog",
+                 "examples/notes: File > Open, the file dialog on a folder of notes");
+        run.Press(kTab, 2).Press(kEnter);  // the file types
+        run.Take("file-dialog-types", "examples/notes: the file dialog's types in its drop-down");
+        run.Press(kEscape, 2);  // the drop-down closed, then the dialog
+        run.Press(Zavlin::Console::kVkF10).Press(kEnter).Press(kDown, 2).Press(kEnter);  // Quit
+        notes.Run();
+    }
+    fs::remove_all(base.parent_path());
+}
+
 void ExampleRuns(std::vector<Shot>& shots) {
     {
         Start();
@@ -300,6 +343,7 @@ void ExampleRuns(std::vector<Shot>& shots) {
     }
     FilesRun(shots);
     TreeTableRun(shots);
+    FileDialogRun(shots);
     {
         Start();
         Zavlin::Application app;

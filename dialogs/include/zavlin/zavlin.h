@@ -1,6 +1,6 @@
 /// @file
 /// The whole toolkit in one include: the application and its windows, layout, every control,
-/// the message box, colours, the key codes and the text helpers.
+/// the message box and the file dialogs, colours, the key codes and the text helpers.
 #pragma once
 
 #include <zavlin/components/application.h>
@@ -30,6 +30,8 @@
 #include <zavlin/controls/text_editor.h>
 #include <zavlin/controls/text_view.h>
 #include <zavlin/controls/tree_view.h>
+#include <zavlin/dialogs/file_dialog.h>
+#include <zavlin/dialogs/folder_reader.h>
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/colors.h>
