@@ -61,8 +61,9 @@ class ScreenBuffer {
     /// Whether a cell was written since the last flush.
     bool IsDirty() const;
     /// Copies the whole grid to the console in one call, if anything was written since the last
-    /// flush.
-    void Flush();
+    /// flush. False when the console refused the grid (Console::GetLastConsoleError says why
+    /// where the console can no longer show the toolkit's picture); true otherwise.
+    bool Flush();
     /// Takes a new size (the console's window changed): a cleared grid of `columns` × `rows`
     /// cells, at most kMaxColumns × kMaxRows, to be drawn again. Zero columns or rows leave no
     /// cells at all; every write is then passed over.
