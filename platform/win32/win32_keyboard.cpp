@@ -9,8 +9,9 @@
 // standard output's handle is that buffer, so giving the console back shows it again whatever
 // the standard output is (a console standard handle may follow whichever buffer is active).
 // Ctrl+C, Ctrl+Break, the console window closed, a logoff or a shutdown end the program as
-// before, and std::exit, ExitProcess and an uncaught exception end it, with the console given
-// back first (the buffer shown before, its modes, its cursor).
+// before, and std::exit, an uncaught exception and ExitProcess (on a thread that called the
+// backend) end it, with the console given back first (the buffer shown before, its modes, its
+// cursor).
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
@@ -176,8 +177,9 @@ bool LockForAWhile() {
     return false;
 }
 
-// The console given back as the process ends: the buffer shown before, its cursor visible, the
-// modes. The caller holds the mutex, or could not take it.
+// The console given back as the process ends, or when it refused the toolkit's picture: the
+// buffer shown before, its cursor visible, the modes. The caller holds the mutex, or could not
+// take it.
 void GiveBackForExit() {
     if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
         ::SetConsoleActiveScreenBuffer(backend.original)) {
@@ -191,13 +193,13 @@ void GiveBackForExit() {
     GiveConsoleBack();
 }
 
-// At the end of the process however it ends but a kill (std::exit, a return from main,
-// ExitProcess, std::terminate): the console given back. Bounded, as a thread stopped for good may
-// hold the mutex.
 // Set once the console was given back at exit: after that the process may have destroyed
 // `backend`, and a later notice of its end must not touch it.
 std::atomic<bool> restoredAtExit{false};
 
+// At the end of the process however it ends but a kill (std::exit, a return from main,
+// ExitProcess, std::terminate): the console given back. Bounded, as a thread stopped for good may
+// hold the mutex.
 void RestoreAtExit() {
     if (restoredAtExit.exchange(true)) return;
     const bool locked = LockForAWhile();
