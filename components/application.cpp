@@ -285,7 +285,12 @@ void Application::Repaint() {
     for (Window* window : bottomToTop) window->UpdateLayout(screenBuffer.get());
     screenBuffer->Clear();
     for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
-    screenBuffer->Flush();
+    // A console that can no longer show the picture has been given back: the program hears of
+    // it from the loop's Show rather than drawing on where nobody sees it.
+    if (!screenBuffer->Flush()) {
+        const std::string problem = Console::GetLastConsoleError();
+        if (!problem.empty()) throw ConsoleError(problem);
+    }
 }
 
 void Application::LendConsole(const std::function<void()>& work) {

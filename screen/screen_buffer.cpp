@@ -251,8 +251,8 @@ uint32_t ScreenBuffer::GetHeight() const { return static_cast<uint32_t>(windowRe
 
 bool ScreenBuffer::IsDirty() const { return dirty; }
 
-void ScreenBuffer::Flush() {
-    if (!dirty) return;
+bool ScreenBuffer::Flush() {
+    if (!dirty) return true;
     // The console may narrow the rectangle it reports as written (a console window smaller than
     // the grid); that is no new size of the grid, which only a resize changes.
     Console::SmallRect region = windowRect;
@@ -261,8 +261,10 @@ void ScreenBuffer::Flush() {
                                       static_cast<uint32_t>(clusterEnds.size()));
         clustersChanged = false;
     }
-    Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
+    const bool written =
+        Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
+    return written;
 }
 
 void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {

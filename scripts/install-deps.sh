@@ -13,7 +13,7 @@ set -euo pipefail
 
 what=${1:-native}
 native=(unicode-data python3 tmux screen xterm xvfb x11-apps xdotool xclip x11-xserver-utils fonts-dejavu-core python3-pyte doxygen libncurses-dev doctest-dev
-        ncurses-term kitty-terminfo foot-terminfo
+        ncurses-term ncurses-bin kitty-terminfo foot-terminfo
         libbenchmark-dev valgrind strace clang-tidy locales)
 windows=(unicode-data g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine64 wine xvfb xdotool
          x11-xserver-utils python3)

@@ -36,7 +36,8 @@ timeout 1500 cmake --build --preset mingw
 # The console sessions are registered only when the host can run their driver (python3).
 listed=$(ctest --preset mingw -N)
 for session in win32.ConsoleBackend win32.EventContract win32.DemoEndToEnd win32.ProgressEndToEnd \
-  win32.NotesEndToEnd win32.NotesOpensAFileWithTheDialog win32.DemoInTheConsole win32.CtrlCToTheHandler win32.PasteIntoTheDemo; do
+  win32.NotesEndToEnd win32.NotesOpensAFileWithTheDialog win32.DemoInTheConsole win32.CtrlCToTheHandler win32.PasteIntoTheDemo \
+  win32.WayOut.close win32.WayOut.exit-process win32.WayOut.lend; do
   grep -q " $session\$" <<<"$listed" || { echo "$session is not registered" >&2; exit 1; }
 done
 step "tests under wine"

@@ -18,7 +18,7 @@ using Console::MouseButton;
 constexpr char16_t kReplacementUnit = 0xFFFD;
 // A runaway sequence is given up after this many bytes, so that input cannot vanish for good.
 constexpr size_t kMaxSequence = 32;
-constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::string_view kPasteStart = "\x1b[200~";
 
 InputEvent KeyEvent(int key, uint8_t modifiers = 0, std::u16string text = {}) {
     InputEvent e;
@@ -233,7 +233,13 @@ InputDecoder::InputDecoder(std::vector<TerminalProfile::KeySequence> keys,
 
 InputDecoder::InputDecoder(const TerminalProfile& profile)
     : InputDecoder(profile.keys, profile.utf8 ? std::string("UTF-8") : profile.codeset,
-                   profile.rxvtKeys) {}
+                   profile.rxvtKeys) {
+    // Marks are escape sequences; anything else would be read as typed text before it matched.
+    const auto mark = [](const std::string& s) { return s.size() > 1 && s[0] == '\x1b'; };
+    if (mark(profile.pasteStart) && profile.pasteStart != kPasteStart)
+        pasteStart_ = profile.pasteStart;
+    if (mark(profile.pasteEnd)) pasteEnd_ = profile.pasteEnd;
+}
 
 bool InputDecoder::IsInterrupt(const InputEvent& event) {
     return event.kind == InputKind::Key && event.virtualKey == 'C' &&
@@ -307,6 +313,10 @@ void InputDecoder::Ground(uint8_t b, Events& out) {
 }
 
 bool InputDecoder::DeclaredKey(Events& out) {
+    if (!pasteStart_.empty() && sequence_ == pasteStart_) {
+        BeginPaste();
+        return true;
+    }
     for (const auto& k : keys_) {
         if (k.bytes != sequence_) continue;
         out.push_back(Key(k.virtualKey, k.modifiers));
@@ -552,10 +562,7 @@ void InputDecoder::FinishCsi(uint8_t final, Events& out) {
     const uint8_t modifiers = Modifiers(p.At(1));
     if (final == '~' || final == '^' || final == '@' || final == '$') {
         if (final == '~' && p.At(0) == 200 && p.count == 1) {
-            state_ = State::Paste;
-            paste_.clear();
-            endMatched_ = 0;
-            pasteNeeded_ = 0;
+            BeginPaste();
             return;
         }
         // rxvt: ^ for Ctrl, @ for Ctrl and Shift, $ for Shift.
@@ -663,9 +670,16 @@ void InputDecoder::EndPaste(Events& out) {
     out.push_back(std::move(e));
 }
 
+void InputDecoder::BeginPaste() {
+    state_ = State::Paste;
+    paste_.clear();
+    endMatched_ = 0;
+    pasteNeeded_ = 0;
+}
+
 void InputDecoder::PasteByte(uint8_t b, Events& out) {
-    if (b == static_cast<uint8_t>(kPasteEnd[endMatched_])) {
-        if (++endMatched_ < kPasteEnd.size()) return;
+    if (b == static_cast<uint8_t>(pasteEnd_[endMatched_])) {
+        if (++endMatched_ < pasteEnd_.size()) return;
         if (pasteNeeded_ > 0) PasteUnit(kReplacementUnit, out);
         EndPaste(out);
         state_ = State::Ground;
@@ -674,12 +688,13 @@ void InputDecoder::PasteByte(uint8_t b, Events& out) {
         return;
     }
     if (endMatched_ > 0) {
-        // What looked like the end mark was text after all. Only the mark's first byte is an
-        // ESC, so none of the rest begins it again.
+        // What looked like the end mark was text after all; the rest of it may begin the mark
+        // again.
         const size_t matched = std::exchange(endMatched_, 0);
-        PasteText(static_cast<uint8_t>(kPasteEnd[0]), out);
-        for (size_t i = 1; i < matched; ++i) PasteText(static_cast<uint8_t>(kPasteEnd[i]), out);
-        PasteByte(b, out);
+        PasteText(static_cast<uint8_t>(pasteEnd_[0]), out);
+        std::string rest = pasteEnd_.substr(1, matched - 1);
+        rest += static_cast<char>(b);
+        for (char c : rest) Feed(static_cast<uint8_t>(c), out);
         return;
     }
     PasteText(b, out);
@@ -720,7 +735,7 @@ void InputDecoder::GiveUpPaste(Events& out) {
     if (state_ != State::Paste) return;
     if (pasteNeeded_ > 0) PasteUnit(kReplacementUnit, out);
     // What looked like the start of the end mark was pasted text.
-    for (size_t i = 0; i < endMatched_; ++i) PasteUnit(static_cast<uint8_t>(kPasteEnd[i]), out);
+    for (size_t i = 0; i < endMatched_; ++i) PasteUnit(static_cast<uint8_t>(pasteEnd_[i]), out);
     EndPaste(out);
     state_ = State::Ground;
     endMatched_ = 0;

@@ -2,10 +2,10 @@
 // type, the mouse, and pastes. The keys come from the sequences the terminal's entry declares and
 // from the forms xterm and its kin send (CSI with modifier parameters, SS3, the Linux console's
 // function keys, rxvt's shifted arrows); mouse reports come in the SGR form and the older X10 one;
-// a bracketed paste (CSI 200~ ... CSI 201~) comes as Paste events of at most
-// Console::kPasteChunk units. What the terminal sends that is neither (strings such as OSC, DCS
-// and APC replies, focus and position reports, keys it does not know) is consumed whole and gives
-// no event.
+// a bracketed paste (CSI 200~ ... CSI 201~, or the marks the entry declares) comes as Paste events
+// of at most Console::kPasteChunk units. What the terminal sends that is neither (strings such as
+// OSC, DCS and APC replies, focus and position reports, keys it does not know) is consumed whole
+// and gives no event.
 #pragma once
 
 #include <zavlin/platform/console.h>
@@ -30,7 +30,8 @@ class InputDecoder {
     // each (a byte the set leaves undefined, or a C1 control, types the replacement character).
     explicit InputDecoder(std::vector<TerminalProfile::KeySequence> keys,
                           const std::string& codeset = "UTF-8", bool rxvtKeys = false);
-    // As the profile's terminal sends its keys and types its text.
+    // As the profile's terminal sends its keys, types its text and marks its pastes (PS and PE
+    // where it declares them; the xterm marks are taken besides).
     explicit InputDecoder(const TerminalProfile& profile);
 
     void Feed(uint8_t byte, Events& out);
@@ -89,6 +90,7 @@ class InputDecoder {
     void PasteText(uint8_t byte, Events& out);
     void PasteUnit(char32_t codePoint, Events& out);
     void EndPaste(Events& out);
+    void BeginPaste();
 
     std::vector<TerminalProfile::KeySequence> keys_;
     bool rxvt_ = false;  // the rxvt family's key forms (TerminalProfile::rxvtKeys)
@@ -108,6 +110,8 @@ class InputDecoder {
     // The paste: its text not yet given, the bytes of the end mark matched so far, and a UTF-8
     // character under way.
     std::u16string paste_;
+    std::string pasteStart_;  // the entry's PS when it differs from CSI 200~, else empty
+    std::string pasteEnd_ = "\x1b[201~";
     size_t endMatched_ = 0;
     int pasteNeeded_ = 0;
     char32_t pasteCodePoint_ = 0;

@@ -76,6 +76,45 @@ bool XtermFamily(const char* term) {
     return false;
 }
 
+// Terminals that mark pastes (DECSET 2004) though their entries, or their missing entries, do not
+// say so: the xterm-compatible families and the newer emulators.
+bool PasteFamily(const char* term) {
+    if (XtermFamily(term)) return true;
+    for (const char* prefix : {"foot", "kitty", "alacritty", "wezterm", "contour", "st-", "vte",
+                               "gnome", "konsole", "mlterm", "putty", "iterm", "ghostty"})
+        if (StartsWith(term, prefix)) return true;
+    return std::strcmp(term, "st") == 0;
+}
+
+// The entry an unknown TERM falls back to when its name extends a family's ("xterm-foo" is an
+// xterm): nullptr when it extends none.
+const char* FamilyEntry(const char* term) {
+    static const struct {
+        const char* prefix;
+        const char* entry;
+    } kFamilies[] = {
+        {"xterm-", "xterm"},
+        {"screen-", "screen"},
+        {"screen.", "screen"},
+        {"tmux-", "tmux"},
+        {"rxvt-", "rxvt"},
+        {"foot-", "foot"},
+        {"kitty-", "xterm-kitty"},
+        {"alacritty-", "alacritty"},
+        {"wezterm-", "wezterm"},
+        {"contour-", "contour"},
+        {"st-", "st"},
+        {"vte-", "vte"},
+        {"gnome-", "gnome"},
+        {"konsole-", "konsole"},
+        {"mlterm-", "mlterm"},
+        {"putty-", "putty"},
+    };
+    for (const auto& f : kFamilies)
+        if (StartsWith(term, f.prefix) && std::strcmp(term, f.entry) != 0) return f.entry;
+    return nullptr;
+}
+
 // Terminals that set their selection from OSC 52 though their entries may not say so.
 bool ClipboardFamily(const char* term) {
     for (const char* prefix : {"xterm", "tmux", "screen", "kitty", "alacritty", "foot", "wezterm"})
@@ -445,16 +484,26 @@ LoadedProfile LoadProfile(const char* term) {
             loaded.problem = "the terminal \"" + std::string(term) + "\" is a hardcopy terminal";
             return loaded;
         }
+        const std::string unknown =
+            "the terminal type \"" + std::string(term) + "\" is not in the terminfo database; ";
+        if (const char* family = FamilyEntry(term)) {
+            LoadedProfile kin = LoadProfile(family);
+            if (kin.status == LoadedProfile::Status::Found) {
+                kin.status = LoadedProfile::Status::Unknown;
+                kin.problem = unknown + "the entry of \"" + family + "\" was used";
+                return kin;
+            }
+        }
         const bool utf8 = p.utf8;
         const std::string codeset = p.codeset;
         p = ConservativeAnsiProfile();
         p.utf8 = utf8;
         p.codeset = codeset;
-        p.mouse = p.bracketedPaste = XtermFamily(term);
+        p.mouse = XtermFamily(term);
+        p.bracketedPaste = PasteFamily(term);
         p.rxvtKeys = RxvtFamily(term);
         loaded.status = LoadedProfile::Status::Unknown;
-        loaded.problem = "the terminal type \"" + std::string(term) +
-                         "\" is not in the terminfo database; plain ANSI sequences were used";
+        loaded.problem = unknown + "plain ANSI sequences were used";
         return loaded;
     }
     p.name = term;
@@ -516,7 +565,11 @@ LoadedProfile LoadProfile(const char* term) {
     const bool linuxConsole = std::strncmp(term, "linux", 5) == 0;
     p.mouse =
         (!String("kmous").empty() && !linuxConsole) || !String("XM").empty() || XtermFamily(term);
-    p.bracketedPaste = !String("BE").empty() || XtermFamily(term);
+    p.bracketedPasteOn = WithoutPadding(String("BE").c_str());
+    p.bracketedPasteOff = WithoutPadding(String("BD").c_str());
+    p.pasteStart = String("PS");
+    p.pasteEnd = String("PE");
+    p.bracketedPaste = !p.bracketedPasteOn.empty() || PasteFamily(term);
     p.clipboard = !String("Ms").empty() || ClipboardFamily(term);
     del_curterm(cur_term);
     if (hardcopy || p.cursorAddress.empty()) {
@@ -527,6 +580,9 @@ LoadedProfile LoadProfile(const char* term) {
 }
 
 namespace {
+// xterm's bracketed paste mode, for a terminal whose entry names no other.
+constexpr std::string_view kPasteMarksOn = "\x1b[?2004h";
+constexpr std::string_view kPasteMarksOff = "\x1b[?2004l";
 // xterm's metaSendsEscape; xterm's default is off, and so it is left.
 constexpr std::string_view kMetaSendsEscapeOn = "\x1b[?1036h";
 constexpr std::string_view kMetaSendsEscapeOff = "\x1b[?1036l";
@@ -541,7 +597,8 @@ std::string EnterScreenSequence(const TerminalProfile& p) {
     // Mouse buttons and drags (1000, 1002) reported in the SGR form (1006), which has no limit
     // on the column; a terminal without 1006 reports in the older form, which is decoded too.
     if (p.mouse) s += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-    if (p.bracketedPaste) s += "\x1b[?2004h";
+    if (p.bracketedPaste)
+        s += p.bracketedPasteOn.empty() ? kPasteMarksOn : std::string_view(p.bracketedPasteOn);
     return s;
 }
 
@@ -549,7 +606,8 @@ std::string LeaveScreenSequence(const TerminalProfile& p) {
     // Reports off first: a terminal left reporting would type them into the shell.
     std::string s;
     if (p.mouse) s += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-    if (p.bracketedPaste) s += "\x1b[?2004l";
+    if (p.bracketedPaste)
+        s += p.bracketedPasteOff.empty() ? kPasteMarksOff : std::string_view(p.bracketedPasteOff);
     if (p.metaSendsEscape) s += kMetaSendsEscapeOff;
     s += p.keypadLocal;
     s += p.exitAttributeMode;

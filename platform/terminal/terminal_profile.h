@@ -62,8 +62,12 @@ struct TerminalProfile {
     // while the program runs.
     bool metaSendsEscape = false;
     bool mouse = false;           // kmous or XM, or an xterm-compatible family: mouse reports
-    bool bracketedPaste = false;  // BE, or an xterm-compatible family: pastes marked as such
-    bool clipboard = false;       // Ms, or a family known to take OSC 52: the selection set
+    bool bracketedPaste = false;  // BE, or a family known to mark pastes: pastes marked as such
+    // BE BD: what switches the marks on and off; PS PE: the marks the terminal puts around a
+    // paste. Each empty when the entry lacks it, and then the xterm form is used.
+    std::string bracketedPasteOn, bracketedPasteOff;
+    std::string pasteStart, pasteEnd;
+    bool clipboard = false;  // Ms, or a family known to take OSC 52: the selection set
 
     // Text: UTF-8, or the single-byte character set named by `codeset` (an iconv name).
     bool utf8 = true;
@@ -123,8 +127,10 @@ struct LoadedProfile {
     TerminalProfile profile;
     std::string problem;  // why, when not Found, as one sentence
 };
-// The profile of `term` (nullptr: TERM is not set), text as the locale says. Not thread-safe:
-// the terminfo library keeps global state.
+// The profile of `term` (nullptr: TERM is not set), text as the locale says. A `term` without an
+// entry whose name extends a known family's (xterm-, screen-, tmux-, rxvt-, ...) takes the entry
+// of that family, still reported Unknown with the entry named. Not thread-safe: the terminfo
+// library keeps global state.
 LoadedProfile LoadProfile(const char* term);
 
 // The character set of the user's locale as the program's setlocale(LC_ALL, "") would take it,

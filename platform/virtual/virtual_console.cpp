@@ -62,6 +62,7 @@ struct State {
     int buffers = 0;
     std::string refusal;            // while not empty, no screen buffer is made
     std::string problem;            // why the last one was not
+    std::string writeRefusal;       // while not empty, no grid is written
     uint64_t wakesWithoutTime = 0;  // early returns in a row at one moment
     bool woken = false;             // Wake was called: the next Sleep returns at once
     bool driven = false;            // time passes only up to `allowed`
@@ -479,6 +480,11 @@ void RefuseScreenBuffer(const std::string& problem) {
     state.refusal = problem;
 }
 
+void RefuseWrites(const std::string& problem) {
+    std::lock_guard lock(mutex);
+    state.writeRefusal = problem;
+}
+
 int InputFlushCount() {
     std::lock_guard lock(mutex);
     return state.inputFlushes;
@@ -578,6 +584,13 @@ bool SetConsoleTextAttribute(Handle, uint16_t attribute) {
 bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord,
                          SmallRect* region) {
     std::lock_guard lock(mutex);
+    if (!state.writeRefusal.empty()) {
+        // As a console that lost the buffer: the program has the console back.
+        state.problem = state.writeRefusal;
+        state.active = false;
+        state.outputHeld = false;
+        return false;
+    }
     const size_t count = static_cast<size_t>(std::max<int>(bufferSize.X, 0)) *
                          static_cast<size_t>(std::max<int>(bufferSize.Y, 0));
     state.picture.assign(buffer, buffer + count);

@@ -32,6 +32,7 @@ class RecordTranslator {
     // The window size the toolkit knows already: a buffer-size record that leaves the window
     // this size is no resize.
     void SetKnownSize(Console::Coord size) { knownSize_ = size; }
+    Console::Coord KnownSize() const { return knownSize_; }
 
   private:
     void Key(const KEY_EVENT_RECORD& key, std::vector<Repeated>& out);

@@ -43,6 +43,15 @@ void Say(const std::wstring& what);
 // program ends with 1. Called without the input side's lock.
 [[noreturn]] void Fail(const char* call);
 
+// The toolkit's whole grid could not be written: the console is given back as Fail gives it, and
+// the sentence naming the call and `error` is returned for the program (the process goes on).
+// Called without the input side's lock.
+std::string GiveBackAfterFailure(const char* call, DWORD error);
+
+// A console call failed that the toolkit goes on without: one line names it, the system's
+// `error` and `consequence`, the first time only for each call.
+void SayFailedOnce(const char* call, DWORD error, const wchar_t* consequence);
+
 // What the screen calls have sent to the console since the program started.
 struct WriteCounts {
     uint64_t writes = 0;       // WriteConsoleOutputW calls

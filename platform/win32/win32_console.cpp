@@ -313,6 +313,13 @@ bool CloseHandle(Handle object) {
 bool GetConsoleScreenBufferInfo(Handle console, ScreenBufferInfo* info) {
     CONSOLE_SCREEN_BUFFER_INFO windows{};
     const BOOL ok = ::GetConsoleScreenBufferInfo(console, info ? &windows : nullptr);
+    if (!ok) {
+        const DWORD error = ::GetLastError();
+        if (Win32::IsToolkitBuffer(console))
+            Win32::SayFailedOnce("GetConsoleScreenBufferInfo", error,
+                                 L"the toolkit draws at the size it knew");
+        ::SetLastError(error);
+    }
     if (info && ok) {
         info->dwSize = FromWindows(windows.dwSize);
         info->dwCursorPosition = FromWindows(windows.dwCursorPosition);
@@ -333,27 +340,50 @@ bool GetConsoleCursorInfo(Handle console, CursorInfo* info) {
     return ok != FALSE;
 }
 
+namespace {
+
+// A cursor call on the toolkit's buffer that failed is said once; the screen goes on without it.
+bool Told(bool ok, Handle console, const char* call, const wchar_t* consequence) {
+    if (ok) return true;
+    const DWORD error = ::GetLastError();
+    if (Win32::IsToolkitBuffer(console)) Win32::SayFailedOnce(call, error, consequence);
+    ::SetLastError(error);
+    return false;
+}
+
+}  // namespace
+
 bool SetConsoleCursorInfo(Handle console, const CursorInfo* info) {
-    std::lock_guard lock(pictures.mutex);
-    Picture& picture = pictures.Of(console);
-    // Behind a held-back grid: it goes with it.
-    if (info && Holding(picture)) {
-        picture.heldCursor = *info;
-        return true;
+    bool ok = false;
+    {
+        std::lock_guard lock(pictures.mutex);
+        Picture& picture = pictures.Of(console);
+        // Behind a held-back grid: it goes with it.
+        if (info && Holding(picture)) {
+            picture.heldCursor = *info;
+            return true;
+        }
+        picture.heldCursor.reset();
+        ok = SetCursorInfoNow(console, picture, info);
     }
-    picture.heldCursor.reset();
-    return SetCursorInfoNow(console, picture, info);
+    return Told(ok, console, "SetConsoleCursorInfo",
+                L"the cursor may be shown or hidden other than the program asks");
 }
 
 bool SetConsoleCursorPosition(Handle console, Coord position) {
-    std::lock_guard lock(pictures.mutex);
-    Picture& picture = pictures.Of(console);
-    if (Holding(picture)) {
-        picture.heldPosition = position;
-        return true;
+    bool ok = false;
+    {
+        std::lock_guard lock(pictures.mutex);
+        Picture& picture = pictures.Of(console);
+        if (Holding(picture)) {
+            picture.heldPosition = position;
+            return true;
+        }
+        picture.heldPosition.reset();
+        ok = SetCursorPositionNow(console, picture, position);
     }
-    picture.heldPosition.reset();
-    return SetCursorPositionNow(console, picture, position);
+    return Told(ok, console, "SetConsoleCursorPosition",
+                L"the cursor may stand elsewhere than the focus");
 }
 
 bool SetConsoleTextAttribute(Handle console, uint16_t attribute) {
@@ -417,8 +447,14 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
         ok = WriteLocked(console, buffer, bufferSize, bufferCoord, writeRegion, wholeGrid,
                          inputWaiting);
     }
-    // The toolkit's picture that cannot reach the console: nothing the program does is seen.
-    if (!ok && wholeGrid && Win32::IsToolkitBuffer(console)) Win32::Fail("WriteConsoleOutputW");
+    // The toolkit's picture that cannot reach the console: nothing the program does is seen. The
+    // console goes back to the program, and the toolkit throws what GetLastConsoleError says.
+    if (!ok && wholeGrid) {
+        const DWORD error = ::GetLastError();
+        if (Win32::IsToolkitBuffer(console))
+            SetProblem(Win32::GiveBackAfterFailure("WriteConsoleOutputW", error));
+        ::SetLastError(error);
+    }
     return ok;
 }
 

@@ -5,16 +5,21 @@
 // queries, the character reads, the events and the flush are answered from the queue. While the
 // toolkit has the console its input modes are the toolkit's; the modes the console had come back
 // when the toolkit's screen buffer is given back, and at exit. The buffer the console showed
-// before the toolkit's is remembered, and the standard output's handle is that buffer, so giving
-// the console back shows it again whatever the standard output is. Ctrl+C, Ctrl+Break, the
-// console window closed, a logoff or a shutdown end the program as before, but with the console
-// given back first (the buffer shown before, its modes, its cursor).
+// before the toolkit's is remembered, opened as CONOUT$ before the toolkit's is shown, and the
+// standard output's handle is that buffer, so giving the console back shows it again whatever
+// the standard output is (a console standard handle may follow whichever buffer is active).
+// Ctrl+C, Ctrl+Break, the console window closed, a logoff or a shutdown end the program as
+// before, and std::exit, an uncaught exception and ExitProcess (on a thread that called the
+// backend) end it, with the console given back first (the buffer shown before, its modes, its
+// cursor).
 #include <zavlin/platform/console.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -137,25 +142,24 @@ void GiveConsoleBack() {
     backend.modes = Modes::GivenBack;
 }
 
-void RestoreAtExit() {
-    std::lock_guard lock(backend.mutex);
-    GiveConsoleBack();
-}
-
-// The buffer the console shows now: the standard output when it is a console buffer, or the
-// console's active buffer opened as CONOUT$. None without a console.
+// The buffer the console shows now, opened as CONOUT$: a handle of that buffer itself. A copy
+// of a console standard handle would not do: under wine such a handle stands for whichever
+// buffer is active, so showing it again once the toolkit's is active changes nothing. The
+// standard output's copy only where CONOUT$ will not open; none without a console.
 HANDLE ActiveBuffer() {
+    const HANDLE active =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (active != INVALID_HANDLE_VALUE) return active;
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
+    HANDLE own = INVALID_HANDLE_VALUE;
     if (output && output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode)) {
-        HANDLE own = INVALID_HANDLE_VALUE;
         const HANDLE process = ::GetCurrentProcess();
         // A handle of our own, so that the program closing its standard output leaves it open.
-        if (::DuplicateHandle(process, output, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
-            return own;
+        ::DuplicateHandle(process, output, process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS);
     }
-    return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    return own;
 }
 
 bool IsModifierKey(WORD vk) {
@@ -173,8 +177,9 @@ bool LockForAWhile() {
     return false;
 }
 
-// The console given back as the process ends: the buffer shown before, its cursor visible, the
-// modes. The caller holds the mutex, or could not take it.
+// The console given back as the process ends, or when it refused the toolkit's picture: the
+// buffer shown before, its cursor visible, the modes. The caller holds the mutex, or could not
+// take it.
 void GiveBackForExit() {
     if (backend.shown && backend.original != INVALID_HANDLE_VALUE &&
         ::SetConsoleActiveScreenBuffer(backend.original)) {
@@ -186,6 +191,54 @@ void GiveBackForExit() {
         }
     }
     GiveConsoleBack();
+}
+
+// Set once the console was given back at exit: after that the process may have destroyed
+// `backend`, and a later notice of its end must not touch it.
+std::atomic<bool> restoredAtExit{false};
+
+// At the end of the process however it ends but a kill (std::exit, a return from main,
+// ExitProcess, std::terminate): the console given back. Bounded, as a thread stopped for good may
+// hold the mutex.
+void RestoreAtExit() {
+    if (restoredAtExit.exchange(true)) return;
+    const bool locked = LockForAWhile();
+    GiveBackForExit();
+    if (locked) backend.mutex.unlock();
+}
+
+// The process ending without its exit handlers (ExitProcess) still calls the fiber-local storage
+// callbacks of the thread that ends it, where the executable's own notices of the process's end
+// do not come under wine. Every thread that calls into the backend holds a value; the callback
+// gives the console back only when the process is ending, not when its thread merely ends.
+using ShutdownQuery = BOOLEAN(WINAPI*)();
+std::atomic<ShutdownQuery> shutdownInProgress{nullptr};
+
+void NTAPI OnFiberStorageEnd(PVOID) {
+    const ShutdownQuery ending = shutdownInProgress.load();
+    if (ending && ending()) RestoreAtExit();
+}
+
+void WatchProcessEnd() {
+    static const DWORD slot = [] {
+        if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll"))
+            if (const FARPROC query = ::GetProcAddress(ntdll, "RtlDllShutdownInProgress"))
+                shutdownInProgress =
+                    reinterpret_cast<ShutdownQuery>(reinterpret_cast<void (*)()>(query));
+        return ::FlsAlloc(OnFiberStorageEnd);
+    }();
+    thread_local bool watched = false;
+    if (watched || slot == FLS_OUT_OF_INDEXES) return;
+    watched = ::FlsSetValue(slot, reinterpret_cast<PVOID>(1)) != FALSE;
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+// An uncaught exception: the console back before the program is ended as it would have been.
+[[noreturn]] void OnTerminate() {
+    RestoreAtExit();
+    if (previousTerminate) previousTerminate();
+    std::abort();
 }
 
 // "the console call CALL failed (error N)": the call's name and the system's error.
@@ -265,6 +318,11 @@ void TakeConsole() {
     }
     static const bool registered = std::atexit(RestoreAtExit) == 0;
     if (!registered) Win32::Say(L"the console's modes may stay the program's after it ends");
+    static const bool terminating = [] {
+        previousTerminate = std::set_terminate(OnTerminate);
+        return true;
+    }();
+    (void)terminating;
     static const bool handling = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != FALSE;
     if (!handling)
         SayFailed("SetConsoleCtrlHandler",
@@ -275,6 +333,7 @@ void TakeConsole() {
 // Every input call: the console's input open, and its modes the toolkit's unless the program has
 // had them back.
 void PrepareInput() {
+    WatchProcessEnd();
     EnsureOpened();
     if (backend.modes == Modes::Untouched) TakeConsole();
 }
@@ -424,6 +483,31 @@ DWORD MillisecondsUntil(Clock::time_point deadline) {
     return static_cast<DWORD>(std::clamp<long long>(left.count(), 0, 24LL * 3600 * 1000));
 }
 
+// The console window made another size without the buffer changing (the console sends no
+// record then): taken as the buffer-size record it would have sent, so the buffer is fitted to
+// the window and the toolkit hears of the new size.
+void FollowWindowSize(std::vector<Win32::Repeated>& events) {
+    if (!backend.shown) return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(backend.shown, &info)) return;
+    if (SizeOf(info.srWindow) == backend.translator.KnownSize()) return;
+    Win32::ForgetPicture(backend.shown);
+    const auto window = VisibleWindow(true);
+    if (!window) return;
+    INPUT_RECORD record{};
+    record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    record.Event.WindowBufferSizeEvent.dwSize = COORD{SizeOf(*window).X, SizeOf(*window).Y};
+    backend.translator.Translate(record, *window, events);
+}
+
+void TakeWindowSize() {
+    std::vector<Win32::Repeated> events;
+    FollowWindowSize(events);
+    if (events.empty()) return;
+    backend.held.insert(backend.held.end(), events.begin(), events.end());
+    TakeHeld();
+}
+
 }  // namespace
 
 void Sleep(uint32_t milliseconds) {
@@ -443,6 +527,7 @@ void Sleep(uint32_t milliseconds) {
         }
         // Input already taken answers first; the console is read only when it does not.
         if (backend.keys.WakeNow()) return;
+        TakeWindowSize();
         TakeInput();
         if (backend.keys.WakeNow()) return;
         const DWORD left = MillisecondsUntil(deadline);
@@ -594,6 +679,26 @@ bool IsToolkitBuffer(HANDLE buffer) {
     return std::find(backend.made.begin(), backend.made.end(), buffer) != backend.made.end();
 }
 
+std::string GiveBackAfterFailure(const char* call, DWORD error) {
+    {
+        std::lock_guard lock(backend.mutex);
+        Console::GiveBackForExit();
+    }
+    return "the console call " + std::string(call) + " failed (error " + std::to_string(error) +
+           ")";
+}
+
+void SayFailedOnce(const char* call, DWORD error, const wchar_t* consequence) {
+    static std::mutex saidMutex;
+    static std::vector<std::string> said;
+    {
+        std::lock_guard lock(saidMutex);
+        if (std::find(said.begin(), said.end(), call) != said.end()) return;
+        said.emplace_back(call);
+    }
+    Say(Console::FailedCall(call, error) + L"; " + consequence);
+}
+
 void Fail(const char* call) {
     const DWORD error = ::GetLastError();
     Console::LockForAWhile();  // kept until the process ends
@@ -611,6 +716,7 @@ bool InputWaiting() {
 
 void BufferMade(HANDLE buffer) {
     std::lock_guard lock(backend.mutex);
+    Console::WatchProcessEnd();
     // Made, not yet shown: the console still shows the buffer to give it back to.
     if (backend.original == INVALID_HANDLE_VALUE && backend.made.empty())
         backend.original = Console::ActiveBuffer();

@@ -137,5 +137,31 @@ TEST_F(ApplicationTest, WithoutAConsoleTheConstructorThrowsWhyAndTouchesNothing)
     EXPECT_TRUE(VC::ScreenBufferActive());
 }
 
+// A console that can no longer take the picture ends the loop: Show throws ConsoleError with the
+// console's sentence, the console already given back and the window closed; nothing ends the
+// process from inside the toolkit.
+TEST_F(ApplicationTest, AConsoleThatRefusesTheGridReachesTheProgramFromShow) {
+    Window window(app.get());
+    window.SetSize(3, 6);
+    ProbeControl probe(u'P');
+    window.AddControl(&probe);
+    app->AddWindow(&window);
+    probe.onKey = [](short key) {
+        if (key == kEnter)
+            VC::RefuseWrites("the console call WriteConsoleOutputW failed (error 6)");
+    };
+    VC::PressKey(kEnter, VC::Tick(1));
+    try {
+        window.Show();
+        ADD_FAILURE() << "Show returned";
+    } catch (const ConsoleError& error) {
+        EXPECT_STREQ(error.what(), "the console call WriteConsoleOutputW failed (error 6)");
+    }
+    EXPECT_FALSE(VC::ScreenBufferActive()) << "given back before the program hears of it";
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    VC::RefuseWrites("");
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

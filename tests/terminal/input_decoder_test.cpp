@@ -320,6 +320,31 @@ TEST(InputDecoder, TypedBytesAreCharactersOfTheLocalesCharset) {
     }
 }
 
+// A terminal whose entry declares its own paste marks (PS, PE): those mark a paste, the xterm
+// start mark still does, and a mark that begins again inside a false end is found.
+TEST(InputDecoder, PastesAreMarkedAsTheEntryDeclares) {
+    TerminalProfile profile;
+    profile.pasteStart = "\x1b[300~";
+    profile.pasteEnd = "\x1b[301~";
+    struct Case {
+        std::string bytes;
+        Events events;
+    };
+    const Case cases[] = {
+        {"\x1b[300~a\rb\x1b[301~x", {Pasted(u"a\rb"), Char(u'x')}},
+        {"\x1b[200~ab\x1b[201~\x1b[301~", {Pasted(u"ab\x1b[201~")}},
+        {"\x1b[300~a\x1b[30\x1b[301~", {Pasted(u"a\x1b[30")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(DecodeWhole(c.bytes, InputDecoder(profile)), c.events);
+    }
+    // Two-byte end marks that begin again: "a" ESC ESC "z" ends at the second ESC's pair.
+    profile.pasteEnd = "\x1bz";
+    EXPECT_EQ(DecodeWhole("\x1b[200~a\x1b\x1bzb", InputDecoder(profile)),
+              (Events{Pasted(u"a\x1b"), Char(u'b')}));
+}
+
 TEST(InputDecoder, WaitsOnlyWhileASequenceIsOpen) {
     const struct {
         std::string bytes;

@@ -154,6 +154,112 @@ TEST(TerminalProfile, UnknownTermIsAConservativeAnsiTerminal) {
     EXPECT_EQ(p.colors, 8);
 }
 
+// Bracketed paste follows the entry's BE where it has one and the TERM family where it has none
+// (foot's entry lacks it; wezterm and contour may have no entry here at all).
+struct PasteCase {
+    const char* term;
+    bool marksPastes;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.term; }
+
+class PasteMarks : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(PasteMarks, AreSwitchedOnWithTheScreenAndOffWithIt) {
+    const TerminalProfile p = LoadProfile(GetParam().term).profile;
+    EXPECT_EQ(p.bracketedPaste, GetParam().marksPastes);
+    const bool on = EnterScreenSequence(p).find("\x1b[?2004h") != std::string::npos;
+    const bool off = LeaveScreenSequence(p).find("\x1b[?2004l") != std::string::npos;
+    EXPECT_EQ(on, GetParam().marksPastes);
+    EXPECT_EQ(off, GetParam().marksPastes);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalProfile, PasteMarks,
+                         ::testing::Values(PasteCase{"xterm-256color", true},
+                                           PasteCase{"foot", true}, PasteCase{"xterm-kitty", true},
+                                           PasteCase{"alacritty", true}, PasteCase{"wezterm", true},
+                                           PasteCase{"contour", true},
+                                           PasteCase{"st-256color", true},
+                                           PasteCase{"vt100", false}, PasteCase{"linux", false},
+                                           PasteCase{"no-such-terminal-anywhere", false}),
+                         [](const auto& c) {
+                             std::string name = c.param.term;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+// An unknown TERM that extends a family's name takes that family's entry: the alternate screen
+// and what the entry declares, not the conservative profile that clears away the shell's text.
+TEST(TerminalProfile, UnknownTermOfAKnownFamilyTakesTheFamilysEntry) {
+    struct Case {
+        const char* term;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"xterm-zavlin-unknown", "xterm"}, Case{"screen-zavlin", "screen"},
+                          Case{"screen.zavlin", "screen"}, Case{"tmux-zavlin", "tmux"},
+                          Case{"rxvt-zavlin", "rxvt"}}) {
+        SCOPED_TRACE(c.term);
+        const LoadedProfile loaded = LoadProfile(c.term);
+        const LoadedProfile family = LoadProfile(c.entry);
+        ASSERT_EQ(family.status, Status::Found);
+        EXPECT_EQ(loaded.status, Status::Unknown);
+        EXPECT_NE(loaded.problem.find(c.term), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find("\"" + std::string(c.entry) + "\" was used"),
+                  std::string::npos)
+            << loaded.problem;
+        EXPECT_FALSE(loaded.profile.enterCaMode.empty());
+        EXPECT_EQ(EnterScreenSequence(loaded.profile), EnterScreenSequence(family.profile));
+        EXPECT_EQ(LeaveScreenSequence(loaded.profile), LeaveScreenSequence(family.profile));
+        EXPECT_EQ(loaded.profile.backColorErase, family.profile.backColorErase);
+        EXPECT_EQ(loaded.profile.colors, family.profile.colors);
+    }
+}
+
+// An entry of its own, compiled with tic into a database that TERMINFO points at: paste marks
+// that are not xterm's.
+class OwnPasteMarks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char templ[] = "/tmp/zavlin-terminfo.XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        dir = templ;
+        std::ofstream(dir + "/entry.src")
+            << "zavlin-marks|a terminal with paste marks of its own,\n"
+               "\tcup=\\E[%i%p1%d;%p2%dH, smcup=\\E[?1049h, rmcup=\\E[?1049l,\n"
+               "\tBE=\\E[?7766h, BD=\\E[?7766l, PS=\\E[300~, PE=\\E[301~,\n";
+        const std::string tic = "tic -x -o " + dir + " " + dir + "/entry.src 2>/dev/null";
+        ASSERT_EQ(std::system(tic.c_str()), 0) << "tic (ncurses-bin) compiles the entry";
+        const char* old = std::getenv("TERMINFO");
+        hadTerminfo = old != nullptr;
+        if (old) oldTerminfo = old;
+        ::setenv("TERMINFO", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTerminfo)
+            ::setenv("TERMINFO", oldTerminfo.c_str(), 1);
+        else
+            ::unsetenv("TERMINFO");
+        std::system(("rm -rf " + dir).c_str());
+    }
+    std::string dir;
+    bool hadTerminfo = false;
+    std::string oldTerminfo;
+};
+
+TEST_F(OwnPasteMarks, AreTheOnesSentAndRead) {
+    const LoadedProfile loaded = LoadProfile("zavlin-marks");
+    ASSERT_EQ(loaded.status, Status::Found) << loaded.problem;
+    const TerminalProfile& p = loaded.profile;
+    EXPECT_TRUE(p.bracketedPaste);
+    EXPECT_NE(EnterScreenSequence(p).find("\x1b[?7766h"), std::string::npos);
+    EXPECT_NE(LeaveScreenSequence(p).find("\x1b[?7766l"), std::string::npos);
+    EXPECT_EQ(EnterScreenSequence(p).find("2004"), std::string::npos);
+    EXPECT_EQ(LeaveScreenSequence(p).find("2004"), std::string::npos);
+    EXPECT_EQ(p.pasteStart, "\x1b[300~");
+    EXPECT_EQ(p.pasteEnd, "\x1b[301~");
+}
+
 struct LocaleCase {
     const char* lcAll;
     const char* lang;

@@ -1,9 +1,11 @@
 // Runs a program in this process's console and returns its exit code. Started as the console's
 // first program (wineconsole zavlin-console-launcher ...), it lets a test outside the console
 // look at the screen while the program runs.
-//   zavlin-console-launcher CONTROL-DIR PROGRAM [ARGUMENT...]
+//   zavlin-console-launcher CONTROL-DIR [--inherit] PROGRAM [ARGUMENT...]
 // In CONTROL-DIR (a Windows path):
-//   output.txt     the program's standard output and error (its input stays the console)
+//   output.txt     the program's standard output and error (its input stays the console); with
+//                  --inherit the program has this console's standard handles instead, as a
+//                  program started from a shell has, and output.txt stays empty
 //   dump.request   while this file exists, the launcher runs zavlin-console-reader (from its own
 //                  folder) into screen.txt and then deletes the request
 //   exit-code      the program's exit code, written when it has ended
@@ -115,15 +117,19 @@ static BOOL WINAPI KeepRunning(DWORD event) {
 
 int wmain(int argc, wchar_t** argv) {
     SetConsoleCtrlHandler(KeepRunning, TRUE);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: zavlin-console-launcher CONTROL-DIR PROGRAM [ARGUMENT...]\n");
+    const bool inherit = argc >= 3 && std::wstring(argv[2]) == L"--inherit";
+    const int first = inherit ? 3 : 2;
+    if (argc <= first) {
+        std::fprintf(stderr,
+                     "usage: zavlin-console-launcher CONTROL-DIR [--inherit] PROGRAM "
+                     "[ARGUMENT...]\n");
         return 2;
     }
     const std::wstring control = argv[1];
     // A title of its own lets the driver find this console's window among others.
     SetConsoleTitleW((L"zavlin-console " + control).c_str());
-    std::wstring commandLine = Quote(argv[2]);
-    for (int i = 3; i < argc; ++i) commandLine += L" " + Quote(argv[i]);
+    std::wstring commandLine = Quote(argv[first]);
+    for (int i = first + 1; i < argc; ++i) commandLine += L" " + Quote(argv[i]);
 
     SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof inheritable), nullptr, TRUE};
     HANDLE output = CreateFileW((control + L"\\output.txt").c_str(), GENERIC_WRITE,
@@ -140,14 +146,17 @@ int wmain(int argc, wchar_t** argv) {
                     &inheritable, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = static_cast<DWORD>(sizeof startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
+    if (!inherit) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
     PROCESS_INFORMATION child{};
     WriteText(control + L"\\modes-before", Modes());
+    // Inheriting, the child's standard handles are this console's own, as a shell passes them on.
     if (const DWORD error = Start(commandLine, startup, TRUE, &child)) {
-        std::fprintf(stderr, "zavlin-console-launcher: cannot start %ls (error %lu)\n", argv[2],
+        std::fprintf(stderr, "zavlin-console-launcher: cannot start %ls (error %lu)\n", argv[first],
                      error);
         WriteText(control + L"\\exit-code", "start-failed\n");
         return 3;

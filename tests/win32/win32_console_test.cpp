@@ -409,6 +409,85 @@ TEST(ToolkitScreenBuffer, FlushShowsTheGridAndTheCursorFollowsSetCursor) {
     CloseHandle(shown);
 }
 
+// A whole grid the console refuses for the toolkit's buffer (its handle closed behind the
+// backend's back) ends nothing: the write answers false with the console given back (the buffer
+// shown before, its cursor shown) and GetLastConsoleError names the call. The cursor calls and the
+// buffer's info that fail on it are named once each on the standard error, and the program goes
+// on.
+TEST(ToolkitScreenBuffer, ARefusedGridGivesTheConsoleBackAndSaysWhyWithoutEndingTheProgram) {
+    HANDLE before =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(before, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    const wchar_t mark = L'Q';
+    ASSERT_TRUE(WriteConsoleOutputCharacterW(before, &mark, 1, COORD{0, 0}, &n));
+    CONSOLE_CURSOR_INFO cursor{};
+    ASSERT_TRUE(::GetConsoleCursorInfo(before, &cursor));
+    const CONSOLE_CURSOR_INFO hidden{cursor.dwSize, FALSE};
+    ASSERT_TRUE(::SetConsoleCursorInfo(before, &hidden));
+
+    HANDLE buffer = C::CreateConsoleScreenBuffer(C::kGenericRead | C::kGenericWrite,
+                                                 C::kFileShareRead | C::kFileShareWrite, nullptr,
+                                                 C::kConsoleTextmodeBuffer, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(C::SetConsoleActiveScreenBuffer(buffer));
+    const std::vector<C::CharInfo> grid = SampleGrid(8, 2);
+    C::SmallRect region{0, 0, 7, 1};
+    ASSERT_TRUE(C::WriteConsoleOutputW(buffer, grid.data(), {8, 2}, {0, 0}, &region));
+    ::CloseHandle(buffer);
+
+    const std::wstring errors = ScratchFolder() + L"win32-test-refused.txt";
+    HANDLE file = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const HANDLE stderrBefore = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, file);
+    const std::vector<C::CharInfo> changed = SampleGrid(8, 2, 1);
+    region = C::SmallRect{0, 0, 7, 1};
+    const bool written = C::WriteConsoleOutputW(buffer, changed.data(), {8, 2}, {0, 0}, &region);
+    const std::string why = C::GetLastConsoleError();
+    for (int i = 0; i < 2; ++i) {
+        const C::CursorInfo shown{25, i == 0};
+        C::SetConsoleCursorInfo(buffer, &shown);
+        C::SetConsoleCursorPosition(buffer, {static_cast<int16_t>(3 + i), 1});
+        C::ScreenBufferInfo info{};
+        C::GetConsoleScreenBufferInfo(buffer, &info);
+    }
+    SetStdHandle(STD_ERROR_HANDLE, stderrBefore);
+    CloseHandle(file);
+    C::CloseHandle(buffer);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why.rfind("the console call WriteConsoleOutputW failed (error ", 0), 0u) << why;
+    HANDLE active =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    wchar_t activeMark = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(active, &activeMark, 1, COORD{0, 0}, &n));
+    EXPECT_EQ(activeMark, L'Q') << "the buffer shown before is shown again";
+    ASSERT_TRUE(::GetConsoleCursorInfo(active, &cursor));
+    EXPECT_TRUE(cursor.bVisible) << "with its cursor shown";
+    CloseHandle(active);
+    CloseHandle(before);
+
+    const std::string said = ReadFileText(errors);
+    DeleteFileW(errors.c_str());
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = said.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        lines.push_back(said.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 3u) << said;
+    const char* calls[] = {"SetConsoleCursorInfo", "SetConsoleCursorPosition",
+                           "GetConsoleScreenBufferInfo"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].rfind("zavlin-win32-tests.exe: the console call " +
+                                     std::string(calls[i]) + " failed (error ",
+                                 0),
+                  0u)
+            << lines[i];
+}
+
 // What a toolkit program does with the Application's refusal: it says why in one line on its
 // standard error, after its name, and ends with 1. With a console there is nothing to say.
 // The toolkit's copy reaches the Windows clipboard, where another program reads it with the

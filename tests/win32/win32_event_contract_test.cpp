@@ -478,6 +478,32 @@ INSTANTIATE_TEST_SUITE_P(Win32, ToolkitResize, ::testing::ValuesIn(Resizes()), [
     return std::string(c.param == &ResizeWindow ? "ConsoleCalls" : "XWindow");
 });
 
+// The console's window made 30 x 8 alone, its buffer left as it was (the console writes no
+// buffer-size record for that): a resize all the same once the loop waits, and the buffer is
+// fitted to the window, so nothing the toolkit draws lies outside what the window shows.
+TEST_F(ToolkitConsole, AWindowMadeSmallerWithoutItsBufferIsAResize) {
+    ScreenBuffer screen(0, 0);
+    const SMALL_RECT before = ShownWindow();
+    const COORD buffer = ShownBuffer().Info().dwSize;
+    const SMALL_RECT small{0, 0, 29, 7};
+    ASSERT_TRUE(SetConsoleWindowInfo(ShownBuffer().Get(), TRUE, &small));
+    const CONSOLE_SCREEN_BUFFER_INFO shrunk = ShownBuffer().Info();
+    ASSERT_EQ(Columns(shrunk.srWindow), 30);
+    ASSERT_EQ(Rows(shrunk.srWindow), 8);
+    ASSERT_EQ(shrunk.dwSize.X, buffer.X) << "the buffer as it was";
+    ASSERT_EQ(shrunk.dwSize.Y, buffer.Y);
+    ASSERT_EQ(SizeRecordsInConsole(), 0u) << "no record of the change";
+    C::Sleep(20);
+    EXPECT_EQ(TakeSeen(1), (SeenList{ResizeEv(30, 8)}));
+    const CONSOLE_SCREEN_BUFFER_INFO fitted = ShownBuffer().Info();
+    EXPECT_EQ(fitted.dwSize.X, 30) << "the buffer is the window's size";
+    EXPECT_EQ(fitted.dwSize.Y, 8);
+    EXPECT_EQ(fitted.srWindow.Left, 0);
+    EXPECT_EQ(fitted.srWindow.Top, 0);
+    ResizeWindow(Columns(before), Rows(before));
+    EXPECT_EQ(TakeSeen(1), (SeenList{ResizeEv(Columns(before), Rows(before))}));
+}
+
 TEST_F(ToolkitConsole, TheInputModesAreTheToolkitsWhileItHasTheConsole) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     // The input calls of earlier tests took the console; a buffer given back gives it back.

@@ -23,6 +23,11 @@
                                              the console window resized, the console given back
     wine_console.py handler LAUNCHER PROGRAM the Ctrl+C program (interrupt_program.cpp): Ctrl+C
                                              to its handler, the console given back
+    wine_console.py wayout LAUNCHER PROGRAM WAY
+                                             exit_program.cpp with the console's standard handles
+                                             inherited as from a shell, left by WAY (close, exit,
+                                             throw, exit-process, lend, ctrl+c): the console given
+                                             back after it, and while lent
     wine_console.py measure LAUNCHER PROGRAM [ARGS...]
                                              a program that drives itself, run to its end
 
@@ -132,7 +137,7 @@ class Screen:
 class Session:
     """A wineconsole window running LAUNCHER CONTROL PROGRAM ARGS..."""
 
-    def __init__(self, launcher, program, args=()):
+    def __init__(self, launcher, program, args=(), inherit=False):
         self.control = tempfile.mkdtemp(prefix="zavlin-console-")
         self.win_control = self.windows_path(self.control)
         self.program = program
@@ -142,7 +147,7 @@ class Session:
                    WINEDEBUG=os.environ.get("WINEDEBUG", "-all"))
         self.env = env
         command = ["wine", "wineconsole", self.windows_path(launcher), self.win_control,
-                   self.windows_path(program), *args]
+                   *(["--inherit"] if inherit else []), self.windows_path(program), *args]
         log("starting " + " ".join(command))
         self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -430,11 +435,12 @@ def serve_keys(session, deadline):
 
 
 @contextlib.contextmanager
-def running(launcher, program, args=(), hold=False):
+def running(launcher, program, args=(), hold=False, inherit=False):
     """A session of PROGRAM with its console window found. With `hold` the launcher keeps the
     console after the program, for the screen it left, until the session's "hold" file is
-    removed. On a Failure the last screen dumped and the program's output are printed."""
-    session = Session(launcher, program, args)
+    removed; with `inherit` the program has the console's standard handles. On a Failure the
+    last screen dumped and the program's output are printed."""
+    session = Session(launcher, program, args, inherit)
     if hold:
         open(session.path("hold"), "w").close()
     try:
@@ -739,11 +745,54 @@ def interrupt(launcher, program, key):
         return 0
 
 
+# How each way out of exit_program.cpp ends the program: its exit code (abort's 3 for the
+# exception nobody catches).
+WAY_OUT_CODES = {"close": "0", "exit": "3", "throw": "3", "exit-process": "4", "lend": "0",
+                 "ctrl+c": str(CONTROL_C_EXIT)}
+
+
+def wayout(launcher, program, way):
+    """The program started with the console's own standard handles, as from a shell: while it
+    runs the console shows its window; when it has left by `way` (and while it lends the
+    console) the console shows its own buffer again, with the cursor and the modes it had."""
+    from demo_scenario import shows
+    if way not in WAY_OUT_CODES:
+        raise Failure(f"no way out {way!r}")
+    with running(launcher, program, (way,), hold=True, inherit=True) as session:
+        session.expect(shows("Way out: " + way), "the program's window")
+        session.activate()
+        session.key("ctrl+c" if way == "ctrl+c" else "Return")
+        if way == "lend":
+            def lent(s):
+                return s.contains("lent to another program") and not s.contains("Way out:")
+            lent.what = "the console's own buffer while lent"
+            screen = session.expect(lent, "the console lent, its own buffer shown")
+            if not screen.cursor_visible:
+                raise Failure("the console's cursor is hidden while lent")
+            open(session.path("lend.done"), "w").close()
+        code = exit_code(session, f"the program to leave by {way}")
+        if code != WAY_OUT_CODES[way]:
+            raise Failure(f"exit code {code}, expected {WAY_OUT_CODES[way]}")
+        screen = session.dump()
+        if screen.contains("Way out:"):
+            raise Failure(f"{way}: the console still shows the ended program's screen buffer")
+        if not screen.cursor_visible:
+            raise Failure(f"{way}: the console's cursor is left hidden")
+        before = open(session.path("modes-before")).read().strip()
+        after = open(session.path("modes-after")).read().strip()
+        if before != after:
+            raise Failure(f"{way}: the console's modes were {before} before and {after} after")
+        log(f"{way}: exit code {code}, the console given back, modes {after} as before")
+        os.remove(session.path("hold"))
+        session.wait_exit(30)
+        return 0
+
+
 def main(argv):
     modes = ("backend", "demo", "script", "progress", "notes", "notes-open", "interrupt",
-             "measure", "console", "handler")
+             "measure", "console", "handler", "wayout")
     arguments = {"demo": 4, "script": 5, "progress": 4, "notes": 4, "notes-open": 4,
-                 "interrupt": 5, "console": 4, "handler": 4}
+                 "interrupt": 5, "console": 4, "handler": 4, "wayout": 5}
     if len(argv) < 4 or argv[1] not in modes or (argv[1] in arguments and
                                                   len(argv) != arguments[argv[1]]):
         print(__doc__, file=sys.stderr)
@@ -763,7 +812,7 @@ def main(argv):
         bind_extra_keys()
         modes = {"backend": backend, "demo": demo, "script": script, "progress": progress,
                  "notes": notes, "notes-open": notes_open, "interrupt": interrupt, "measure": measure, "console": console,
-                 "handler": handler}
+                 "handler": handler, "wayout": wayout}
         return modes[argv[1]](*argv[2:])
     except (Failure, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr, flush=True)

@@ -70,7 +70,9 @@ class Application {
     void RemoveWindow(Window* window);
     /// Every entry of the window, in both lists: for a window that is being destroyed.
     void ForgetWindow(Window* window);
-    /// Clears the grid, draws every shown window from the bottom to the top, and flushes.
+    /// Clears the grid, draws every shown window from the bottom to the top, and flushes. Throws
+    /// ConsoleError when the console refused the grid and gave the console back
+    /// (Console::GetLastConsoleError says why).
     void Repaint();
     /// Writes one cell, then repaints. The cell does not stay: that repaint, like every one,
     /// clears the grid first, so what (x, y) shows afterwards is whatever the windows paint there

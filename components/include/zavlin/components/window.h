@@ -208,7 +208,8 @@ class Window : public Component, public ControlHolder {
     /// Show called by a handler of a window below throws it through that handler, so the loops in
     /// between end the same way, their windows closed, and the outermost Show throws it to its
     /// caller; the application is usable afterwards and the console is restored by the usual
-    /// destructors.
+    /// destructors. A console that can no longer take the toolkit's picture (the whole grid's
+    /// write failed) ends the loop the same way with ConsoleError, the console given back first.
     void Show();
     /// Ends the window's loop after its current tick (the Show that started the loop returns).
     /// On a window that is not shown and whose loop has ended it makes the next Show return at

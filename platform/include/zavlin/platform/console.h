@@ -93,7 +93,9 @@ Handle CreateConsoleScreenBuffer(uint32_t desiredAccess, uint32_t shareMode,
                                  const void* securityAttributes, uint32_t flags,
                                  void* screenBufferData);
 /// Why the last CreateConsoleScreenBuffer returned null, in one sentence for the program's user
-/// (without the program's name); empty when it succeeded.
+/// (without the program's name); empty when it succeeded. Where a backend gives the console back
+/// because it refused a whole grid for the toolkit's buffer (WriteConsoleOutputW false), it says
+/// why that write failed.
 std::string GetLastConsoleError();
 /// Makes `console` the buffer the console shows. The standard output's handle is the buffer that
 /// was active before; making it active gives the console (the terminal) back to the program's

@@ -52,7 +52,9 @@ class ScreenBuffer {
     /// The same as WriteCell on every cell of the rectangle of `rows` rows and `columns` columns
     /// whose top-left cell is (x, y), in one pass over the grid memory.
     void Fill(int x, int y, int columns, int rows, uint16_t attribute, char16_t character);
-    /// Blanks every cell in attribute 0 and marks the grid as written.
+    /// Blanks every cell in attribute 0. Blanking alone is no write: IsDirty stays as it was, so a
+    /// Flush after a Clear with nothing drawn since sends nothing (a repaint draws its windows
+    /// after it, and those writes mark the grid).
     void Clear();
     /// The number of columns.
     uint32_t GetWidth() const;
@@ -61,8 +63,9 @@ class ScreenBuffer {
     /// Whether a cell was written since the last flush.
     bool IsDirty() const;
     /// Copies the whole grid to the console in one call, if anything was written since the last
-    /// flush.
-    void Flush();
+    /// flush. False when the console refused the grid (Console::GetLastConsoleError says why
+    /// where the console can no longer show the toolkit's picture); true otherwise.
+    bool Flush();
     /// Takes a new size (the console's window changed): a cleared grid of `columns` × `rows`
     /// cells, at most kMaxColumns × kMaxRows, to be drawn again. Zero columns or rows leave no
     /// cells at all; every write is then passed over.

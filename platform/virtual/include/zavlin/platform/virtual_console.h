@@ -153,6 +153,10 @@ bool ProgramOutputHeld();
 /// giving `problem`, as where there is no console to draw on; an empty problem (or Reset) ends
 /// that.
 void RefuseScreenBuffer(const std::string& problem);
+/// From now on WriteConsoleOutputW writes nothing and returns false, the console given back (the
+/// screen buffer no longer active) and GetLastConsoleError giving `problem`, as a console that
+/// can no longer take the toolkit's grid; an empty problem (or Reset) ends that.
+void RefuseWrites(const std::string& problem);
 /// How often the typed input was discarded.
 int InputFlushCount();
 /// The units typed or pressed that no read has taken or flush dropped.
