@@ -89,6 +89,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
         else
             std::memcpy(row, first, n * sizeof *first);
     }
+    written += n * static_cast<uint64_t>(bottom - top);
     dirty = true;
 }
 
@@ -184,6 +185,7 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
             Store(cx, cy, {unit, attribute});
         }
     }
+    if (column > x) written += static_cast<uint64_t>(column - x);
     dirty = true;
 }
 
@@ -192,7 +194,7 @@ char16_t ScreenBuffer::Reference(std::u16string_view cluster) {
     if (cluster.size() == 1) return u'\uFFFD';
     const std::u16string key(cluster);
     if (auto it = clusterUnits.find(key); it != clusterUnits.end()) return it->second;
-    if (clusterEnds.size() == kMaxClusters) DropUnusedClusters();
+    if (clusterEnds.size() == kMaxClusters && written >= dropAllowedAt) DropUnusedClusters();
     if (clusterEnds.size() == kMaxClusters) return u'\uFFFD';
     const auto unit = static_cast<char16_t>(Console::kClusterFirst + clusterEnds.size());
     clusterText += cluster;
@@ -209,6 +211,7 @@ void ScreenBuffer::DropUnusedClusters() {
     std::vector<uint32_t> ends;
     std::unordered_map<std::u16string, char16_t> units;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    dropAllowedAt = written + count / 2;
     for (size_t i = 0; cells && i < count; ++i) {
         char16_t& unit = cells[i].Char;
         if (!Console::IsClusterReference(unit)) continue;
@@ -243,6 +246,7 @@ void ScreenBuffer::Clear() {
     if (!cells) return;
     mayHoldWide = false;
     FillCells(cells.get(), CellIndex(0, height), {u' ', 0});
+    written += CellIndex(0, height);
 }
 
 uint32_t ScreenBuffer::GetWidth() const { return static_cast<uint32_t>(windowRect.Right + 1); }

@@ -41,6 +41,7 @@ class ScreenBuffer {
         if (Console::IsClusterReference(character)) [[unlikely]]
             character = u'\uFFFD';
         cell = {character, attribute};
+        ++written;
         dirty = true;
     }
     /// Writes `text` from column x of row y by display width (see <zavlin/text/text_width.h>): a
@@ -131,6 +132,12 @@ class ScreenBuffer {
     std::vector<uint32_t> clusterEnds;
     std::unordered_map<std::u16string, char16_t> clusterUnits;
     bool clustersChanged = false;
+    // Cells written so far, and the count from which a full table may be searched again for
+    // texts no cell refers to: a search costs the whole grid, so it waits until half a grid has
+    // been written since the last one, and a grid holding more texts than the table costs at
+    // most a constant per cell written, not a search for every further text.
+    uint64_t written = 0;
+    uint64_t dropAllowedAt = 0;
     // Whether a wide character was written since the grid was last blanked whole.
     bool mayHoldWide = false;
 };
