@@ -47,14 +47,25 @@ const Range* Find(const Range (&table)[N], char32_t cp) {
     return cp <= it->last ? it : nullptr;
 }
 
+// Both properties of a code point of the first two planes, where nearly all text is: columns in
+// bits 0-1, the break property above them.
+uint8_t PropertyByte(char32_t cp) {
+    constexpr char32_t kMask = (char32_t{1} << kPropertyShift) - 1;
+    return kPropertyBlocks[(static_cast<size_t>(kPropertyIndex[cp >> kPropertyShift])
+                            << kPropertyShift) |
+                           (cp & kMask)];
+}
+
 uint32_t Columns(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return 1;
+    if (cp < kPropertyLimit) return PropertyByte(cp) & 3u;
     const ColumnRange* r = Find(kColumnRanges, cp);
     return r ? r->columns : 1;
 }
 
 Break BreakOf(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return Break::kOther;
+    if (cp < kPropertyLimit) return static_cast<Break>(PropertyByte(cp) >> 2);
     const BreakRange* r = Find(kBreakRanges, cp);
     return r ? r->value : Break::kOther;
 }
@@ -112,6 +123,48 @@ bool Joins(Break previous, Break b, bool pictographicJoin, unsigned regional) {
            regional % 2 == 1;
 }
 
+// The properties of the code point of the first two planes at `at` and the index after it, or
+// false for anything else (a lone surrogate, a higher plane).
+bool TableCodePoint(std::u16string_view text, size_t& at, uint8_t& properties) {
+    const char16_t u = text[at];
+    if (u < 0xD800 || u > 0xDFFF) {
+        properties = PropertyByte(u);
+        ++at;
+        return true;
+    }
+    if (!IsHigh(u) || at + 1 >= text.size() || !IsLow(text[at + 1])) return false;
+    const char32_t cp =
+        0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
+    if (cp >= kPropertyLimit) return false;
+    properties = PropertyByte(cp);
+    at += 2;
+    return true;
+}
+
+// A character that is a cluster of its own, found with one look at the table for it and one
+// for what follows: after an ordinary character or a pictograph only an extender, a joiner or
+// a spacing mark continues a cluster (ideographs, kana, Hangul syllables and emoji one after
+// another), and nothing below U+0300 is one of them. False when the rules must decide.
+bool AloneCluster(std::u16string_view text, size_t at, TextCluster& cluster) {
+    size_t end = at;
+    uint8_t properties = 0;
+    if (!TableCodePoint(text, end, properties)) return false;
+    const auto b = static_cast<Break>(properties >> 2);
+    if (b != Break::kOther && b != Break::kExtendedPictographic) return false;
+    if (end < text.size() && text[end] >= 0x300) {
+        size_t next = end;
+        uint8_t following = 0;
+        if (TableCodePoint(text, next, following)) {
+            const auto f = static_cast<Break>(following >> 2);
+            if (f == Break::kExtend || f == Break::kZWJ || f == Break::kSpacingMark) return false;
+        } else if (IsHigh(text[end]) && end + 1 < text.size() && IsLow(text[end + 1])) {
+            return false;  // a character of a higher plane: the rules look it up
+        }
+    }
+    cluster = {end, std::max<uint32_t>(properties & 3u, 1)};
+    return true;
+}
+
 }  // namespace
 
 TextCluster NextCluster(std::u16string_view text, size_t at) {
@@ -119,6 +172,7 @@ TextCluster NextCluster(std::u16string_view text, size_t at) {
     // The common case: a simple character followed by one, or by the end.
     const char16_t first = text[at];
     if (IsSimple(first) && (at + 1 == text.size() || text[at + 1] < 0x300)) return {at + 1, 1};
+    if (TextCluster alone; AloneCluster(text, at, alone)) return alone;
 
     size_t end = at;
     const char32_t cp = Decode(text, end);

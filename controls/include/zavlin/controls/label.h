@@ -60,6 +60,9 @@ class Label : public Control {
 
   private:
     bool laidOut = false;
+    // The text as last measured and its columns: a draw of an unchanged text walks it once.
+    std::u16string measured;
+    uint32_t measuredColumns = 0;
 };
 
 }  // namespace Zavlin::Controls
