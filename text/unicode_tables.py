@@ -11,7 +11,7 @@ merged:
     presentation; characters not listed take one column;
   - the grapheme-cluster break property, with Extended_Pictographic as a property of its own
     (the two never overlap);
-and both again, for the first two planes, as one byte per code point in blocks found through an
+and both again, for the first four planes, as one byte per code point in blocks found through an
 index, for a look-up without a search.
 """
 import os
@@ -86,13 +86,28 @@ def main():
             f.write('    {0x%X, 0x%X, Break::k%s},\n' % (first, last, names[v].replace('_', '')))
         f.write('};\n')
         # Both properties of every code point below the limit in one byte (columns in bits 0-1,
-        # the break property above them), in blocks of code points found through an index, equal
-        # blocks stored once: a character of the first two planes is looked up in two reads.
-        limit, block = 0x20000, 128
+        # the break property in bits 2-5), in blocks of code points found through an index, equal
+        # blocks stored once: a character of the first four planes is looked up in two reads.
+        # Bit 6: a character two columns wide that nothing but what bit 7 marks joins (an
+        # ordinary character, a pictograph, a Hangul syllable); bit 7: a character that may join
+        # what comes before it (an extender, a joiner, a spacing mark, a vowel or final jamo),
+        # or a surrogate, which may begin such a character.
+        alone = {names.index(n) for n in ('Other', 'Extended_Pictographic', 'LV', 'LVT')}
+        joins = {names.index(n) for n in ('Extend', 'ZWJ', 'SpacingMark', 'V', 'T')}
+
+        def byte(cp):
+            width, prop = columns.get(cp, 1), breaks.get(cp, 0)
+            value = width | (prop << 2)
+            if width == 2 and prop in alone:
+                value |= 0x40
+            if prop in joins or 0xD800 <= cp <= 0xDFFF:
+                value |= 0x80
+            return value
+
+        limit, block = 0x40000, 128
         index, blocks, seen = [], [], {}
         for start in range(0, limit, block):
-            values = tuple(columns.get(cp, 1) | (breaks.get(cp, 0) << 2)
-                           for cp in range(start, start + block))
+            values = tuple(byte(cp) for cp in range(start, start + block))
             if values not in seen:
                 seen[values] = len(blocks)
                 blocks.append(values)

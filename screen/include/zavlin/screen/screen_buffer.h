@@ -6,6 +6,7 @@
 
 #include <zavlin/platform/console.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,7 @@ class ScreenBuffer {
     void BlankOtherHalf(int x, int y);
     void Store(int x, int y, Console::CharInfo cell);
     char16_t Reference(std::u16string_view cluster);
+    char16_t NewReference(std::u16string_view cluster);
     void DropUnusedClusters();
     // The place of cell (x, y) in `cells`; both inside the grid.
     size_t CellIndex(int64_t x, int64_t y) const {
@@ -132,6 +134,13 @@ class ScreenBuffer {
     std::vector<uint32_t> clusterEnds;
     std::unordered_map<std::u16string, char16_t> clusterUnits;
     bool clustersChanged = false;
+    // The references last given to texts of one surrogate pair (its two units as one number),
+    // by a hash of the pair: an emoji drawn again needs no look-up by text.
+    struct PairReference {
+        char32_t codePoint = 0;
+        char16_t unit = 0;
+    };
+    std::array<PairReference, 256> pairReferences{};
     // Cells written so far, and the count from which a full table may be searched again for
     // texts no cell refers to: a search costs the whole grid, so it waits until half a grid has
     // been written since the last one, and a grid holding more texts than the table costs at
