@@ -27,6 +27,8 @@ bool ParseScene(std::string_view name, SceneKind& kind) {
         kind = SceneKind::kText;
     else if (name == "wide")
         kind = SceneKind::kWide;
+    else if (name == "marks")
+        kind = SceneKind::kMarks;
     else
         return false;
     return true;
@@ -54,6 +56,8 @@ const char* SceneName(SceneKind kind) {
             return "text";
         case SceneKind::kWide:
             return "wide";
+        case SceneKind::kMarks:
+            return "marks";
     }
     return "?";
 }
@@ -84,7 +88,7 @@ namespace {
 // five labels in column 3 and five buttons in column 25 on every other row from row 3.
 void BuildFramed(Application* app, Scene::Objects* o);
 // The rows of scene text or wide: a label on every row, as wide as the screen.
-void BuildRows(Application* app, Scene::Objects* o, bool wide, int columns, int rows);
+void BuildRows(Application* app, Scene::Objects* o, SceneKind kind, int columns, int rows);
 
 }  // namespace
 
@@ -99,7 +103,7 @@ Scene::Scene(SceneKind kind, int columns, int rows) : columns_(columns), rows_(r
     } else if (kind == SceneKind::kFramed) {
         BuildFramed(app_, objects_);
     } else {
-        BuildRows(app_, objects_, kind == SceneKind::kWide, columns, rows);
+        BuildRows(app_, objects_, kind, columns, rows);
     }
     objects_->window->SetVisible(true);
     app_->OnVisibilityChanged(objects_->window);
@@ -174,7 +178,7 @@ void BuildFramed(Application* app, Scene::Objects* o) {
     o->bar = bar;
 }
 
-void BuildRows(Application* app, Scene::Objects* o, bool wide, int columns, int rows) {
+void BuildRows(Application* app, Scene::Objects* o, SceneKind kind, int columns, int rows) {
     auto* w = new Window(app);
     w->SetFullScreen(true);
     w->SetColor(0, 14);
@@ -195,9 +199,19 @@ void BuildRows(Application* app, Scene::Objects* o, bool wide, int columns, int 
     for (int y = 0; y < rows; ++y) {
         std::u16string text;
         const auto start = static_cast<size_t>(y) * 7;
-        if (wide) {
+        if (kind == SceneKind::kWide) {
             for (int x = 0; x + 1 < columns; x += 2)
                 text += wideGlyphs[(start + static_cast<size_t>(x / 2)) % wideGlyphs.size()];
+        } else if (kind == SceneKind::kMarks) {
+            // A letter of Latin Extended-A and one of 112 combining marks: 14 336 different
+            // characters, more than the screen's cluster table holds once the screen has more
+            // than 2 048 cells.
+            for (int x = 0; x < columns; ++x) {
+                const size_t i =
+                    static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x);
+                text += static_cast<char16_t>(0x100 + i % 0x80);
+                text += static_cast<char16_t>(0x300 + (i / 0x80) % 0x70);
+            }
         } else {
             for (int x = 0; x < columns; ++x)
                 text += kLetters[(start + static_cast<size_t>(x)) % kLetters.size()];

@@ -235,8 +235,8 @@ char16_t ScreenBuffer::Reference(std::u16string_view cluster) {
     PairReference* known = nullptr;
     if (cluster.size() == 2) {
         codePoint = (char32_t{cluster[0]} << 16) | cluster[1];
-        const size_t slot =
-            (size_t{cluster[1]} ^ (size_t{cluster[0]} << 5)) % pairReferences.size();
+        // Multiplicative hashing: the top byte of the product depends on every bit of both units.
+        const size_t slot = (uint32_t{codePoint} * 0x9E3779B1u) >> 24;
         known = &pairReferences[slot];
         if (known->codePoint == codePoint) return known->unit;
     }

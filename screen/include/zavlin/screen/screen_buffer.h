@@ -140,7 +140,7 @@ class ScreenBuffer {
         char32_t codePoint = 0;
         char16_t unit = 0;
     };
-    std::array<PairReference, 256> pairReferences{};
+    std::array<PairReference, 256> pairReferences{};  // indexed by a byte of a hash
     // Cells written so far, and the count from which a full table may be searched again for
     // texts no cell refers to: a search costs the whole grid, so it waits until half a grid has
     // been written since the last one, and a grid holding more texts than the table costs at
