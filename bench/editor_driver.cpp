@@ -50,8 +50,7 @@ long StatusKilobytes(const char* field) {
 }  // namespace
 
 extern "C" __attribute__((noinline)) void BenchEditorKey(Controls::TextEditor* editor,
-                                                         Application* app,
-                                                         const InputEvent* key) {
+                                                         Application* app, const InputEvent* key) {
     editor->HandleEvent(*key);
     app->Repaint();
 }

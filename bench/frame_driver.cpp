@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     SceneKind kind{};
     Work work{};
     if (argc != 6 || !ParseScene(argv[1], kind) || !ParseWork(argv[2], work)) {
-        std::fprintf(stderr, "usage: %s demo|S paint|steady|full COLUMNS ROWS FRAMES\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s demo|S|text|wide|marks paint|steady|full COLUMNS ROWS FRAMES\n",
+                     argv[0]);
         return 2;
     }
     const int columns = std::atoi(argv[3]);

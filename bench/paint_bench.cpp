@@ -52,7 +52,8 @@ BENCHMARK(OpenAndCloseAMenu);
 
 // Named scene/work, e.g. "S/steady/120/30".
 const int registered = [] {
-    for (SceneKind kind : {SceneKind::kDemo, SceneKind::kFramed})
+    for (SceneKind kind : {SceneKind::kDemo, SceneKind::kFramed, SceneKind::kText, SceneKind::kWide,
+                           SceneKind::kMarks})
         for (Work work : {Work::kPaint, Work::kSteady, Work::kFull}) {
             const std::string name =
                 std::string(Bench::SceneName(kind)) + "/" + Bench::WorkName(work);

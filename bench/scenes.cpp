@@ -23,6 +23,12 @@ bool ParseScene(std::string_view name, SceneKind& kind) {
         kind = SceneKind::kDemo;
     else if (name == "S")
         kind = SceneKind::kFramed;
+    else if (name == "text")
+        kind = SceneKind::kText;
+    else if (name == "wide")
+        kind = SceneKind::kWide;
+    else if (name == "marks")
+        kind = SceneKind::kMarks;
     else
         return false;
     return true;
@@ -40,7 +46,21 @@ bool ParseWork(std::string_view name, Work& work) {
     return true;
 }
 
-const char* SceneName(SceneKind kind) { return kind == SceneKind::kDemo ? "demo" : "S"; }
+const char* SceneName(SceneKind kind) {
+    switch (kind) {
+        case SceneKind::kDemo:
+            return "demo";
+        case SceneKind::kFramed:
+            return "S";
+        case SceneKind::kText:
+            return "text";
+        case SceneKind::kWide:
+            return "wide";
+        case SceneKind::kMarks:
+            return "marks";
+    }
+    return "?";
+}
 
 const char* WorkName(Work work) {
     switch (work) {
@@ -67,6 +87,8 @@ namespace {
 // The framed window of scene S: double frame, yellow on black, the bar on row 0 with the focus,
 // five labels in column 3 and five buttons in column 25 on every other row from row 3.
 void BuildFramed(Application* app, Scene::Objects* o);
+// The rows of scene text or wide: a label on every row, as wide as the screen.
+void BuildRows(Application* app, Scene::Objects* o, SceneKind kind, int columns, int rows);
 
 }  // namespace
 
@@ -78,12 +100,14 @@ Scene::Scene(SceneKind kind, int columns, int rows) : columns_(columns), rows_(r
         objects_->demo = Demo::BuildDemo(app_);
         objects_->window = objects_->demo->mainWindow;
         objects_->bar = objects_->demo->mainBar;
-    } else {
+    } else if (kind == SceneKind::kFramed) {
         BuildFramed(app_, objects_);
+    } else {
+        BuildRows(app_, objects_, kind, columns, rows);
     }
     objects_->window->SetVisible(true);
     app_->OnVisibilityChanged(objects_->window);
-    objects_->bar->SetFocused(true);
+    if (objects_->bar) objects_->bar->SetFocused(true);
     // The first frame: the terminal shows the picture from now on.
     app_->Repaint();
     BenchConsole::TakeSentBytes();
@@ -152,6 +176,54 @@ void BuildFramed(Application* app, Scene::Objects* o) {
     app->AddWindow(w);
     o->window = w;
     o->bar = bar;
+}
+
+void BuildRows(Application* app, Scene::Objects* o, SceneKind kind, int columns, int rows) {
+    auto* w = new Window(app);
+    w->SetFullScreen(true);
+    w->SetColor(0, 14);
+    w->SetBorderStyle(0);
+    // Characters two columns wide from the blocks a screen of East Asian text or emoji holds;
+    // the emoji outside the BMP as surrogate pairs.
+    static const std::u16string kWideCharacters =
+        u"漢字表示文章東京大阪中国語日本한국어글자모음ひらがなカタカナ全角ＡＢＣ１２３"
+        u"😀😃😄😁😆🎉🎊🌏🌸🍣🚀⌚⭐";
+    static const std::u16string kLetters =
+        u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-";
+    std::vector<std::u16string> wideGlyphs;
+    for (size_t i = 0; i < kWideCharacters.size(); ++i) {
+        const bool pair = kWideCharacters[i] >= 0xD800 && kWideCharacters[i] <= 0xDBFF;
+        wideGlyphs.push_back(kWideCharacters.substr(i, pair ? 2 : 1));
+        if (pair) ++i;
+    }
+    for (int y = 0; y < rows; ++y) {
+        std::u16string text;
+        const auto start = static_cast<size_t>(y) * 7;
+        if (kind == SceneKind::kWide) {
+            for (int x = 0; x + 1 < columns; x += 2)
+                text += wideGlyphs[(start + static_cast<size_t>(x / 2)) % wideGlyphs.size()];
+        } else if (kind == SceneKind::kMarks) {
+            // A letter of Latin Extended-A and one of 112 combining marks: 14 336 different
+            // characters, more than the screen's cluster table holds once the screen has more
+            // than 2 048 cells.
+            for (int x = 0; x < columns; ++x) {
+                const size_t i =
+                    static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x);
+                text += static_cast<char16_t>(0x100 + i % 0x80);
+                text += static_cast<char16_t>(0x300 + (i / 0x80) % 0x70);
+            }
+        } else {
+            for (int x = 0; x < columns; ++x)
+                text += kLetters[(start + static_cast<size_t>(x)) % kLetters.size()];
+        }
+        auto* label = new Label(std::move(text));
+        label->SetPosition(0, static_cast<uint32_t>(y));
+        label->SetSize(1, static_cast<uint32_t>(columns));
+        w->AddControl(label);
+        o->owned.push_back(label);
+    }
+    app->AddWindow(w);
+    o->window = w;
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace Zavlin::Bench {
 enum class SceneKind {
     kDemo,    // the demonstration's main window with its bar focused
     kFramed,  // a framed full-screen window, a menu bar and ten controls ("scene S")
+    kText,    // a full-screen window whose every row is a label of ASCII text ("text")
+    kWide,    // the same rows of characters two columns wide: CJK, Hangul, kana, emoji ("wide")
+    kMarks,   // the same rows of letters with a combining mark, no two cells alike ("marks")
 };
 
 enum class Work {
@@ -23,7 +26,8 @@ enum class Work {
     kFull,    // repaint, and encode and write the whole picture for a terminal that shows nothing
 };
 
-// Parses "demo" / "S" and "paint" / "steady" / "full"; false for anything else.
+// Parses "demo" / "S" / "text" / "wide" / "marks" and "paint" / "steady" / "full"; false for
+// anything else.
 bool ParseScene(std::string_view name, SceneKind& kind);
 bool ParseWork(std::string_view name, Work& work);
 const char* SceneName(SceneKind kind);

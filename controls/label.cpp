@@ -2,6 +2,7 @@
 #include <zavlin/screen/screen_buffer.h>
 #include <zavlin/text/text_width.h>
 
+#include <cstring>
 #include <typeinfo>
 
 namespace Zavlin::Controls {
@@ -21,7 +22,13 @@ void Label::Draw(ScreenBuffer* screen) {
     // stops at its frame.
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    const uint32_t columns = TextColumns(text);
+    // Compared rather than trusted: a derived class may change the text directly.
+    if (text.size() != measured.size() ||
+        std::memcmp(text.data(), measured.data(), text.size() * sizeof(char16_t)) != 0) {
+        measured = text;
+        measuredColumns = TextColumns(text);
+    }
+    const uint32_t columns = measuredColumns;
     const uint32_t cells = laidOut ? width : columns;
     if (laidOut && height == 0) return;
     DrawTextRun(screen, column, row, cells, 0, text, attribute,

@@ -89,6 +89,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
         else
             std::memcpy(row, first, n * sizeof *first);
     }
+    written += n * static_cast<uint64_t>(bottom - top);
     dirty = true;
 }
 
@@ -159,6 +160,36 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
             i = end;
             continue;
         }
+        if (units[i] >= 0x1100 && column >= left) {
+            // A run of wide characters of their own, as many as fit whole.
+            const auto fit = static_cast<size_t>((right - column) / 2);
+            const size_t runEnd = i + WideUnits(text, i, fit);
+            Console::CharInfo* target = row + column;
+            const auto lead = static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte);
+            const auto trail = static_cast<uint16_t>(attribute | Console::kCommonLvbTrailingByte);
+            const size_t start = i;
+            const bool holdsWide = mayHoldWide;
+            for (; i < runEnd; target += 2) {
+                char16_t unit = units[i];
+                if (Console::IsClusterReference(unit)) [[unlikely]] {  // a surrogate pair
+                    unit = Reference(text.substr(i, 2));
+                    i += 2;
+                } else {
+                    ++i;
+                }
+                if (holdsWide && ((target[0].Attributes | target[1].Attributes) & kWideHalves)) {
+                    const int cx = static_cast<int>(target - row);
+                    Store(cx, static_cast<int>(y), {unit, lead});
+                    Store(cx + 1, static_cast<int>(y), {unit, trail});
+                } else {
+                    target[0] = {unit, lead};
+                    target[1] = {unit, trail};
+                }
+            }
+            if (i > start) mayHoldWide = true;
+            column = target - row;
+            if (i > start) continue;
+        }
         const TextCluster c = NextCluster(text, i);
         const std::u16string_view cluster = text.substr(i, c.end - i);
         i = c.end;
@@ -174,7 +205,15 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
         }
         char16_t unit = cluster[0];
         if (cluster.size() > 1 || Console::IsClusterReference(unit)) unit = Reference(cluster);
-        if (c.columns == 2) {
+        Console::CharInfo* pair = row + at;
+        if (c.columns == 2 &&
+            !(mayHoldWide && ((pair[0].Attributes | pair[1].Attributes) & kWideHalves)))
+            [[likely]] {
+            // Both halves over cells that hold no half of another wide character.
+            mayHoldWide = true;
+            pair[0] = {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte)};
+            pair[1] = {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbTrailingByte)};
+        } else if (c.columns == 2) {
             mayHoldWide = true;
             Store(cx, cy,
                   {unit, static_cast<uint16_t>(attribute | Console::kCommonLvbLeadingByte)});
@@ -184,15 +223,32 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
             Store(cx, cy, {unit, attribute});
         }
     }
+    if (column > x) written += static_cast<uint64_t>(column - x);
     dirty = true;
 }
 
 char16_t ScreenBuffer::Reference(std::u16string_view cluster) {
     // A pair broken in two is no character.
     if (cluster.size() == 1) return u'\uFFFD';
+    // A character outside the BMP alone (most emoji) is looked up by its code point first.
+    char32_t codePoint = 0;
+    PairReference* known = nullptr;
+    if (cluster.size() == 2) {
+        codePoint = (char32_t{cluster[0]} << 16) | cluster[1];
+        // Multiplicative hashing: the top byte of the product depends on every bit of both units.
+        const size_t slot = (uint32_t{codePoint} * 0x9E3779B1u) >> 24;
+        known = &pairReferences[slot];
+        if (known->codePoint == codePoint) return known->unit;
+    }
+    const char16_t unit = NewReference(cluster);
+    if (known && unit != u'\uFFFD') *known = {codePoint, unit};
+    return unit;
+}
+
+char16_t ScreenBuffer::NewReference(std::u16string_view cluster) {
     const std::u16string key(cluster);
     if (auto it = clusterUnits.find(key); it != clusterUnits.end()) return it->second;
-    if (clusterEnds.size() == kMaxClusters) DropUnusedClusters();
+    if (clusterEnds.size() == kMaxClusters && written >= dropAllowedAt) DropUnusedClusters();
     if (clusterEnds.size() == kMaxClusters) return u'\uFFFD';
     const auto unit = static_cast<char16_t>(Console::kClusterFirst + clusterEnds.size());
     clusterText += cluster;
@@ -209,6 +265,7 @@ void ScreenBuffer::DropUnusedClusters() {
     std::vector<uint32_t> ends;
     std::unordered_map<std::u16string, char16_t> units;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    dropAllowedAt = written + count / 2;
     for (size_t i = 0; cells && i < count; ++i) {
         char16_t& unit = cells[i].Char;
         if (!Console::IsClusterReference(unit)) continue;
@@ -227,6 +284,7 @@ void ScreenBuffer::DropUnusedClusters() {
     clusterText = std::move(text);
     clusterEnds = std::move(ends);
     clusterUnits = std::move(units);
+    pairReferences.fill({});
     clustersChanged = true;
     dirty = true;
 }
@@ -243,6 +301,7 @@ void ScreenBuffer::Clear() {
     if (!cells) return;
     mayHoldWide = false;
     FillCells(cells.get(), CellIndex(0, height), {u' ', 0});
+    written += CellIndex(0, height);
 }
 
 uint32_t ScreenBuffer::GetWidth() const { return static_cast<uint32_t>(windowRect.Right + 1); }

@@ -47,14 +47,30 @@ const Range* Find(const Range (&table)[N], char32_t cp) {
     return cp <= it->last ? it : nullptr;
 }
 
+// Both properties of a code point of the first four planes, where nearly all text is: columns in
+// bits 0-1, the break property in bits 2-5, and the two marks of the quick look at wide text.
+uint8_t PropertyByte(char32_t cp) {
+    constexpr char32_t kMask = (char32_t{1} << kPropertyShift) - 1;
+    return kPropertyBlocks[(static_cast<size_t>(kPropertyIndex[cp >> kPropertyShift])
+                            << kPropertyShift) |
+                           (cp & kMask)];
+}
+
+// A character two columns wide that only a character marked kJoinsBefore joins; a character
+// that may join the one before it (or a surrogate, which may begin one).
+constexpr uint8_t kAloneWide = 0x40;
+constexpr uint8_t kJoinsBefore = 0x80;
+
 uint32_t Columns(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return 1;
+    if (cp < kPropertyLimit) return PropertyByte(cp) & 3u;
     const ColumnRange* r = Find(kColumnRanges, cp);
     return r ? r->columns : 1;
 }
 
 Break BreakOf(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return Break::kOther;
+    if (cp < kPropertyLimit) return static_cast<Break>((PropertyByte(cp) >> 2) & 0xF);
     const BreakRange* r = Find(kBreakRanges, cp);
     return r ? r->value : Break::kOther;
 }
@@ -112,14 +128,56 @@ bool Joins(Break previous, Break b, bool pictographicJoin, unsigned regional) {
            regional % 2 == 1;
 }
 
-}  // namespace
+// The properties of the code point of the first four planes at `at` and the index after it, or
+// false for anything else (a lone surrogate, a higher plane).
+[[gnu::always_inline]] inline bool TableCodePoint(std::u16string_view text, size_t& at,
+                                                  uint8_t& properties) {
+    const char16_t u = text[at];
+    if (u < 0xD800 || u > 0xDFFF) {
+        properties = PropertyByte(u);
+        ++at;
+        return true;
+    }
+    if (!IsHigh(u) || at + 1 >= text.size() || !IsLow(text[at + 1])) return false;
+    const char32_t cp =
+        0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
+    if (cp >= kPropertyLimit) return false;
+    properties = PropertyByte(cp);
+    at += 2;
+    return true;
+}
 
-TextCluster NextCluster(std::u16string_view text, size_t at) {
-    if (at >= text.size()) return {text.size(), 0};
-    // The common case: a simple character followed by one, or by the end.
-    const char16_t first = text[at];
-    if (IsSimple(first) && (at + 1 == text.size() || text[at + 1] < 0x300)) return {at + 1, 1};
+// A character that is a cluster of its own, found with one look at the table for it and one
+// for what follows: after an ordinary character, a pictograph or a Hangul syllable only an
+// extender, a joiner or a spacing mark continues a cluster (and after a syllable a vowel or
+// final jamo), and nothing below U+0300 is one of them: ideographs, kana, syllables and emoji
+// one after another. False when the rules must decide.
+[[gnu::always_inline]] inline bool AloneCluster(std::u16string_view text, size_t at,
+                                                TextCluster& cluster) {
+    size_t end = at;
+    uint8_t properties = 0;
+    if (!TableCodePoint(text, end, properties)) return false;
+    const auto b = static_cast<Break>((properties >> 2) & 0xF);
+    // A Hangul syllable also takes the vowel or final jamo that follow it.
+    const bool syllable = b == Break::kLV || b == Break::kLVT;
+    if (b != Break::kOther && b != Break::kExtendedPictographic && !syllable) return false;
+    if (end < text.size() && text[end] >= 0x300) {
+        size_t next = end;
+        uint8_t following = 0;
+        if (TableCodePoint(text, next, following)) {
+            const auto f = static_cast<Break>((following >> 2) & 0xF);
+            if (f == Break::kExtend || f == Break::kZWJ || f == Break::kSpacingMark) return false;
+            if (syllable && (f == Break::kV || f == Break::kT)) return false;
+        } else if (IsHigh(text[end]) && end + 1 < text.size() && IsLow(text[end + 1])) {
+            return false;  // a character of a higher plane: the rules look it up
+        }
+    }
+    cluster = {end, std::max<uint32_t>(properties & 3u, 1)};
+    return true;
+}
 
+// NextCluster by the rules of extended grapheme clusters, for what the quick looks leave.
+[[gnu::noinline]] TextCluster ClusterByRules(std::u16string_view text, size_t at) {
     size_t end = at;
     const char32_t cp = Decode(text, end);
     uint32_t columns = std::max<uint32_t>(Columns(cp), 1);
@@ -146,6 +204,54 @@ TextCluster NextCluster(std::u16string_view text, size_t at) {
         end = next;
     }
     return {end, std::min<uint32_t>(columns, 2)};
+}
+
+// The byte of the character at `p` and its units: one, or a surrogate pair; a character beyond
+// the table is taken as one that may join the one before it, for the rules to weigh. A lone
+// surrogate has its own byte, which marks it so too.
+[[gnu::always_inline]] inline uint8_t CharacterByte(const char16_t* p, const char16_t* end,
+                                                    size_t& units) {
+    const char16_t u = *p;
+    if (IsHigh(u) && p + 1 < end && IsLow(p[1])) {
+        units = 2;
+        const char32_t cp = 0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{p[1]} - 0xDC00);
+        return cp < kPropertyLimit ? PropertyByte(cp) : kJoinsBefore;
+    }
+    units = 1;
+    return PropertyByte(u);
+}
+
+}  // namespace
+
+TextCluster NextCluster(std::u16string_view text, size_t at) {
+    if (at >= text.size()) return {text.size(), 0};
+    // The common case: a simple character followed by one, or by the end.
+    const char16_t first = text[at];
+    if (IsSimple(first) && (at + 1 == text.size() || text[at + 1] < 0x300)) return {at + 1, 1};
+    if (TextCluster alone; AloneCluster(text, at, alone)) return alone;
+
+    return ClusterByRules(text, at);
+}
+
+size_t WideUnits(std::u16string_view text, size_t at, size_t limit) {
+    if (at >= text.size()) return 0;
+    const char16_t* const first = text.data() + at;
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* p = first;
+    // The byte of each character is looked at once, as the next one's and then as its own.
+    size_t units = 0;
+    uint8_t properties = CharacterByte(p, end, units);
+    for (; limit > 0 && (properties & kAloneWide); --limit) {
+        const char16_t* const after = p + units;
+        if (after == end) return static_cast<size_t>(after - first);
+        size_t nextUnits = 0;
+        const uint8_t next = CharacterByte(after, end, nextUnits);
+        if (next & kJoinsBefore) break;
+        p = after;
+        properties = next;
+        units = nextUnits;
+    }
+    return static_cast<size_t>(p - first);
 }
 
 size_t PreviousCluster(std::u16string_view text, size_t at) {

@@ -10,7 +10,9 @@ merged:
     jamo, 2 for East Asian Wide and Fullwidth characters and characters with the emoji
     presentation; characters not listed take one column;
   - the grapheme-cluster break property, with Extended_Pictographic as a property of its own
-    (the two never overlap).
+    (the two never overlap);
+and both again, for the first four planes, as one byte per code point in blocks found through an
+index, for a look-up without a search.
 """
 import os
 import re
@@ -82,6 +84,44 @@ def main():
         f.write('constexpr BreakRange kBreakRanges[] = {\n')
         for first, last, v in ranges(breaks):
             f.write('    {0x%X, 0x%X, Break::k%s},\n' % (first, last, names[v].replace('_', '')))
+        f.write('};\n')
+        # Both properties of every code point below the limit in one byte (columns in bits 0-1,
+        # the break property in bits 2-5), in blocks of code points found through an index, equal
+        # blocks stored once: a character of the first four planes is looked up in two reads.
+        # Bit 6: a character two columns wide that nothing but what bit 7 marks joins (an
+        # ordinary character, a pictograph, a Hangul syllable); bit 7: a character that may join
+        # what comes before it (an extender, a joiner, a spacing mark, a vowel or final jamo),
+        # or a surrogate, which may begin such a character.
+        alone = {names.index(n) for n in ('Other', 'Extended_Pictographic', 'LV', 'LVT')}
+        joins = {names.index(n) for n in ('Extend', 'ZWJ', 'SpacingMark', 'V', 'T')}
+
+        def byte(cp):
+            width, prop = columns.get(cp, 1), breaks.get(cp, 0)
+            value = width | (prop << 2)
+            if width == 2 and prop in alone:
+                value |= 0x40
+            if prop in joins or 0xD800 <= cp <= 0xDFFF:
+                value |= 0x80
+            return value
+
+        limit, block = 0x40000, 128
+        index, blocks, seen = [], [], {}
+        for start in range(0, limit, block):
+            values = tuple(byte(cp) for cp in range(start, start + block))
+            if values not in seen:
+                seen[values] = len(blocks)
+                blocks.append(values)
+            index.append(seen[values])
+        f.write('constexpr char32_t kPropertyLimit = 0x%X;\n' % limit)
+        f.write('constexpr unsigned kPropertyShift = %d;\n' % (block.bit_length() - 1))
+        f.write('constexpr uint16_t kPropertyIndex[] = {\n')
+        for i in range(0, len(index), 16):
+            f.write('    ' + ', '.join(str(v) for v in index[i:i + 16]) + ',\n')
+        f.write('};\n')
+        f.write('constexpr uint8_t kPropertyBlocks[] = {\n')
+        for values in blocks:
+            for i in range(0, block, 32):
+                f.write('    ' + ', '.join(str(v) for v in values[i:i + 32]) + ',\n')
         f.write('};\n')
     os.replace(output + '.tmp', output)
 

@@ -1,6 +1,6 @@
 // zavlin-bench-frames' counterpart for ncurses: the same arguments, the same scenes, each frame
 // inside BenchFrame, so that callgrind.sh counts both side by side:
-//   ncurses-bench-frames S|demo paint|steady|full COLUMNS ROWS FRAMES
+//   ncurses-bench-frames S|demo|text|wide paint|steady|full COLUMNS ROWS FRAMES
 // It draws into a terminal (TERM, xterm-256color from callgrind.sh) of the given size whose
 // output goes to the null device:
 //   paint:  erase and draw the screen into ncurses' own buffer, no output;
@@ -19,14 +19,17 @@ namespace {
 enum class Work { kPaint, kSteady, kFull };
 
 Zavlin::Peer::Screens screens;
-bool demoScene = false;
+enum class SceneKind { kS, kDemo, kText, kWide };
+SceneKind scene = SceneKind::kS;
 const Zavlin::Peer::DemoState kDemoState{};  // the start: the bar focused, "Soubor" current
 
 void Paint() {
-    if (demoScene)
+    if (scene == SceneKind::kDemo)
         screens.PaintDemo(kDemoState);
-    else
+    else if (scene == SceneKind::kS)
         screens.PaintSceneS();
+    else
+        screens.PaintRows();
 }
 
 void Frame(Work work) {
@@ -41,7 +44,9 @@ extern "C" __attribute__((noinline)) void BenchFrame(Work work) { Frame(work); }
 
 int main(int argc, char** argv) {
     Work work{};
-    const bool known = argc == 6 && (!std::strcmp(argv[1], "S") || !std::strcmp(argv[1], "demo"));
+    const bool known =
+        argc == 6 && (!std::strcmp(argv[1], "S") || !std::strcmp(argv[1], "demo") ||
+                      !std::strcmp(argv[1], "text") || !std::strcmp(argv[1], "wide"));
     if (known && !std::strcmp(argv[2], "paint"))
         work = Work::kPaint;
     else if (known && !std::strcmp(argv[2], "steady"))
@@ -49,10 +54,14 @@ int main(int argc, char** argv) {
     else if (known && !std::strcmp(argv[2], "full"))
         work = Work::kFull;
     else {
-        std::fprintf(stderr, "usage: %s S|demo paint|steady|full COLUMNS ROWS FRAMES\n", argv[0]);
+        std::fprintf(stderr, "usage: %s S|demo|text|wide paint|steady|full COLUMNS ROWS FRAMES\n",
+                     argv[0]);
         return 2;
     }
-    demoScene = !std::strcmp(argv[1], "demo");
+    scene = !std::strcmp(argv[1], "demo")   ? SceneKind::kDemo
+            : !std::strcmp(argv[1], "text") ? SceneKind::kText
+            : !std::strcmp(argv[1], "wide") ? SceneKind::kWide
+                                            : SceneKind::kS;
     const int columns = std::atoi(argv[3]), rows = std::atoi(argv[4]), frames = std::atoi(argv[5]);
     if (columns < 1 || rows < 1 || frames < 1) {
         std::fprintf(stderr, "%s: sizes and frames must be positive\n", argv[0]);
@@ -73,6 +82,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the terminal has fewer than 16 colours\n", argv[0]);
         return 1;
     }
+    if (scene == SceneKind::kText || scene == SceneKind::kWide)
+        screens.MakeRows(scene == SceneKind::kWide);
     curs_set(0);
     // The screen built and sent once, then one frame of the work to warm up.
     Paint();

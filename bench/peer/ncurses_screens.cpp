@@ -70,4 +70,31 @@ void Screens::PaintDemo(const DemoState& state) {
     Put(7, 3, state.focus == 2 ? kFocusPair : kControlPair, editBox_);
 }
 
+void Screens::MakeRows(bool wide) {
+    // The characters of bench/scenes.cpp, in the same order.
+    static const std::wstring kWide =
+        L"漢字表示文章東京大阪中国語日本한국어글자모음ひらがなカタカナ全角ＡＢＣ１２３"
+        L"😀😃😄😁😆🎉🎊🌏🌸🍣🚀⌚⭐";
+    static const std::wstring kLetters =
+        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-";
+    rows_.clear();
+    for (int y = 0; y < LINES; ++y) {
+        std::wstring text;
+        const auto start = static_cast<size_t>(y) * 7;
+        if (wide) {
+            for (int x = 0; x + 1 < COLS; x += 2)
+                text += kWide[(start + static_cast<size_t>(x / 2)) % kWide.size()];
+        } else {
+            for (int x = 0; x < COLS; ++x)
+                text += kLetters[(start + static_cast<size_t>(x)) % kLetters.size()];
+        }
+        rows_.push_back(std::move(text));
+    }
+}
+
+void Screens::PaintRows() {
+    werase(stdscr);
+    for (size_t y = 0; y < rows_.size(); ++y) Put(static_cast<int>(y), 0, kControlPair, rows_[y]);
+}
+
 }  // namespace Zavlin::Peer

@@ -33,6 +33,9 @@ class Screens {
     // Erase and draw into ncurses' own buffer (stdscr); no output.
     void PaintSceneS();
     void PaintDemo(const DemoState& state);
+    // Scenes text and wide: a row of text on every row of the screen, as the toolkit's labels.
+    void MakeRows(bool wide);
+    void PaintRows();
 
   private:
     void PaintFrame();
@@ -45,6 +48,7 @@ class Screens {
     std::wstring checkBox_[2];           // "[ ] CheckBox", "[X] CheckBox"
     std::wstring demoLabel_;             // "Zadejte text:"
     std::wstring editBox_;               // 20 blanks
+    std::vector<std::wstring> rows_;     // scenes text and wide
 };
 
 }  // namespace Zavlin::Peer

@@ -468,9 +468,9 @@ struct FrameEncoder::Output {
         out += byte;
     }
 
-    // One way of moving the cursor: `text`, then `param` filled in with `value`, then
-    // `repeated` `times` times. Its size is known before it is built, so that of the ways Move
-    // weighs only the one it takes is built.
+    // One way of moving the cursor: `text`, then `param` filled in with `value` (and `value2`),
+    // then `repeated` `times` times. Its size is known before it is built, so that of the ways
+    // a move weighs only the one it takes is built.
     struct Way {
         size_t size = 0;
         const std::string* text = nullptr;
@@ -478,10 +478,11 @@ struct FrameEncoder::Output {
         int value = 0;
         const std::string* repeated = nullptr;
         int times = 0;
+        int value2 = 0;
 
         void AppendTo(std::string& out) const {
             if (text) out += *text;
-            if (param) param->AppendTo(out, value);
+            if (param) param->AppendTo(out, value, value2);
             for (int i = 0; i < times; ++i) out += *repeated;
         }
     };
@@ -503,15 +504,35 @@ struct FrameEncoder::Output {
                 times};
     }
 
-    std::string Position(int x, int y) const {
-        if (x == 0 && y == 0 && !p.cursorHome.empty()) return p.cursorHome;
-        return cursorAddress(y, x);
+    // A cursor move as chosen: a vertical way then a horizontal one (an absolute address is the
+    // vertical way alone). Empty when the cursor stands where it should.
+    struct MovePlan {
+        Way vertical;
+        Way horizontal;
+        size_t size = 0;
+
+        void AppendTo(std::string& out) const {
+            vertical.AppendTo(out);
+            horizontal.AppendTo(out);
+        }
+    };
+
+    Way Position(int x, int y) const {
+        if (x == 0 && y == 0 && !p.cursorHome.empty()) return Text(p.cursorHome);
+        Way address{cursorAddress.Size(y, x), nullptr, &cursorAddress, y};
+        address.value2 = x;
+        return address;
     }
 
-    // The shortest sequence that takes the cursor from `from` to (x, y).
-    std::string Move(const Cursor& from, int x, int y) const {
-        std::string best = Position(x, y);
-        if (!from.yKnown) return best;
+    // The shortest way that takes the cursor from `from` to (x, y), measured without building
+    // any of them: most moves of a frame are none at all, the cursor already after the last
+    // cell written.
+    MovePlan PlanMove(const Cursor& from, int x, int y) const {
+        MovePlan plan;
+        if (from.xKnown && from.yKnown && from.x == x && from.y == y) return plan;
+        plan.vertical = Position(x, y);
+        plan.size = plan.vertical.size;
+        if (!from.yKnown) return plan;
         // The first of the shortest ways that exist; `found` with nothing when none is needed.
         auto shortest = [](Way& current, bool& found, const Way& candidate) {
             if (candidate.size == 0) return;
@@ -529,7 +550,7 @@ struct FrameEncoder::Output {
             if (dy >= -4) shortest(vertical, verticalFound, Repeated(p.cursorUp, -dy));
         }
         if (dy != 0) shortest(vertical, verticalFound, Filled(rowAddress, y));
-        if (!verticalFound) return best;
+        if (!verticalFound) return plan;
 
         Way horizontal;
         bool horizontalFound = from.xKnown && from.x == x;
@@ -554,12 +575,14 @@ struct FrameEncoder::Output {
                     shortest(horizontal, horizontalFound, Repeated(p.cursorLeft, -dx));
             }
         }
-        if (horizontalFound && vertical.size + horizontal.size < best.size()) {
-            best.clear();
-            vertical.AppendTo(best);
-            horizontal.AppendTo(best);
-        }
-        return best;
+        if (horizontalFound && vertical.size + horizontal.size < plan.size)
+            plan = {vertical, horizontal, vertical.size + horizontal.size};
+        return plan;
+    }
+
+    // The shortest sequence that takes the cursor from `from` to (x, y).
+    void Move(const Cursor& from, int x, int y, std::string& out) const {
+        PlanMove(from, x, y).AppendTo(out);
     }
 };
 
@@ -605,17 +628,19 @@ struct FrameEncoder::Row {
     // Takes the cursor to column `to`: by writing again what the cells before it already show,
     // when the cursor stands before it on this row and that is shorter, else by moving.
     void Reach(int to, Head& head, std::string& out) const {
-        const std::string move = o.Move(head.cursor, to, y);
         const Cursor& c = head.cursor;
+        if (c.xKnown && c.yKnown && c.y == y && c.x == to) return;
+        const Output::MovePlan move = o.PlanMove(head.cursor, to, y);
         if (c.xKnown && c.yKnown && c.y == y && c.x < to &&
-            static_cast<size_t>(to - c.x) <= move.size() &&
+            static_cast<size_t>(to - c.x) <= move.size &&
             std::none_of(want + c.x, want + to,
                          [](const Shown& s) { return s.glyph >= kCovered; })) {
             Head through = head;
             std::string written;
             for (int i = c.x; i < to; ++i) Write(i, through, written);
             Head moved = head;
-            std::string viaMove = move;
+            std::string viaMove;
+            move.AppendTo(viaMove);
             o.Pen(through, want[to].attr, written);
             o.Pen(moved, want[to].attr, viaMove);
             if (written.size() <= viaMove.size()) {
@@ -624,7 +649,7 @@ struct FrameEncoder::Row {
                 return;
             }
         }
-        out += move;
+        move.AppendTo(out);
         head.cursor = {to, y, true, true};
     }
 };
@@ -896,7 +921,7 @@ void FrameEncoder::SyncCursor(std::string& out) {
     }
     const Cursor& c = head_.cursor;
     if (!(c.xKnown && c.yKnown && c.x == cursorX_ && c.y == cursorY_)) {
-        out += o.Move(c, cursorX_, cursorY_);
+        o.Move(c, cursorX_, cursorY_, out);
         head_.cursor = {cursorX_, cursorY_, true, true};
     }
     if (o.canHideCursor && terminalCursorVisible_ != 1) out += o.p.cursorNormal;

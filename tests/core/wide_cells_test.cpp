@@ -144,5 +144,53 @@ TEST_F(WideCellsTest, TextsNoLongerShownMakeRoomForNewOnes) {
     EXPECT_EQ(VC::CellText(10, 0), std::u16string(pair, 2));
 }
 
+// Letter i of a run of distinct letters with a mark, one cell each: more of them than the
+// cluster table holds.
+std::u16string MarkedLetter(size_t i) {
+    return {static_cast<char16_t>(0x100 + i % 0x80), static_cast<char16_t>(0x300 + i / 0x80)};
+}
+
+TEST_F(WideCellsTest, MoreTextsOnTheGridThanTheTableHoldsShowAReplacementForTheRest) {
+    // 120 x 40 cells, 4 800 distinct texts: the table's first texts keep showing, every further
+    // one is U+FFFD in its own cell, frame after frame, and a text already shown stays so.
+    StartConsole({0, 0, 119, 39});
+    constexpr size_t kTexts = 4800;
+    const auto paint = [&] {
+        screen()->Clear();
+        for (size_t i = 0; i < kTexts; ++i)
+            screen()->WriteText(static_cast<int64_t>(i % 120), static_cast<int64_t>(i / 120), 0x07,
+                                MarkedLetter(i), 0, 120);
+        screen()->Flush();
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        paint();
+        size_t shown = 0;
+        for (size_t i = 0; i < kTexts; ++i) {
+            const int x = static_cast<int>(i % 120), y = static_cast<int>(i / 120);
+            const std::u16string text = VC::CellText(x, y);
+            if (text == MarkedLetter(i)) {
+                ++shown;
+            } else {
+                ASSERT_EQ(text, u"\uFFFD") << "cell " << x << ", " << y;
+            }
+        }
+        // The first frame fills the table from the first text on; later frames find the table
+        // full of texts the grid showed and free it again, a half grid at a time.
+        EXPECT_GE(shown, ScreenBuffer::kMaxClusters / 2);
+        EXPECT_LE(shown, ScreenBuffer::kMaxClusters);
+        if (frame == 0) {
+            EXPECT_EQ(VC::CellText(0, 0), MarkedLetter(0));
+        }
+    }
+    // A grid of few texts after it shows every one of them.
+    screen()->Clear();
+    for (size_t i = 0; i < 100; ++i)
+        screen()->WriteText(static_cast<int64_t>(i), 0, 0x07, MarkedLetter(kTexts - 1 - i), 0, 120);
+    screen()->Flush();
+    for (size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(VC::CellText(static_cast<int>(i), 0), MarkedLetter(kTexts - 1 - i)) << i;
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

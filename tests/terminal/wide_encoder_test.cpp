@@ -199,5 +199,43 @@ TEST(WideFrameEncoder, RandomFramesKeepTheCursorExact) {
     }
 }
 
+TEST(WideFrameEncoder, AFullClusterTableShowsEveryTextUpToItsLastNumber) {
+    // As many texts as cells can refer to (kClusterFirst to kClusterLast), each a distinct letter
+    // with a mark, every number on the grid once, and a row of the replacement the screen
+    // buffer writes for texts beyond them.
+    constexpr size_t kTexts = Console::kClusterLast - Console::kClusterFirst + 1;
+    constexpr int kColumns = 64;
+    constexpr int kRows = static_cast<int>(kTexts / kColumns) + 1;
+    Screen s(kColumns, kRows + 1);
+    std::u16string text;
+    std::vector<uint32_t> ends;
+    for (size_t i = 0; i < kTexts; ++i) {
+        text += static_cast<char16_t>(0x100 + i % 0x80);
+        text += static_cast<char16_t>(0x300 + i / 0x80);
+        ends.push_back(static_cast<uint32_t>(text.size()));
+    }
+    s.encoder.SetClusters(text.data(), ends.data(), static_cast<uint32_t>(ends.size()));
+    std::vector<CharInfo> grid(static_cast<size_t>(kColumns) * (kRows + 1), CharInfo{u' ', 0x07});
+    for (size_t i = 0; i < kTexts; ++i)
+        grid[i] = {static_cast<char16_t>(Console::kClusterFirst + i), 0x07};
+    for (int x = 0; x < kColumns; ++x)
+        grid[static_cast<size_t>(kRows - 1) * kColumns + static_cast<size_t>(x)] = {u'\uFFFD',
+                                                                                    0x07};
+    s.Draw(grid);
+    EXPECT_EQ(s.vt.Errors(), std::vector<std::string>{});
+    for (size_t i = 0; i < kTexts; ++i) {
+        const Testing::VtCell& got =
+            s.vt.At(static_cast<int>(i % kColumns), static_cast<int>(i / kColumns));
+        ASSERT_EQ(static_cast<uint32_t>(got.glyph), 0x100 + i % 0x80) << "text " << i;
+        ASSERT_EQ(got.marks, std::u32string(1, static_cast<char32_t>(0x300 + i / 0x80)))
+            << "text " << i;
+        ASSERT_EQ(got.width, 1) << "text " << i;
+    }
+    for (int x = 0; x < kColumns; ++x) {
+        EXPECT_EQ(static_cast<uint32_t>(s.vt.At(x, kRows - 1).glyph), 0xFFFDu) << x;
+        EXPECT_EQ(s.vt.At(x, kRows - 1).width, 1) << x;
+    }
+}
+
 }  // namespace
 }  // namespace Zavlin::Terminal

@@ -79,6 +79,53 @@ TEST(TextWidth, FitTakesWholeCharactersOnly) {
     EXPECT_EQ(FitColumns(u"abc", 0, &taken), 0u);
 }
 
+// WideUnits' run, from any start and with any limit, is a run of whole characters NextCluster
+// finds one by one, each two columns wide; and it covers the runs of ordinary wide text whole.
+TEST(TextWidth, WideUnitsAreCharactersTwoColumnsWideAsNextClusterFindsThem) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        size_t run;  // WideUnits from the start, without a limit
+    };
+    const Case cases[] = {
+        {"ideographs, kana, syllables, fullwidth forms", u"漢字かなカナ한글ＡＢ", 10},
+        {"emoji in and outside the BMP", u"\u231A\U0001F600\u2B50\U0001F680", 6},
+        {"wide ideograph outside the BMP", u"\U00020000漢", 3},
+        {"ends at a narrow character", u"漢字ab漢", 2},
+        {"a mark joins the last one", u"漢字\u0301", 1},
+        {"a variation selector joins", u"漢\u2764\uFE0F", 1},
+        {"a skin tone joins", u"\U0001F44D\U0001F3FD", 0},
+        {"a joiner joins", u"\U0001F468\u200D\U0001F469", 0},
+        {"a final jamo joins a syllable", u"한\u11A8", 0},
+        {"a vowel jamo joins a syllable of two", u"\uAC00\u1161", 0},
+        {"leading jamo are for the rules", u"\u1100\u1161", 0},
+        {"a selector beyond the table", u"漢\U000E0100", 0},
+        {"a lone surrogate after it", u"漢\xDC00", 0},
+        {"a lone surrogate", u"\xD83D漢", 0},
+        {"flags are for the rules", u"\U0001F1E8\U0001F1FF", 0},
+        {"a narrow character", u"a漢", 0},
+        {"empty", u"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WideUnits(c.text, 0, SIZE_MAX), c.run);
+        for (size_t at = 0; at <= c.text.size() + 1; ++at) {
+            for (const size_t limit : {size_t{0}, size_t{1}, size_t{2}, SIZE_MAX}) {
+                const size_t n = WideUnits(c.text, at, limit);
+                size_t i = at, characters = 0;
+                while (i < at + n) {
+                    const TextCluster cluster = NextCluster(c.text, i);
+                    ASSERT_EQ(cluster.columns, 2u) << "at " << i;
+                    i = cluster.end;
+                    ++characters;
+                }
+                EXPECT_EQ(i, at + n) << "from " << at << ", limit " << limit;
+                EXPECT_LE(characters, limit) << "from " << at;
+            }
+        }
+    }
+}
+
 // The break test file of the Unicode Character Database: "÷ 0020 × 0308 ÷" lists code points
 // with the breaks between them.
 TEST(TextWidth, CharacterBoundsFollowTheUnicodeBreakTests) {

@@ -192,6 +192,44 @@ TEST_F(ConsoleBuffer, WideCharactersAndLongerOnesAsTheConsoleTakesThem) {
     }
 }
 
+// As many cluster texts as cells can refer to: every number up to kClusterLast shows its own
+// text's letter, and a reference to a number the table does not hold a replacement.
+TEST_F(ConsoleBuffer, AFullClusterTableShowsEveryTextUpToItsLastNumber) {
+    constexpr size_t kTexts = C::kClusterLast - C::kClusterFirst + 1;
+    std::u16string texts;
+    std::vector<uint32_t> ends;
+    for (size_t i = 0; i < kTexts; ++i) {
+        texts += static_cast<char16_t>(0x100 + i % 0x80);
+        texts += static_cast<char16_t>(0x300 + i / 0x80);
+        ends.push_back(static_cast<uint32_t>(texts.size()));
+    }
+    // In blocks of 64 x 16 cells, which every console's buffer holds.
+    constexpr int kColumns = 64, kRows = 16;
+    for (size_t from = 0; from < kTexts; from += kColumns * kRows) {
+        SCOPED_TRACE("texts from " + std::to_string(from));
+        // Then a table one shorter: the last number refers to nothing.
+        for (const uint32_t count : {uint32_t{kTexts}, static_cast<uint32_t>(kTexts - 1)}) {
+            ASSERT_TRUE(C::WriteConsoleClusters(buffer, texts.data(), ends.data(), count));
+            std::vector<C::CharInfo> grid;
+            for (size_t i = from; i < from + kColumns * kRows; ++i)
+                grid.push_back({static_cast<char16_t>(C::kClusterFirst + i), 0x1F});
+            C::SmallRect region{0, 0, kColumns - 1, kRows - 1};
+            ASSERT_TRUE(
+                C::WriteConsoleOutputW(buffer, grid.data(), {kColumns, kRows}, {0, 0}, &region));
+            const std::vector<CHAR_INFO> cells =
+                ReadBack(buffer, SMALL_RECT{0, 0, kColumns - 1, kRows - 1});
+            for (size_t k = 0; k < grid.size(); ++k) {
+                const size_t i = from + k;
+                const char16_t expected =
+                    i < count ? static_cast<char16_t>(0x100 + i % 0x80) : u'\uFFFD';
+                ASSERT_EQ(static_cast<char16_t>(cells[k].Char.UnicodeChar), expected)
+                    << "text " << i << " of " << count;
+                ASSERT_EQ(cells[k].Attributes, 0x1F) << "text " << i;
+            }
+        }
+    }
+}
+
 TEST_F(ConsoleBuffer, ScreenBufferInfoCarriesEveryFieldOfTheConsole) {
     ASSERT_TRUE(::SetConsoleCursorPosition(buffer, COORD{7, 3}));
     ASSERT_TRUE(::SetConsoleTextAttribute(buffer, 0x9E));

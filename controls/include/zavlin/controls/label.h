@@ -52,6 +52,11 @@ class Label : public Control {
   protected:
     /// The text.
     std::u16string text;
+
+  private:
+    // The text as last measured and its columns: a draw of an unchanged text walks it once.
+    std::u16string measured;
+    uint32_t measuredColumns = 0;
 };
 
 }  // namespace Zavlin::Controls

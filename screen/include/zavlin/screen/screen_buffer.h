@@ -6,6 +6,7 @@
 
 #include <zavlin/platform/console.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class ScreenBuffer {
         if (Console::IsClusterReference(character)) [[unlikely]]
             character = u'\uFFFD';
         cell = {character, attribute};
+        ++written;
         dirty = true;
     }
     /// Writes `text` from column x of row y by display width (see <zavlin/text/text_width.h>): a
@@ -112,6 +114,7 @@ class ScreenBuffer {
     void BlankOtherHalf(int x, int y);
     void Store(int x, int y, Console::CharInfo cell);
     char16_t Reference(std::u16string_view cluster);
+    char16_t NewReference(std::u16string_view cluster);
     void DropUnusedClusters();
     // The place of cell (x, y) in `cells`; both inside the grid.
     size_t CellIndex(int64_t x, int64_t y) const {
@@ -134,6 +137,19 @@ class ScreenBuffer {
     std::vector<uint32_t> clusterEnds;
     std::unordered_map<std::u16string, char16_t> clusterUnits;
     bool clustersChanged = false;
+    // The references last given to texts of one surrogate pair (its two units as one number),
+    // by a hash of the pair: an emoji drawn again needs no look-up by text.
+    struct PairReference {
+        char32_t codePoint = 0;
+        char16_t unit = 0;
+    };
+    std::array<PairReference, 256> pairReferences{};  // indexed by a byte of a hash
+    // Cells written so far, and the count from which a full table may be searched again for
+    // texts no cell refers to: a search costs the whole grid, so it waits until half a grid has
+    // been written since the last one, and a grid holding more texts than the table costs at
+    // most a constant per cell written, not a search for every further text.
+    uint64_t written = 0;
+    uint64_t dropAllowedAt = 0;
     // Whether a wide character was written since the grid was last blanked whole.
     bool mayHoldWide = false;
 };

@@ -37,6 +37,13 @@ uint32_t TextColumns(std::u16string_view text);
 /// Text is measured with TextColumns; this is for output to such terminals.
 uint32_t CodePointColumns(char32_t codePoint);
 
+/// How many units of `text` from `at` make up the characters, at most `limit` of them, that are
+/// each a character of its own two columns wide with nothing joined to it (ideographs, kana,
+/// Hangul syllables, fullwidth forms, emoji one after another), one unit each or a surrogate
+/// pair: what NextCluster would find for each of them, in one pass. It may stop early (before a
+/// character of a higher plane, say); NextCluster goes on from there.
+size_t WideUnits(std::u16string_view text, size_t at, size_t limit);
+
 /// The longest start of `text` that fits in `columns` columns, as a number of UTF-16 units
 /// (whole characters only); `taken`, when given, receives the columns that start takes.
 size_t FitColumns(std::u16string_view text, uint64_t columns, uint32_t* taken = nullptr);
