@@ -320,10 +320,10 @@ bool ScreenBuffer::Flush() {
                                       static_cast<uint32_t>(clusterEnds.size()));
         clustersChanged = false;
     }
-    const bool written =
+    const bool accepted =
         Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
-    return written;
+    return accepted;
 }
 
 void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {
