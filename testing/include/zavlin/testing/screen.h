@@ -9,10 +9,15 @@
 #include <zavlin/screen/colors.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Zavlin {
+class ScreenBuffer;
+}  // namespace Zavlin
 
 namespace Zavlin::Testing {
 
@@ -60,6 +65,13 @@ class Screen {
     Screen(int columns, int rows, std::vector<Console::CharInfo> cells, Cursor cursor = {});
     /// The last picture the in-memory console received, with its cursor.
     static Screen FromConsole();
+    /// The grid of a screen buffer as drawn so far (flushed or not), with its cursor.
+    static Screen FromGrid(const ScreenBuffer& grid);
+    /// An expected screen written inline, one UTF-8 string a row, laid out by display width as
+    /// the toolkit lays out text (a wide character takes two cells); as wide as the widest row,
+    /// the shorter ones and their ends blank, every cell in `attribute`, no cursor compared:
+    /// `Screen::FromLines({"[ OK ]"}, 0x1F)`.
+    static Screen FromLines(std::initializer_list<std::string_view> rows, uint16_t attribute = 0);
 
     /// The width, in cells.
     int Columns() const { return columns_; }
