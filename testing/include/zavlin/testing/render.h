@@ -38,7 +38,9 @@ Screen Render(Control& control, int columns, int rows);
 /// panels hold included), the boxes behind what they hold; Failure as above.
 Screen Render(Arrangement& layout, int columns, int rows);
 /// Hands `event` to the control as a window hands it the focused control's input (mouse events
-/// in screen cells, as Render drew it); true when the control used it.
+/// in screen cells, as Render drew it); true when the control used it. A window repaints after
+/// every event: a control that changes how it takes input when drawn (an edit box opened with
+/// Enter takes text once drawn open, and only while focused) is rendered between feeds.
 bool Feed(Control& control, const InputEvent& event);
 /// Keys by name (keys.h), several separated by blanks, each with the text it types as a console
 /// delivers it ("a" types a, "Shift+A" types A); true when the control used every one. Failure
