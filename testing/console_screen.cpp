@@ -63,7 +63,6 @@ Screen Screen::FromLines(std::initializer_list<std::string_view> rows, uint16_t 
     // a control's text does.
     ScreenBuffer grid(1, 1);
     grid.Resize(columns, static_cast<uint32_t>(texts.size()));
-    grid.Fill(0, 0, static_cast<int>(columns), static_cast<int>(texts.size()), attribute, u' ');
     for (size_t y = 0; y < texts.size(); ++y)
         grid.WriteText(0, static_cast<int64_t>(y), attribute, texts[y], 0, columns);
     Screen screen = FromGrid(grid);

@@ -104,7 +104,8 @@ TEST(Render, FromLinesLaysTextOutByDisplayWidth) {
     EXPECT_EQ(expected.CellText(1, 0), u"") << "the right half of 漢";
     EXPECT_EQ(expected.Row(1), u"e\u0301  ");
     EXPECT_EQ(expected.RowText(2), "   ");
-    EXPECT_EQ(expected.ColorAt(2, 2), "white on blue");
+    EXPECT_EQ(expected.ColorAt(2, 0), "white on blue");
+    EXPECT_EQ(expected.AttributeAt(2, 1), 0) << "past a row's text: nothing drawn";
 }
 
 }  // namespace

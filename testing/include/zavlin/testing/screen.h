@@ -68,9 +68,10 @@ class Screen {
     /// The grid of a screen buffer as drawn so far (flushed or not), with its cursor.
     static Screen FromGrid(const ScreenBuffer& grid);
     /// An expected screen written inline, one UTF-8 string a row, laid out by display width as
-    /// the toolkit lays out text (a wide character takes two cells); as wide as the widest row,
-    /// the shorter ones and their ends blank, every cell in `attribute`, no cursor compared:
-    /// `Screen::FromLines({"[ OK ]"}, 0x1F)`.
+    /// the toolkit lays out text (a wide character takes two cells), the rows' cells in
+    /// `attribute`; as wide as the widest row, a shorter row's end blank in attribute 0 as on a
+    /// cleared screen (nothing drawn there); no cursor compared:
+    /// `Screen::FromLines({"  OK  ", ""}, 0x8F)` is a button drawn on a screen of 6 × 2.
     static Screen FromLines(std::initializer_list<std::string_view> rows, uint16_t attribute = 0);
 
     /// The width, in cells.
