@@ -250,6 +250,7 @@ void Session::FailHung() {
     if (outcome->running && !LoopRunning() && program.joinable()) {
         // Nothing of the toolkit runs: the program is left behind and the test goes on.
         program.detach();
+        abandoned = true;
         throw Failure(report);
     }
     // A loop that is blocked may be waiting for a worker just let go: the windows are closed
@@ -285,6 +286,9 @@ void Session::Finish(std::chrono::milliseconds within) {
 
 void Session::Schedule(const std::string& name, const std::function<void(uint64_t)>& script) {
     step = name;
+    if (abandoned)
+        throw Failure("the program was left behind, blocked, by an earlier step: nothing takes " +
+                      name);
     CheckOutcome();
     if (!outcome->running) Fail("the program is not running: nothing takes the input");
     script(VC::Now());

@@ -546,6 +546,7 @@ TEST(Session, AProgramBlockedOutsideEveryLoopFailsItsStepAndIsLeftBehind) {
             << message;
         EXPECT_NE(message.find("the screen:"), std::string::npos) << message;
     }
+    EXPECT_THROW(session.Press("Enter"), Failure) << "at once: nothing takes input any more";
 }
 
 TEST(Session, AHandlerWaitingForAHeldWorkerIsReportedAndLetGo) {

@@ -241,6 +241,7 @@ class Session {
     std::shared_ptr<Workers> workers;
     std::string step = "Start";  // the step in progress, for the reports
     uint64_t counted = 0;        // posts of workers that WaitForPosts has waited for
+    bool abandoned = false;      // the program was left behind, blocked outside every loop
     std::chrono::milliseconds hangTimeout{std::chrono::seconds(30)};
 };
 
