@@ -161,11 +161,14 @@ Session& Session::Settle() {
     const auto ended = [state = outcome] { return !state->running.load(); };
     for (;;) {
         // A post that reaches the toolkit while it is waited for has woken the loop before it
-        // is counted: one more wait sees its work done.
+        // is counted: one more wait sees its work done. Held workers post a bounded number of
+        // times; free ones might go on for ever, so for them the one wait it is.
         const uint64_t before = Arrived();
         if (!VC::AwaitIdle(static_cast<uint64_t>(hangTimeout.count()), ended)) FailHung();
         CheckOutcome();
         if (Arrived() == before) return *this;
+        std::lock_guard lock(workers->mutex);
+        if (!workers->hold || workers->open) return *this;
     }
 }
 
