@@ -3,9 +3,10 @@
 /// Application, a window or a console, and handed input directly.
 ///
 /// ```
-/// Zavlin::Controls::Button ok(u"OK");
-/// EXPECT_SCREENS_EQ(Zavlin::Testing::Render(ok, 6, 1), Screen::FromLines({"  OK  "}, 0x8F));
-/// Zavlin::Testing::Feed(ok, Zavlin::InputEvent::Key(Zavlin::Console::kVkReturn));  // onClick
+/// Zavlin::Controls::Button ok(u"OK");  // eight columns, white on dark grey
+/// using namespace Zavlin::Testing;
+/// EXPECT_SCREENS_EQ(Render(ok, 8, 2), Screen::FromLines({"   OK   ", ""}, 0x8F));
+/// Feed(ok, Zavlin::InputEvent::Key(Zavlin::Console::kVkReturn));  // raises onClick
 /// ```
 ///
 /// The host is the smallest a control draws on: a grid of cells with no console behind it (a
