@@ -71,6 +71,8 @@ Application::~Application() {
 
 bool Application::OnToolkitThread() const { return !ui.LoopRunning() || ui.HeldHere(); }
 
+bool Application::OnLoopThread() const { return ui.OnLoopThread() || ui.HeldHere(); }
+
 bool Application::Post(std::function<void()> work) {
     if (!work) return false;
     {

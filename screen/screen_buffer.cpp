@@ -359,6 +359,8 @@ void ScreenBuffer::TakeConsoleBack() {
 void ScreenBuffer::SetCursor(int16_t x, int16_t y, bool visible) {
     cursorPosition = {x, y};
     cursorInfo.bVisible = visible;
+    // A grid without a console (not the toolkit's own) keeps the cursor to itself.
+    if (!consoleHandle) return;
     Console::SetConsoleCursorInfo(consoleHandle, &cursorInfo);
     Console::SetConsoleCursorPosition(consoleHandle, cursorPosition);
 }

@@ -12,7 +12,7 @@ struct Named {
     int key;
 };
 
-constexpr std::array<Named, 17> kNames = {{
+constexpr std::array<Named, 23> kNames = {{
     {"Tab", Console::kVkTab},
     {"Enter", Console::kVkReturn},
     {"Space", Console::kVkSpace},
@@ -30,6 +30,13 @@ constexpr std::array<Named, 17> kNames = {{
     {"Insert", Console::kVkInsert},
     {"Delete", Console::kVkDelete},
     {"Del", Console::kVkDelete},
+    // The X names of the keys, as the event conformance suite's drivers press them.
+    {"Return", Console::kVkReturn},
+    {"Prior", Console::kVkPrior},
+    {"Next", Console::kVkNext},
+    {"PgUp", Console::kVkPrior},
+    {"PgDn", Console::kVkNext},
+    {"Ins", Console::kVkInsert},
 }};
 
 bool SameWord(std::string_view a, std::string_view b) {

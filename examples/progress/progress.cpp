@@ -5,8 +5,7 @@
 using namespace Zavlin;
 using namespace Zavlin::Colors;
 
-ProgressWindow::ProgressWindow(Application& application, uint64_t limit, uint64_t chunks,
-                               std::function<void()> betweenChunks)
+ProgressWindow::ProgressWindow(Application& application, uint64_t limit, uint64_t chunks)
     : app(application) {
     window.SetCentered(true);
     window.SetSizeFromLayout(true);
@@ -20,10 +19,9 @@ ProgressWindow::ProgressWindow(Application& application, uint64_t limit, uint64_
     window.SetLayout(&layout);
     // Posts wait for the loop when they come first, so the worker may start before the window
     // is shown.
-    job = [this, limit, chunks, pace = std::move(betweenChunks)](std::stop_token stop) {
+    job = [this, limit, chunks](std::stop_token stop) {
         uint64_t found = 0, chunk = 0;
         for (; chunk < chunks; ++chunk) {
-            pace();
             if (stop.stop_requested()) break;
             for (uint64_t n = limit * chunk / chunks; n < limit * (chunk + 1) / chunks; ++n) {
                 bool prime = n >= 2;
@@ -45,6 +43,5 @@ ProgressWindow::ProgressWindow(Application& application, uint64_t limit, uint64_
             cancel.SetText(u"Close");
             cancel.onClick.AddHandler([this] { window.Close(); });
         });
-        pace();
     };
 }

@@ -11,12 +11,8 @@
 
 class ProgressWindow {
   public:
-    // Counts the primes below `limit` in `chunks` steps. `betweenChunks` runs on the worker
-    // before every chunk and once more when the job is over, its news posted (a test paces the
-    // job with it).
-    ProgressWindow(
-        Zavlin::Application& application, uint64_t limit, uint64_t chunks = 100,
-        std::function<void()> betweenChunks = [] {});
+    // Counts the primes below `limit` in `chunks` steps.
+    ProgressWindow(Zavlin::Application& application, uint64_t limit, uint64_t chunks = 100);
 
     // Starts the job and shows the window; returns when Close has closed the window.
     void Run() {

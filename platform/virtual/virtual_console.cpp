@@ -69,6 +69,7 @@ struct State {
     uint64_t allowed = 0;
     bool parked = false;  // a thread waits for time, input or a wake (the driven clock)
     uint64_t parkedUntil = std::numeric_limits<uint64_t>::max();  // the end of its Sleep
+    std::function<void()> wakeHook;                               // SetWakeHook
 };
 
 // More early returns than this at one moment, with no time passing, is a loop that spins.
@@ -311,6 +312,11 @@ void RunAt(uint64_t atMs, std::function<void()> action) {
                                [](uint64_t t, const Action& a) { return t < a.atMs; });
     state.actions.insert(at, {atMs, std::move(action)});
     NoteEvent(atMs);
+}
+
+void SetWakeHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex);
+    state.wakeHook = std::move(hook);
 }
 
 void SetScriptSlack(uint64_t ms) {
@@ -616,9 +622,15 @@ void HoldProgramOutput(bool hold) {
 }
 
 void Wake() {
-    std::lock_guard lock(mutex);
-    state.woken = true;
-    if (state.driven) VirtualConsole::Stir();
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(mutex);
+        state.woken = true;
+        if (state.driven) VirtualConsole::Stir();
+        hook = state.wakeHook;
+    }
+    // After the wake: the loop is already on its way to the work when the hook sees it.
+    if (hook) hook();
 }
 
 uint64_t GetTickCount64() {

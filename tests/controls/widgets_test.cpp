@@ -10,6 +10,8 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+#include <zavlin/testing/gtest.h>
+#include <zavlin/testing/render.h>
 
 #include <cctype>
 #include <functional>
@@ -175,10 +177,10 @@ TEST_F(WidgetTest, ButtonCentresItsTextAndCutsWhatDoesNotFit) {
     });
 }
 
-TEST_F(WidgetTest, NewButtonIsOneRowEightColumns) {
+TEST(WidgetAlone, NewButtonIsOneRowEightColumns) {
     Button button(u"OK");
-    Paint(button);
-    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"   OK   ", 0x8F)));
+    EXPECT_SCREENS_EQ(Render(button, 8, 2), Screen::FromLines({"   OK   ", ""}, 0x8F));
+    EXPECT_EQ(Render(button, 9, 1).AttributeAt(8, 0), 0) << "nothing past its eighth column";
 }
 
 std::vector<std::string> calls;
@@ -202,14 +204,13 @@ TEST_F(WidgetTest, ButtonEnterRaisesHandlersLastAddedFirst) {
     EXPECT_EQ(lastOwner, &button);
 }
 
-TEST_F(WidgetTest, ButtonEnterWithoutHandlersChangesNothing) {
+TEST(WidgetAlone, ButtonEnterWithoutHandlersChangesNothing) {
     Button button(u"OK");
     button.HandleKey(kEnter);
     button.onClick.AddHandler(nullptr);  // ignored: nothing to call
     EXPECT_EQ(button.onClick.HandlerCount(), 0u);
     button.HandleKey(kEnter);
-    Paint(button);
-    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"   OK   ", 0x8F)));
+    EXPECT_SCREENS_EQ(Render(button, 8, 2), Screen::FromLines({"   OK   ", ""}, 0x8F));
 }
 
 Button* selfDeleting = nullptr;
@@ -343,7 +344,7 @@ TEST_F(WidgetTest, CheckBoxPaintsMarkAndTextWhateverItsSize) {
 std::vector<bool> seenStates;
 void RecordState(Component* c) { seenStates.push_back(static_cast<CheckBox*>(c)->IsChecked()); }
 
-TEST_F(WidgetTest, CheckBoxSpaceAndEnterFlipAndRaiseWithTheNewState) {
+TEST(WidgetAlone, CheckBoxSpaceAndEnterFlipAndRaiseWithTheNewState) {
     CheckBox box(u"CheckBox");
     box.onChange.AddHandler(&RecordState);
     seenStates.clear();
@@ -355,8 +356,7 @@ TEST_F(WidgetTest, CheckBoxSpaceAndEnterFlipAndRaiseWithTheNewState) {
     box.HandleKey(kEnter);
     box.HandleKey(kEnter);
     EXPECT_EQ(seenStates, (std::vector<bool>{true, false, true}));
-    Paint(box);
-    EXPECT_TRUE(SameScreen(Grid(), Blank().Text(0, 0, u"[X] CheckBox", 0x8F)));
+    EXPECT_SCREENS_EQ(Render(box, 12, 2), Screen::FromLines({"[X] CheckBox", ""}, 0x8F));
 }
 
 TEST_F(WidgetTest, CheckBoxSetCheckedRaisesNothingAndHiddenBoxStillFlips) {

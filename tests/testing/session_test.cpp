@@ -9,11 +9,15 @@
 #include <zavlin/controls/list_box.h>
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/screen/colors.h>
+#include <zavlin/testing/keys.h>
 #include <zavlin/testing/session.h>
 #include <zavlin/testing/snapshot.h>
 
 #include <chrono>
+#include <future>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Zavlin::Testing {
@@ -291,6 +295,295 @@ TEST(Session, WideCharactersAndClustersReadAsTheyShow) {
     session.Press("Tab Tab Enter");
     EXPECT_FALSE(session.Running());
     session.Finish();
+}
+
+TEST(Session, ClicksAimAtControlsWhereverTheWindowIs) {
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    auto program = session.Start(app, [&] { form.Run(); });
+
+    EXPECT_EQ(session.AreaOf(form.greet), (Area{kLeft + 2, kTop + 4, 8, 1}));
+    session.Click(form.greet);
+    EXPECT_EQ(form.greetings, 1);
+    session.Resize(100, 31);  // the centred window moves; the controls with it
+    EXPECT_EQ(session.AreaOf(form.quit), (Area{30 + 12, 11 + 4, 8, 1}));
+    session.Click(form.quit);
+    EXPECT_FALSE(session.Running());
+}
+
+TEST(Session, AClickOnAControlThatIsNotShownIsAFailure) {
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    Button never{u"Never"};  // in no window
+    auto program = session.Start(app, [&] { form.Run(); });
+    EXPECT_EQ(session.AreaOf(never), Area{});
+    EXPECT_THROW(session.Click(never), Failure);
+    session.Run([&] { form.greet.SetVisible(false); });
+    EXPECT_THROW(session.Click(form.greet), Failure);
+    EXPECT_EQ(form.greetings, 0);
+    EXPECT_TRUE(session.Running()) << "a click that cannot aim is no failed step of the program";
+}
+
+TEST(Session, ADoubleClickOnAListItemRaisesItsClick) {
+    Session session(80, 25);
+    Application app;
+    Window window(&app);
+    window.SetFullScreen(true);
+    Controls::ListBox list;
+    list.SetPosition(2, 2);
+    list.SetSize(3, 20);
+    for (const char16_t* item : {u"one", u"two", u"three"}) list.AddItem(item);
+    int opened = 0;
+    list.onClick.AddHandler([&](Component*) { ++opened; });
+    window.AddControl(&list);
+    app.AddWindow(&window);
+    auto program = session.Start(app, [&] { window.Show(); });
+
+    session.Click(list);
+    EXPECT_EQ(opened, 0) << "one click selects";
+    session.Advance(1s).DoubleClick(list);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(list.GetSelectedIndex(), 1) << "the middle row, the list's centre";
+}
+
+TEST(Session, ADragPressesMovesCellByCellAndReleases) {
+    // A control that notes the mouse events it gets.
+    struct Pad : Label {
+        Pad() : Label(u"pad") {}
+        bool IsTabStop() const override { return true; }
+        bool HandleEvent(const InputEvent& event) override {
+            if (event.kind != InputKind::Mouse) return Label::HandleEvent(event);
+            seen.push_back({event.action, event.x, event.y});
+            return true;
+        }
+        struct Seen {
+            MouseAction action;
+            int x, y;
+            bool operator==(const Seen&) const = default;
+        };
+        std::vector<Seen> seen;
+    };
+    Session session(80, 25);
+    Application app;
+    Window window(&app);
+    window.SetFullScreen(true);
+    Pad pad;
+    pad.SetPosition(1, 1);
+    pad.SetSize(5, 10);
+    window.AddControl(&pad);
+    app.AddWindow(&window);
+    auto program = session.Start(app, [&] { window.Show(); });
+
+    session.Drag(Cell{2, 2}, Cell{5, 3});
+    using A = MouseAction;
+    EXPECT_EQ(pad.seen, (std::vector<Pad::Seen>{{A::Press, 2, 2},
+                                                {A::Move, 3, 2},
+                                                {A::Move, 4, 2},
+                                                {A::Move, 5, 3},
+                                                {A::Release, 5, 3}}));
+    pad.seen.clear();
+    session.Drag(pad, pad);
+    EXPECT_EQ(pad.seen, (std::vector<Pad::Seen>{{A::Press, 5, 3}, {A::Release, 5, 3}}))
+        << "from the centre to the centre: no move";
+}
+
+TEST(Session, PressTakesEveryKeyOfTheEventConformanceSuite) {
+    // The keys the event suite sends, by their kit names and by the names its X driver uses.
+    struct KeyCase {
+        const char* name;
+        int key;
+        uint8_t modifiers;
+    };
+    namespace C = Console;
+    const KeyCase cases[] = {
+        {"Shift+Tab", C::kVkTab, C::kModShift},
+        {"Home", C::kVkHome, 0},
+        {"End", C::kVkEnd, 0},
+        {"PageUp", C::kVkPrior, 0},
+        {"Prior", C::kVkPrior, 0},
+        {"PageDown", C::kVkNext, 0},
+        {"Next", C::kVkNext, 0},
+        {"Insert", C::kVkInsert, 0},
+        {"Delete", C::kVkDelete, 0},
+        {"F1", C::kVkF1, 0},
+        {"F5", C::kVkF1 + 4, 0},
+        {"F10", C::kVkF10, 0},
+        {"F12", C::kVkF12, 0},
+        {"Ctrl+S", 'S', C::kModCtrl},
+        {"Alt+F", 'F', C::kModAlt},
+        {"Return", C::kVkReturn, 0},
+        {"Down", C::kVkDown, 0},
+        {"ctrl+alt+shift+Delete", C::kVkDelete, 7},
+    };
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    std::vector<Key> seen;
+    form.window.onKey.AddHandler([&](Component*) {
+        const InputEvent& key = form.window.onKey.GetKey();
+        seen.push_back({key.key, key.modifiers});
+        form.window.onKey.MarkHandled();
+    });
+    auto program = session.Start(app, [&] { form.Run(); });
+    for (const KeyCase& c : cases) {
+        seen.clear();
+        session.Press(c.name);
+        EXPECT_EQ(seen, (std::vector<Key>{{c.key, c.modifiers}})) << c.name;
+    }
+}
+
+// A program whose worker posts three pieces of news.
+struct Newsroom {
+    explicit Newsroom(Application& application) : app(application), form(application) {}
+    void Run() {
+        worker = std::jthread([this] {
+            for (const char16_t* news : {u"first", u"second", u"third"})
+                app.Post([this, news] { form.status.SetText(news); });
+        });
+        form.Run();
+    }
+    Application& app;
+    Form form;
+    std::jthread worker;  // last: joined first
+};
+
+TEST(Session, WorkersGoOnOnePostAtATime) {
+    Session session(80, 25);
+    Application app;
+    Newsroom newsroom(app);
+    auto program = session.Start(app, [&] { newsroom.Run(); });
+
+    EXPECT_TRUE(session.WaitForPosts(1).GetScreen().Shows("first"));
+    session.Advance(5s).Press("Tab");
+    EXPECT_TRUE(session.GetScreen().Shows("first")) << "the worker waits while the test acts";
+    EXPECT_TRUE(session.WaitForPosts(2).GetScreen().Shows("third"));
+    EXPECT_EQ(session.Now(), 5000u) << "no virtual time for the posts";
+    session.Press("Tab Enter");  // Quit
+    session.Finish();
+}
+
+TEST(Session, WaitForPostsFailsWithTheScreenWhenTheyDoNotCome) {
+    Session session(80, 25);
+    Application app;
+    Newsroom newsroom(app);
+    auto program = session.Start(app, [&] { newsroom.Run(); });
+    try {
+        session.WaitForPosts(4, 100ms);
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("waited 100 ms of real time for 4 posts of workers (3 came)"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("│ third"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(session.Running()) << "a failed step ends the program";
+}
+
+TEST(Session, AnExceptionOutOfTheProgramFailsTheStepOrFinish) {
+    struct Case {
+        const char* name;
+        bool byTimer;  // thrown by a timer's action while Finish lets time run, else by a handler
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a handler", false,
+         "the program ended with an exception during Press(\"Enter\"): "
+         "disk full"},
+        {"a timer", true, "the program ended with an exception during Finish: disk full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session(80, 25);
+        Application app;
+        Form form(app);
+        form.greet.onClick.AddHandler([](Component*) { throw std::runtime_error("disk full"); });
+        auto program = session.Start(app, [&] { form.Run(); });
+        std::string message;
+        try {
+            if (c.byTimer) {
+                session.Run([&] {
+                    app.SetTimer(
+                        1s, [] { throw std::runtime_error("disk full"); }, false);
+                });
+                session.Finish();
+            } else {
+                session.Press("Tab Enter");
+            }
+        } catch (const Failure& failure) {
+            message = failure.what();
+        }
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_FALSE(session.Running());
+    }
+}
+
+// Never fulfilled, never destroyed: a program that waits for it is blocked for good.
+std::promise<void>& Never() {
+    static auto* never = new std::promise<void>();
+    return *never;
+}
+
+TEST(Session, AProgramBlockedOutsideEveryLoopFailsItsStepAndIsLeftBehind) {
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    auto program = session.Start(app, [&] {
+        form.Run();
+        Never().get_future().wait();
+    });
+    session.SetHangTimeout(300ms);
+    try {
+        session.Press("Tab Tab Enter");  // Quit: the window closes, the program blocks
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("the step Press(\"Enter\") did not come to rest within 300 ms of "
+                               "real time: the program is blocked outside every loop"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("the screen:"), std::string::npos) << message;
+    }
+    EXPECT_THROW(session.Press("Enter"), Failure) << "at once: nothing takes input any more";
+}
+
+TEST(Session, AHandlerWaitingForAHeldWorkerIsReportedAndLetGo) {
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    form.greet.onClick.AddHandler([&](Component*) {
+        std::thread([&] { app.Post([&] { form.status.SetText(u"done"); }); }).join();
+    });
+    auto program = session.Start(app, [&] { form.Run(); });
+    session.SetHangTimeout(300ms);
+    std::string message;
+    try {
+        session.Press("Tab Enter");
+    } catch (const Failure& failure) {
+        message = failure.what();
+    }
+    EXPECT_NE(message.find("the program is blocked in the loop of the top window (at 20, 8, 40 x "
+                           "9)"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("1 worker(s) held after a post, let go now"), std::string::npos)
+        << message;
+    EXPECT_FALSE(session.Running()) << "let go, the handler returned and the windows closed";
+}
+
+TEST(Session, AHandlerWaitingForItsWorkerRunsWhenWorkersRunFree) {
+    Session session(80, 25);
+    Application app;
+    Form form(app);
+    form.greet.onClick.AddHandler([&](Component*) {
+        std::thread([&] { app.Post([&] { form.status.SetText(u"done"); }); }).join();
+    });
+    auto program = session.Start(app, [&] { form.Run(); });
+    session.HoldWorkers(false);
+    session.Press("Tab Enter").WaitForPosts(1);
+    EXPECT_TRUE(session.GetScreen().Shows("done"));
 }
 
 }  // namespace

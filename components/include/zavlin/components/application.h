@@ -143,6 +143,10 @@ class Application {
     /// Whether the calling thread may run toolkit code now: no window's loop runs, or it is the
     /// loop thread of the top window, or it holds the UI lock (a step, a Suspend).
     bool OnToolkitThread() const;
+    /// Whether the calling thread is one of the toolkit's own: it runs a window's loop (the top
+    /// one, or one waiting below it) or holds the UI lock (a step, a Suspend). A worker thread of
+    /// the program's is none of them, whether a loop runs or not.
+    bool OnLoopThread() const;
 
     /// The shown windows, the top (active) one first: a copy, taken under the lists' guard.
     std::list<Window*> GetShownWindows() const;

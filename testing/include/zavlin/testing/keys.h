@@ -1,8 +1,9 @@
 /// @file
 /// Keys by name, as a session presses them: "Enter", "Shift+Tab", "Ctrl+S", "Alt+F", "F10",
 /// "PageDown", "a". Names: Tab, Enter, Space, Backspace, Escape (Esc), Left, Right, Up, Down,
-/// Home, End, PageUp, PageDown, Insert, Delete, F1 to F12, a letter or a digit; modifiers Shift,
-/// Ctrl and Alt before it, joined with '+'. Case does not matter.
+/// Home, End, PageUp, PageDown, Insert, Delete, F1 to F12, a letter or a digit (and the other
+/// names of some: Esc, Del, Return, Prior, Next, PgUp, PgDn, Ins); modifiers Shift, Ctrl (or
+/// Control) and Alt before it, joined with '+'. Case does not matter.
 #pragma once
 
 #include <cstdint>

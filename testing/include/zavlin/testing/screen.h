@@ -9,10 +9,15 @@
 #include <zavlin/screen/colors.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Zavlin {
+class ScreenBuffer;
+}  // namespace Zavlin
 
 namespace Zavlin::Testing {
 
@@ -60,6 +65,14 @@ class Screen {
     Screen(int columns, int rows, std::vector<Console::CharInfo> cells, Cursor cursor = {});
     /// The last picture the in-memory console received, with its cursor.
     static Screen FromConsole();
+    /// The grid of a screen buffer as drawn so far (flushed or not), with its cursor.
+    static Screen FromGrid(const ScreenBuffer& grid);
+    /// An expected screen written inline, one UTF-8 string a row, laid out by display width as
+    /// the toolkit lays out text (a wide character takes two cells), the rows' cells in
+    /// `attribute`; as wide as the widest row, a shorter row's end blank in attribute 0 as on a
+    /// cleared screen (nothing drawn there); no cursor compared:
+    /// `Screen::FromLines({"  OK  ", ""}, 0x8F)` is a button drawn on a screen of 6 × 2.
+    static Screen FromLines(std::initializer_list<std::string_view> rows, uint16_t attribute = 0);
 
     /// The width, in cells.
     int Columns() const { return columns_; }

@@ -22,16 +22,41 @@
 /// screen as it was in its message. The handle Start returns does the same when it goes out of
 /// scope with the program still running: declared after the windows, it goes first, so the
 /// windows are never destroyed while their loops run.
+///
+/// Workers. A thread of the program's own that is none of the toolkit's (no window's loop, not
+/// the program's thread Start made, not the test's) is a worker, and it becomes visible to the
+/// session when it hands the toolkit work: Application::Post or Invoke (a timer set, or a window
+/// closed or resumed, from there counts the same). The work runs on the loop at once, and the
+/// worker is held right after its post until the test waits for its next one (WaitForPosts) or
+/// the session ends (Finish, a failed step, the end of the handle), so a worker moves on step by
+/// step, like the clock, and every picture comes at a known moment:
+///
+/// ```
+/// auto program = session.Start(app, [&] { window.Run(); });  // starts a worker
+/// session.WaitForPosts(1);    // its first news has been shown; the worker waits
+/// session.Press("Enter");     // Cancel, while the worker waits
+/// session.WaitForPosts(1);    // it goes on, finds the stop and says so
+/// ```
+///
+/// A step whose program neither comes to rest nor returns within the hang timeout (real time)
+/// throws Failure naming the step, the screen and where the program is: in which window's loop,
+/// or outside every loop. A program blocked outside every loop is left behind (its thread
+/// detached, never touched again by the session), so the test ends and the next one runs. One
+/// blocked inside a loop holds the toolkit's lock, which its windows' destructors need: the
+/// session lets the workers go and closes the windows as at any failure, and when the loop stays
+/// blocked it prints the report and ends the test program, since no test could go on. An
+/// exception the program lets out (a handler's, which Show throws) fails the next step, or
+/// Finish, with its message.
 #pragma once
 
 #include <zavlin/platform/console.h>
 #include <zavlin/testing/result.h>
 #include <zavlin/testing/screen.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -84,7 +109,7 @@ class Session {
     /// handle until the end of the test.
     Program Start(Application& app, std::function<void()> program);
     /// Whether the program has not returned yet.
-    bool Running() const { return running.load(); }
+    bool Running() const;
     /// Waits (letting virtual time run, at most `within`) for the program to return; Failure,
     /// with the screen, when it does not.
     /// (The windows are closed for it first only by a failed step or the end of the handle.)
@@ -104,6 +129,18 @@ class Session {
     /// A click (press and release) of `button` at a screen cell.
     Session& Click(int x, int y, Console::MouseButton button = Console::MouseButton::Left,
                    uint8_t modifiers = 0);
+    /// A click on a control, at PointOf(control); Failure when it is not on the screen.
+    Session& Click(const Control& control, Console::MouseButton button = Console::MouseButton::Left,
+                   uint8_t modifiers = 0);
+    /// Two left clicks at one cell at the same moment, as a double click.
+    Session& DoubleClick(int x, int y);
+    /// A double click on a control, at PointOf(control).
+    Session& DoubleClick(const Control& control);
+    /// The left button pressed at `from`, the pointer moved cell by cell to `to` (a move at each
+    /// cell of the way), and released there, all at the present moment.
+    Session& Drag(Cell from, Cell to);
+    /// A drag from one control to another (or within one), PointOf each.
+    Session& Drag(const Control& from, const Control& to);
     /// The wheel turned at a cell: `notches` down, or up when negative.
     Session& Wheel(int x, int y, int notches);
     /// The console window resized.
@@ -118,8 +155,14 @@ class Session {
     /// control, post work, start a timer).
     Session& Run(std::function<void()> action);
     /// Waits until the toolkit is at rest again, no time passing: after a thread of the
-    /// program's own has posted work, say. Every step does this itself.
+    /// program's own has posted work, say. Every step does this itself. The posts of workers
+    /// (see above) that reach the toolkit meanwhile have run when it returns.
     Session& Settle();
+    /// Lets real time pass, no virtual time, until `count` more posts of workers have reached
+    /// the toolkit and run (the posts since the last wait count, so one that came early is no
+    /// race), the workers going on between them and held at the last; Failure, with the screen,
+    /// when they have not come within `within` of real time or the program has ended.
+    Session& WaitForPosts(int count, std::chrono::milliseconds within = std::chrono::seconds(10));
 
     // Time.
 
@@ -161,19 +204,44 @@ class Session {
     std::string FocusedText() const;
     /// The shown windows, top first.
     std::vector<ShownWindow> ShownWindows() const;
+    /// The screen cells a control covers: its window's origin plus the control's rectangle as
+    /// last laid out or drawn; empty for a control that is hidden or has not been drawn in a
+    /// window yet.
+    Area AreaOf(const Control& control) const;
+    /// The cell a click on the control lands on: the centre of AreaOf(control).
+    Cell PointOf(const Control& control) const;
+
+    /// Whether workers are held after each post (true, the default) or run free, their posts
+    /// still counted by WaitForPosts: for a program whose handler waits for its own worker,
+    /// which a held worker would keep from ever ending.
+    void HoldWorkers(bool hold);
 
     /// How long a step may take in real time before the session counts the toolkit as hung
     /// (30 s by default: never reached by a program that works, however slow the machine).
     void SetHangTimeout(std::chrono::milliseconds timeout) { hangTimeout = timeout; }
 
+    /// The workers' side of a session (defined with it).
+    struct Workers;
+    /// What the program's thread leaves behind (defined with the session).
+    struct Outcome;
+
   private:
-    void Schedule(const std::function<void(uint64_t)>& script);
+    void Schedule(const std::string& step, const std::function<void(uint64_t)>& script);
     [[noreturn]] void Fail(const std::string& what);
+    [[noreturn]] void FailHung();
+    void CheckOutcome();
+    bool LoopRunning() const;
+    void LetWorkersGo();
+    uint64_t Arrived() const;
     void End();
 
     Application* app = nullptr;
     std::thread program;
-    std::atomic<bool> running{false};
+    std::shared_ptr<Outcome> outcome;
+    std::shared_ptr<Workers> workers;
+    std::string step = "Start";  // the step in progress, for the reports
+    uint64_t counted = 0;        // posts of workers that WaitForPosts has waited for
+    bool abandoned = false;      // the program was left behind, blocked outside every loop
     std::chrono::milliseconds hangTimeout{std::chrono::seconds(30)};
 };
 

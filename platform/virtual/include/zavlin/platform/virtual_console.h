@@ -88,6 +88,10 @@ int MarksLeftBy(std::u16string_view units);
 /// Runs `action` on the thread that sleeps across atMs, right after the clock has passed it, as
 /// if something outside the toolkit acted at that moment (resumes a window, dirties the screen).
 void RunAt(uint64_t atMs, std::function<void()> action);
+/// Runs `hook` after every Console::Wake, on the thread that called it and outside the console's
+/// lock, so the testing kit sees the work other threads hand the toolkit (a post wakes the loop);
+/// an empty hook, or Reset, removes it.
+void SetWakeHook(std::function<void()> hook);
 /// How long a loop may go on sleeping after the last scripted event before the run counts as
 /// having outlived its script (default 3000 ms, twenty ticks).
 void SetScriptSlack(uint64_t ms);
