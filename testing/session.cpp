@@ -49,14 +49,17 @@ struct Session::Workers {
 
     void Arrive() {
         std::unique_lock lock(mutex);
-        if (open || !app) return;
+        if (open) return;
         const std::thread::id me = std::this_thread::get_id();
         if (me == test || me == program) return;
-        Application* const application = app;
-        lock.unlock();
-        // Asked outside the guard: the application takes locks of its own.
-        if (application->OnLoopThread()) return;
-        lock.lock();
+        // Before Start no loop runs: a thread that posts then is a worker the program started
+        // early (from a constructor, say), held and counted like any other.
+        if (Application* const application = app) {
+            lock.unlock();
+            // Asked outside the guard: the application takes locks of its own.
+            if (application->OnLoopThread()) return;
+            lock.lock();
+        }
         const uint64_t ticket = ++arrived;
         changed.notify_all();
         changed.wait(lock, [&] { return open || !hold || ticket <= permitted; });

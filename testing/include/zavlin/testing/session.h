@@ -158,6 +158,9 @@ class Session {
     /// program's own has posted work, say. Every step does this itself. The posts of workers
     /// (see above) that reach the toolkit meanwhile have run when it returns.
     Session& Settle();
+    /// The posts of workers that have reached the toolkit so far, those of workers the program
+    /// started before Start included (they are held the same way).
+    uint64_t Arrived() const;
     /// Lets real time pass, no virtual time, until `count` more posts of workers have reached
     /// the toolkit and run (the posts since the last wait count, so one that came early is no
     /// race), the workers going on between them and held at the last; Failure, with the screen,
@@ -232,7 +235,6 @@ class Session {
     void CheckOutcome();
     bool LoopRunning() const;
     void LetWorkersGo();
-    uint64_t Arrived() const;
     void End();
 
     Application* app = nullptr;
