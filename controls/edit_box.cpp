@@ -30,15 +30,17 @@ void EditBox::SetText(std::u16string value) {
 }
 
 size_t EditBox::TailStart() const {
-    // The end of the text that fits, the last column kept blank for the cursor once it is full.
+    // The end of the text that fits, the last column kept blank for the cursor once it is full:
+    // walked back from the end, so its cost is the box's width, not the text's length.
     if (width == 0) return 0;
-    uint32_t rest = TextColumns(text);
-    if (rest < width) return 0;
-    size_t from = 0;
-    while (from < text.size() && rest > width - 1) {
-        const TextCluster c = NextCluster(text, from);
-        rest -= c.columns;
-        from = c.end;
+    size_t from = text.size();
+    uint32_t columns = 0;
+    while (from > 0) {
+        const size_t start = PreviousCluster(text, from);
+        const uint32_t c = NextCluster(text, start).columns;
+        if (columns + c > width - 1) break;
+        columns += c;
+        from = start;
     }
     return from;
 }
