@@ -396,7 +396,18 @@ void Window::Show() {
         last->SetFocused(true);
         MoveFocus();
     }
-    if (app) app->Repaint();
+    if (app) {
+        try {
+            app->Repaint();
+        } catch (...) {
+            // A Draw that throws in the first paint: no loop runs, so the window is closed here,
+            // as a loop closes it for a later exception.
+            visible = false;
+            app->MoveBetweenLists(this);
+            if (app->GetShownWindows().empty()) Console::HoldProgramOutput(true);
+            throw;
+        }
+    }
     ++loopsRunning;
     // The new loop holds the UI lock for its steps; a handler below that called this waits here
     // without it, and takes it back when the window is closed.
