@@ -48,6 +48,8 @@ Window::~Window() {
         if (control->GetWindow() == this) control->SetWindow(nullptr);
     }
     controls.clear();
+    // Nor does any control drawn here that the window does not list keep a pointer to it.
+    for (Control* control : std::exchange(pointingHere, {})) control->SetWindow(nullptr);
     // The window's own controls go with it, the last added first.
     while (!owned.empty()) owned.pop_back();
 }

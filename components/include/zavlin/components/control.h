@@ -59,8 +59,9 @@ class Control : public Component {
     /// deletes its window.
     ~Control() override;
 
-    /// Sets the window the control draws into (the window does it before every Draw).
-    void SetWindow(Window* value) { window = value; }
+    /// Sets the window the control draws into (the window does it before every Draw). The window
+    /// clears it when it is destroyed, so it never names a window that is gone.
+    void SetWindow(Window* value);
     /// The window the control was last drawn into, or null.
     Window* GetWindow() const { return window; }
     /// Sets the attribute used while the control has the focus.
