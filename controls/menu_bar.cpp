@@ -81,11 +81,17 @@ void MenuBar::Draw(ScreenBuffer* screen) {
     }
 }
 
+void MenuBar::WhenDisabled() { CloseMenus(); }
+
 void MenuBar::HandleKey(short key) {
-    if (items.empty()) return;
+    if (!enabled || items.empty()) return;
     MenuItem* current = selectionOrder.front();
     if (Menu* menu = current->GetSubMenu(); menu && menu->IsVisible()) {
-        menu->HandleKey(key);
+        // A disabled entry's menu runs nothing: shown by the program after all, it closes.
+        if (current->IsEnabled())
+            menu->HandleKey(key);
+        else
+            CloseMenus();
         return;
     }
     switch (key) {
@@ -127,11 +133,16 @@ void MenuBar::Select(MenuItem* item) {
 }
 
 bool MenuBar::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (Control::HandleEvent(event)) return true;  // the nine keys, through HandleKey
     if (items.empty()) return false;
     MenuItem* current = selectionOrder.front();
     Menu* open = current->GetSubMenu();
     if (open && !open->IsVisible()) open = nullptr;
+    if (open && !current->IsEnabled()) {
+        CloseMenus();
+        open = nullptr;
+    }
     if (event.kind == InputKind::Key) return open && open->HandleEvent(event);
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
     if (open && open->Click(event.x, event.y)) return true;
