@@ -2,6 +2,7 @@
 #include <zavlin/components/arrangement.h>
 #include <zavlin/components/box.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/control_watch.h>
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/thread_rule.h>
 #include <zavlin/components/window.h>
@@ -220,9 +221,16 @@ bool Window::FocusControl(Control* control) {
     CheckToolkitThread("Window::FocusControl");
     if (!control || !control->TakesFocus()) return false;
     if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
+    if (controls.front() == control) return true;
+    // Ending the edit runs its onChange, which may delete either control, take the target out of
+    // the window, hide it, or delete the window: what is held is looked at again afterwards.
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    const ControlWatch target(control);
+    controls.front()->FinishEditing();
+    if (!*windowAlive || !target || !control->TakesFocus()) return false;
+    if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
     Control* front = controls.front();
     if (front == control) return true;
-    front->FinishEditing();
     if (!front->ReleaseFocusOnTab()) return false;
     while (controls.front() != control) FocusStep();
     return true;
@@ -232,7 +240,13 @@ bool Window::PassFocusFromHidden() {
     if (controls.empty()) return false;
     Control* front = controls.front();
     if ((front->IsVisible() && front->IsEnabled()) || !front->IsFocused()) return false;
+    // The edit's onChange may delete the window or the control, or take it out (which hands the
+    // focus on already).
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    const ControlWatch hidden(front);
     front->FinishEditing();
+    if (!*windowAlive) return true;
+    if (!hidden || controls.empty() || controls.front() != front) return true;
     for (size_t n = controls.size(); n > 1; --n) {
         FocusStep();
         if (controls.front()->TakesFocus()) return true;
@@ -292,7 +306,10 @@ bool Window::DispatchKey(const InputEvent& event) {
     if (onKey.Raise(event)) return true;  // a handler may have deleted the window: nothing more
     if (controls.empty()) return false;
     if ((event.modifiers & kAlt) && OfferShortcut(event)) return true;
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     PassFocusFromHidden();
+    if (!*windowAlive) return true;  // deleted by the edit's onChange: nothing more
+    if (controls.empty()) return false;
     // Then the focused control. With no other control to take the focus, a hidden or disabled
     // one keeps it but gets no keys.
     Control* front = controls.front();
@@ -563,7 +580,9 @@ void Window::SyncKeys() {
 bool Window::Step() {
     tookInput = false;
     // A focus handed on is a change to show, even when no input comes.
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     const bool passed = PassFocusFromHidden();
+    if (!*windowAlive) return true;
     // While an edit takes typed text the loop does not sleep, so the queue comes first: a key
     // that a test console holds down must not keep what was typed from ever being taken.
     if (!controls.empty() && controls.front()->TakesTypedInput()) {
