@@ -217,18 +217,26 @@ bool EditBox::HandleEvent(const InputEvent& event) {
     }
     if (event.kind == InputKind::Paste) {
         if (!TakesTypedInput()) return false;
+        // Cleaned as typed text is, in one pass over the paste as it came: a half of a surrogate
+        // pair is kept only beside its other half there, so halves that a control character
+        // (DEL) kept apart never join.
+        const std::u16string_view pasted = event.text;
         std::u16string units;
-        units.reserve(event.text.size());
-        for (size_t i = 0; i < event.text.size(); ++i) {
-            const char16_t u = event.text[i];
-            if (u == u'\r' && i + 1 < event.text.size() && event.text[i + 1] == u'\n') continue;
-            if (u == u'\r' || u == u'\n' || u == u'\t') {
+        units.reserve(pasted.size());
+        for (size_t i = 0; i < pasted.size(); ++i) {
+            const char16_t u = pasted[i];
+            if (IsHighSurrogate(u) && i + 1 < pasted.size() && IsLowSurrogate(pasted[i + 1])) {
+                units.append(pasted.substr(i, 2));
+                ++i;
+            } else if (u == u'\r' && i + 1 < pasted.size() && pasted[i + 1] == u'\n') {
+                continue;
+            } else if (u == u'\r' || u == u'\n' || u == u'\t') {
                 units.push_back(u' ');
-            } else if (u != 0x7F) {
+            } else if (u >= 0x20 && u != 0x7F && !IsHighSurrogate(u) && !IsLowSurrogate(u)) {
                 units.push_back(u);
             }
         }
-        Insert(Typed(units));
+        Insert(units);
         return true;
     }
     if (event.kind == InputKind::Mouse && event.action == MouseAction::Release) {
