@@ -289,19 +289,15 @@ void TakeHeld() {
 }
 
 // A key record of a paste that the console wrote all at once: a line break between pasted
-// characters (or after another such line break) is pasted text, a blank in an edit box, and no
-// Enter that would end it; `events` takes it as a paste. A line break at the very end of what
-// waited stays the key it is, as does every Enter of keys pressed one by one (or only Enters in a
-// row). `more`: records still wait in the console after this batch. True when `records[i]` was
-// taken as pasted.
+// characters (or after another such line break) waiting together is pasted text, a blank in an
+// edit box, and no Enter that would end it, however short the paste; `events` takes it as a
+// paste. A line break at the very end of what waited stays the key it is, as does every Enter of
+// keys pressed one by one (or only Enters in a row). `more`: records still wait in the console
+// after this batch. True when `records[i]` was taken as pasted.
 bool TakePastedLineBreak(const INPUT_RECORD* records, DWORD i, DWORD got, bool more,
                          std::vector<Win32::Repeated>& events) {
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
     const auto unit = static_cast<char16_t>(key.uChar.UnicodeChar);
-    if (!backend.pasting) {
-        backend.afterPastedText = false;
-        return false;
-    }
     const bool lineBreak = key.wVirtualKeyCode == VK_RETURN && (unit == u'\r' || unit == u'\n');
     if (!lineBreak) {
         // Keys that only change others (Shift for a capital) leave the state as it was.
@@ -349,6 +345,9 @@ void TakeInput() {
             FailHolding("ReadConsoleInputW");
         if (got == 0) break;
         took = true;
+        // Only characters that waited with it make a line break pasted text: one typed and read
+        // before it does not, unless a paste of many records goes on.
+        if (!backend.pasting) backend.afterPastedText = false;
         std::vector<Win32::Repeated> events;
         std::optional<SMALL_RECT> window;  // read once a batch, for the mouse
         for (DWORD i = 0; i < got; ++i) {
