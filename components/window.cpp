@@ -314,6 +314,7 @@ bool Window::DispatchKey(const InputEvent& event) {
     // one keeps it but gets no keys.
     Control* front = controls.front();
     if (front->IsVisible() && front->IsEnabled() && front->HandleEvent(event)) return true;
+    if (!*windowAlive) return true;  // a handler that let the key go on deleted the window
     // Then what nobody took: the window's own keys and the other shortcuts (F10).
     if (event.Is(Console::kVkTab)) {
         MoveFocus();

@@ -1,3 +1,4 @@
+#include <zavlin/components/control_watch.h>
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/menu.h>
@@ -171,7 +172,10 @@ bool MenuBar::HandleShortcut(const InputEvent& event) {
     if (letter == 0) return false;
     for (MenuItem* item : items) {
         if (!item->IsEnabled() || !item->AnswersTo(letter)) continue;
+        // Taking the focus ends an open edit, whose onChange may delete or disable the entry.
+        const ControlWatch entry(item);
         if (!window || !window->FocusControl(this)) return false;
+        if (!entry || !item->IsEnabled()) return true;
         Select(item);
         item->Choose();
         return true;

@@ -5,6 +5,9 @@
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/edit_box.h>
+#include <zavlin/controls/menu.h>
+#include <zavlin/controls/menu_bar.h>
+#include <zavlin/controls/menu_item.h>
 
 #include <functional>
 #include <memory>
@@ -18,6 +21,9 @@ namespace {
 
 using Controls::Button;
 using Controls::EditBox;
+using Controls::Menu;
+using Controls::MenuBar;
+using Controls::MenuItem;
 using VirtualConsole::Tick;
 namespace VC = VirtualConsole;
 
@@ -102,6 +108,51 @@ TEST_F(ConsoleTest, WhatAnEditsOnChangeDeletesOrTakesOutIsNotUsedByTheClickThatE
             EXPECT_EQ(parts.edit->GetText(), u"abc");
             EXPECT_FALSE(parts.edit->IsEditing());
         }
+    }
+}
+
+TEST_F(ConsoleTest, AnAltLetterWhoseEditsOnChangeDeletesOrDisablesTheEntryOpensNothing) {
+    struct EntryCase {
+        const char* name;
+        bool deleted;  // else disabled
+    };
+    for (const EntryCase& c :
+         {EntryCase{"the entry deleted", true}, EntryCase{"the entry disabled", false}}) {
+        SCOPED_TRACE(c.name);
+        Window window(app.get());
+        window.SetPosition(2, 1);
+        window.SetSize(10, 40);
+        window.SetBorderStyle(1);
+        EditBox edit(u"ab");
+        edit.SetPosition(2, 2);
+        edit.SetSize(1, 10);
+        MenuBar bar;
+        Menu menu;
+        MenuItem open(u"Open");
+        menu.AddItem(&open);
+        auto* file = new MenuItem(u"File");
+        file->SetSubMenu(&menu);
+        bar.AddItem(file);
+        window.AddControl(&edit);
+        window.AddControl(&bar);
+        edit.onChange.AddHandler([&file, &c] {
+            if (c.deleted) {
+                delete file;
+                file = nullptr;
+            } else {
+                file->SetEnabled(false);
+            }
+        });
+        const uint64_t at = VC::Now();
+        VC::PressKey(kEnter, at + Tick(1));
+        VC::TypeText(u"c", at + Tick(2));
+        VC::PressKey('F', Console::kModAlt, at + Tick(3));
+        VC::RunAt(at + Tick(5), [&window] { window.Close(); });
+        window.Show();
+        EXPECT_EQ(edit.GetText(), u"abc");
+        EXPECT_FALSE(edit.IsEditing());
+        EXPECT_FALSE(menu.IsVisible());
+        delete file;
     }
 }
 
