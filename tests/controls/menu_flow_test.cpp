@@ -192,129 +192,106 @@ TEST_P(MenuFlow, ScreensAndHandlers) {
 // A handler sees every menu closed and the entry's highlight cleared.
 const std::string kAllClosed = " soubor=0 dalsi=0 upravy=0 highlight=0";
 
-INSTANTIATE_TEST_SUITE_P(Menus, MenuFlow,
-                         ::testing::
-                             Values(
-                                 FlowCase{
-                                     "EnterOpensUpDownWrapAndEnterClosesTheMenusBeforeTheHandlersRu"
-                                     "n",
-                                     {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
-                                      {"Up wraps to the last",
-                                       {},
-                                       kUp,
-                                       View{0, true, Open::kSoubor, 2}},
-                                      {"Down wraps to the first",
-                                       {},
-                                       kDown,
-                                       View{0, true, Open::kSoubor, 0}},
-                                      {"Down", {}, kDown, View{0, true, Open::kSoubor, 1}},
-                                      // The next paint highlights the entry again.
-                                      {"Enter on Konec", {}, kEnter, View{}}},
-                                     // Last added runs first.
-                                     {"konec-last" + kAllClosed, "konec-first" + kAllClosed},
-                                     {}},
-                                 FlowCase{
-                                     "EscapeClosesOnlyTheInnermostMenu",
-                                     {{"Enter opens", {}, kEnter, std::nullopt},
-                                      {"Up: Další", {}, kUp, std::nullopt},
-                                      // The program opens the sub-menu of "Další" (Enter never does
-                                      // inside a menu); Space changes nothing and makes the
-                                      // repaint.
-                                      {"the sub-menu painted over its parent", OpenDalsi, kSpace,
-                                       View{0, true, Open::kSouborAndDalsi, 2}},
-                                      {"Escape closes the sub-menu",
-                                       {},
-                                       kEscape,
-                                       View{0, true, Open::kSoubor, 2}},
-                                      {"Escape closes the menu", {}, kEscape, View{}},
-                                      {"Right moves along the bar again", {}, kRight, View{1}}},
-                                     {},
-                                     {}},
-                                 FlowCase{"EnterInANestedMenuClosesTheWholeChainFirst",
-                                          {{"Enter opens", {}, kEnter, std::nullopt},
-                                           {"Up: Další", {}, kUp, std::nullopt},
-                                           {"the repaint links the sub-menu to the bar", OpenDalsi,
-                                            kSpace, std::nullopt},
-                                           {"Enter on Hluboko", {}, kEnter, View{}}},
-                                          {"hluboko" + kAllClosed},
-                                          {}},
-                                 FlowCase{"EntriesWithoutHandlersLeaveTheMenuOpenUntilEscape",
-                                          {{"Right: Úpravy", {}, kRight, std::nullopt},
-                                           {"Enter opens", {}, kEnter, std::nullopt},
-                                           {"Down: Vložit", {}, kDown, std::nullopt},
-                                           {"Enter on Vložit does nothing",
-                                            {},
-                                            kEnter,
-                                            View{1, true, Open::kUpravy, 1}},
-                                           {"Left does nothing while a menu is open",
-                                            {},
-                                            kLeft,
-                                            View{1, true, Open::kUpravy, 1}},
-                                           {"Escape closes it", {}, kEscape, View{1}}},
-                                          {},
-                                          {}},
-                                 FlowCase{"EnterOnAnEntryWithoutMenuRunsItsHandlerWithTheHighlightC"
-                                          "leared",
-                                          {{"Left wraps to Nápověda", {}, kLeft, std::nullopt},
-                                           {"Enter on Nápověda", {}, kEnter, View{2}}},
-                                          {"napoveda" + kAllClosed},
-                                          {}},
-                                 FlowCase{
-                                     "TabAwayFromAnOpenMenuClosesItAndTabBackShowsTheSameEntry",
-                                     {{"Right: Úpravy", {}, kRight, std::nullopt},
-                                      {"Enter opens", {}, kEnter, View{1, true, Open::kUpravy, 0}},
-                                      {"Tab to the button closes the menu",
-                                       {},
-                                       kTab,
-                                       View{1, false}},
-                                      {"Tab back to the bar", {}, kTab, View{1}}},
-                                     {},
-                                     [] { EXPECT_FALSE(tree->upravyMenu.IsVisible()); }},
-                                 // Disabling closes what it disables; a disabled entry's items
-                                 // never run.
-                                 FlowCase{
-                                     "AnEntryDisabledWhileItsMenuIsOpenClosesItAndEnterRunsNothing",
-                                     {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
-                                      {"Down: Konec", {}, kDown, View{0, true, Open::kSoubor, 1}},
-                                      {"Soubor disabled, then Enter",
-                                       [] { tree->soubor.SetEnabled(false); }, kEnter,
-                                       std::nullopt}},
-                                     {},
-                                     [] { EXPECT_FALSE(tree->souborMenu.IsVisible()); }},
-                                 FlowCase{
-                                     "TheBarDisabledWhileAMenuIsOpenClosesItAndEnterRunsNothing",
-                                     {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
-                                      {"Down: Konec", {}, kDown, View{0, true, Open::kSoubor, 1}},
-                                      {"the bar disabled, then Enter",
-                                       [] { tree->bar.SetEnabled(false); }, kEnter, std::nullopt}},
-                                     {},
-                                     [] { EXPECT_FALSE(tree->souborMenu.IsVisible()); }},
-                                 FlowCase{
-                                     "AnItemDisabledWhileItsSubMenuIsOpenClosesItAndEnterRunsNothin"
-                                     "g",
-                                     {{"Enter opens", {}, kEnter, std::nullopt},
-                                      {"Up: Další", {}, kUp, std::nullopt},
-                                      {"the sub-menu opened", OpenDalsi, kSpace,
-                                       View{0, true, Open::kSouborAndDalsi, 2}},
-                                      {"Další disabled, then Enter",
-                                       [] { tree->dalsi.SetEnabled(false); }, kEnter,
-                                       std::nullopt}},
-                                     {},
-                                     [] {
-                                         EXPECT_FALSE(tree->dalsiMenu.IsVisible());
-                                         EXPECT_TRUE(tree->souborMenu.IsVisible());
-                                     }},
-                                 FlowCase{"AMenuShownByTheProgramBelowADisabledEntryRunsNothing",
-                                          {{"Soubor disabled, its menu shown, then Down and Enter",
-                                            [] {
-                                                tree->soubor.SetEnabled(false);
-                                                tree->souborMenu.SetVisible(true);
-                                            },
-                                            kDown, std::nullopt},
-                                           {"Enter", {}, kEnter, std::nullopt}},
-                                          {},
-                                          [] { EXPECT_FALSE(tree->souborMenu.IsVisible()); }}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuFlow,
+    ::testing::Values(
+        FlowCase{"EnterOpensUpDownWrapAndEnterClosesTheMenusBeforeTheHandlersRun",
+                 {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
+                  {"Up wraps to the last", {}, kUp, View{0, true, Open::kSoubor, 2}},
+                  {"Down wraps to the first", {}, kDown, View{0, true, Open::kSoubor, 0}},
+                  {"Down", {}, kDown, View{0, true, Open::kSoubor, 1}},
+                  // The next paint highlights the entry again.
+                  {"Enter on Konec", {}, kEnter, View{}}},
+                 // Last added runs first.
+                 {"konec-last" + kAllClosed, "konec-first" + kAllClosed},
+                 {}},
+        FlowCase{"EscapeClosesOnlyTheInnermostMenu",
+                 {{"Enter opens", {}, kEnter, std::nullopt},
+                  {"Up: Další", {}, kUp, std::nullopt},
+                  // The program opens the sub-menu of "Další" (Enter never does inside a menu);
+                  // Space changes nothing and makes the repaint.
+                  {"the sub-menu painted over its parent", OpenDalsi, kSpace,
+                   View{0, true, Open::kSouborAndDalsi, 2}},
+                  {"Escape closes the sub-menu", {}, kEscape, View{0, true, Open::kSoubor, 2}},
+                  {"Escape closes the menu", {}, kEscape, View{}},
+                  {"Right moves along the bar again", {}, kRight, View{1}}},
+                 {},
+                 {}},
+        FlowCase{"EnterInANestedMenuClosesTheWholeChainFirst",
+                 {{"Enter opens", {}, kEnter, std::nullopt},
+                  {"Up: Další", {}, kUp, std::nullopt},
+                  {"the repaint links the sub-menu to the bar", OpenDalsi, kSpace, std::nullopt},
+                  {"Enter on Hluboko", {}, kEnter, View{}}},
+                 {"hluboko" + kAllClosed},
+                 {}},
+        FlowCase{
+            "EntriesWithoutHandlersLeaveTheMenuOpenUntilEscape",
+            {{"Right: Úpravy", {}, kRight, std::nullopt},
+             {"Enter opens", {}, kEnter, std::nullopt},
+             {"Down: Vložit", {}, kDown, std::nullopt},
+             {"Enter on Vložit does nothing", {}, kEnter, View{1, true, Open::kUpravy, 1}},
+             {"Left does nothing while a menu is open", {}, kLeft, View{1, true, Open::kUpravy, 1}},
+             {"Escape closes it", {}, kEscape, View{1}}},
+            {},
+            {}},
+        FlowCase{"EnterOnAnEntryWithoutMenuRunsItsHandlerWithTheHighlightCleared",
+                 {{"Left wraps to Nápověda", {}, kLeft, std::nullopt},
+                  {"Enter on Nápověda", {}, kEnter, View{2}}},
+                 {"napoveda" + kAllClosed},
+                 {}},
+        FlowCase{"TabAwayFromAnOpenMenuClosesItAndTabBackShowsTheSameEntry",
+                 {{"Right: Úpravy", {}, kRight, std::nullopt},
+                  {"Enter opens", {}, kEnter, View{1, true, Open::kUpravy, 0}},
+                  {"Tab to the button closes the menu", {}, kTab, View{1, false}},
+                  {"Tab back to the bar", {}, kTab, View{1}}},
+                 {},
+                 [] { EXPECT_FALSE(tree->upravyMenu.IsVisible()); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Disabling closes what it disables; a disabled entry's items never run.
+void DisableSoubor() { tree->soubor.SetEnabled(false); }
+void DisableTheBar() { tree->bar.SetEnabled(false); }
+void DisableDalsi() { tree->dalsi.SetEnabled(false); }
+void DisableSouborAndShowItsMenu() {
+    tree->soubor.SetEnabled(false);
+    tree->souborMenu.SetVisible(true);
+}
+void SouborMenuClosed() { EXPECT_FALSE(tree->souborMenu.IsVisible()); }
+void OnlyDalsiMenuClosed() {
+    EXPECT_FALSE(tree->dalsiMenu.IsVisible());
+    EXPECT_TRUE(tree->souborMenu.IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DisabledWhileOpen, MenuFlow,
+    ::testing::Values(
+        FlowCase{"AnEntryDisabledWhileItsMenuIsOpenClosesItAndEnterRunsNothing",
+                 {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
+                  {"Down: Konec", {}, kDown, View{0, true, Open::kSoubor, 1}},
+                  {"Soubor disabled, then Enter", DisableSoubor, kEnter, std::nullopt}},
+                 {},
+                 SouborMenuClosed},
+        FlowCase{"TheBarDisabledWhileAMenuIsOpenClosesItAndEnterRunsNothing",
+                 {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
+                  {"Down: Konec", {}, kDown, View{0, true, Open::kSoubor, 1}},
+                  {"the bar disabled, then Enter", DisableTheBar, kEnter, std::nullopt}},
+                 {},
+                 SouborMenuClosed},
+        FlowCase{
+            "AnItemDisabledWhileItsSubMenuIsOpenClosesItAndEnterRunsNothing",
+            {{"Enter opens", {}, kEnter, std::nullopt},
+             {"Up: Další", {}, kUp, std::nullopt},
+             {"the sub-menu opened", OpenDalsi, kSpace, View{0, true, Open::kSouborAndDalsi, 2}},
+             {"Další disabled, then Enter", DisableDalsi, kEnter, std::nullopt}},
+            {},
+            OnlyDalsiMenuClosed},
+        FlowCase{"AMenuShownByTheProgramBelowADisabledEntryRunsNothing",
+                 {{"Soubor disabled, its menu shown, then Down", DisableSouborAndShowItsMenu, kDown,
+                   std::nullopt},
+                  {"Enter", {}, kEnter, std::nullopt}},
+                 {},
+                 SouborMenuClosed}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 class MenuWindow : public ConsoleTest {};
 
