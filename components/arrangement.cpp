@@ -1,5 +1,6 @@
 #include <zavlin/components/arrangement.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/share_lengths.h>
 
 #include <algorithm>
 
@@ -93,73 +94,25 @@ void Arrangement::Place(const Rect& given) {
     const uint32_t length = horizontal ? innerWidth : innerHeight;
     const uint32_t thickness = horizontal ? innerHeight : innerWidth;
 
-    // First the fixed and fitted children, then what is left shared out by weight.
-    std::vector<uint32_t> lengths(children.size(), 0);
-    uint64_t used = 0, weights = 0;
-    size_t taken = 0;
+    // The children that take room, sized along the line; the others get nothing.
+    std::vector<Size> sizes;
+    std::vector<uint32_t> naturals;
+    std::vector<size_t> taken;
     for (size_t i = 0; i < children.size(); ++i) {
-        const Child& child = children[i];
-        if (!Takes(child)) continue;
-        ++taken;
-        switch (child.size.GetKind()) {
-            case Size::Kind::Fixed:
-                lengths[i] = Clamp(child.size.GetCells(), child.size);
-                break;
-            case Size::Kind::Fit:
-                lengths[i] = Clamp(Along(Natural(child)), child.size);
-                break;
-            case Size::Kind::Flex:
-                lengths[i] = std::min(child.size.GetMin(), child.size.GetMax());
-                weights += child.size.GetWeight();
-                break;
-        }
-        used += lengths[i];
+        if (!Takes(children[i])) continue;
+        taken.push_back(i);
+        sizes.push_back(children[i].size);
+        naturals.push_back(
+            children[i].size.GetKind() == Size::Kind::Fit ? Along(Natural(children[i])) : 0);
     }
-    if (taken > 1) used += uint64_t{gap} * (taken - 1);
-    uint64_t left = used < length ? length - used : 0;
-    // The flexible children share what is left by weight; the cells a division leaves over go
-    // one each to the first of them, and a child at its maximum leaves its share to the others.
-    while (left > 0 && weights > 0) {
-        uint64_t givenOut = 0, nextWeights = 0;
-        const uint64_t pool = left;
-        for (size_t i = 0; i < children.size(); ++i) {
-            const Child& child = children[i];
-            if (!Takes(child) || child.size.GetKind() != Size::Kind::Flex) continue;
-            if (lengths[i] >= child.size.GetMax()) continue;
-            const uint64_t share = pool * child.size.GetWeight() / weights;
-            const uint64_t room = child.size.GetMax() - lengths[i];
-            const uint64_t add = std::min(share, room);
-            lengths[i] = static_cast<uint32_t>(lengths[i] + add);
-            givenOut += add;
-            if (lengths[i] < child.size.GetMax()) nextWeights += child.size.GetWeight();
-        }
-        left -= givenOut;
-        if (givenOut == 0) {
-            // Shares rounded down to nothing: a cell each, in order, while any is left.
-            for (size_t i = 0; i < children.size() && left > 0; ++i) {
-                const Child& child = children[i];
-                if (!Takes(child) || child.size.GetKind() != Size::Kind::Flex) continue;
-                if (lengths[i] >= child.size.GetMax()) continue;
-                ++lengths[i];
-                --left;
-            }
-            break;
-        }
-        weights = nextWeights;
-    }
-    // Too long for the room: the flexible children give way first (down to nothing), then the
-    // rest is cut at the edge (the controls there are clipped as they draw).
+    const std::vector<uint32_t> shared = ShareLengths(sizes, naturals, length, gap);
+    std::vector<uint32_t> lengths(children.size(), 0);
     uint64_t total = 0;
-    for (size_t i = 0; i < children.size(); ++i)
-        if (Takes(children[i])) total += lengths[i];
-    if (taken > 1) total += uint64_t{gap} * (taken - 1);
-    for (size_t i = children.size(); i-- > 0 && total > length;) {
-        const Child& child = children[i];
-        if (!Takes(child) || child.size.GetKind() != Size::Kind::Flex) continue;
-        const uint64_t cut = std::min<uint64_t>(lengths[i], total - length);
-        lengths[i] = static_cast<uint32_t>(lengths[i] - cut);
-        total -= cut;
+    for (size_t k = 0; k < taken.size(); ++k) {
+        lengths[taken[k]] = shared[k];
+        total += shared[k];
     }
+    if (taken.size() > 1) total += uint64_t{gap} * (taken.size() - 1);
 
     uint64_t at = horizontal ? uint64_t{given.x} + padLeft : uint64_t{given.y} + padTop;
     const uint64_t end = at + length;
@@ -192,6 +145,7 @@ void Arrangement::Place(const Rect& given) {
         if (child.arrangement) {
             child.arrangement->Place(r);
         } else if (child.control) {
+            child.control->laidOut = true;
             child.control->Place(r);
         }
         at += lengths[i];

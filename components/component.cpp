@@ -22,6 +22,7 @@ void Component::SetSize(uint32_t newHeight, uint32_t newWidth) {
 void Component::SetColor(uint16_t background, uint16_t foreground) {
     CheckToolkitThread("Component::SetColor");
     color = static_cast<uint16_t>(background + foreground);
+    colorSet = true;
 }
 
 void Component::SetBorderStyle(BorderStyle style) {

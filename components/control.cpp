@@ -42,6 +42,10 @@ void Control::SetFocusColor(uint16_t background, uint16_t foreground) {
     focusColor = static_cast<uint16_t>(background + foreground);
 }
 
+uint16_t Control::RestingColor() const {
+    return laidOut && !colorSet && window ? window->GetColor() : color;
+}
+
 void Control::GetOrigin(uint32_t& left, uint32_t& top) const {
     left = 0;
     top = 0;

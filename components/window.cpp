@@ -8,6 +8,7 @@
 #include <zavlin/components/window.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/platform/thread.h>
+#include <zavlin/screen/colors.h>
 #include <zavlin/screen/screen_buffer.h>
 
 #include <algorithm>
@@ -34,6 +35,17 @@ Window::Window(Application* application) : app(application) {
 }
 
 Window::Window(Application& application) : Window(&application) { application.AddWindow(this); }
+
+Window::Window(Application& application, WindowKind kind) : Window(application) {
+    SetBorderStyle(2);
+    if (kind == WindowKind::Main) {
+        fullScreen = true;
+        SetColor(Attribute(Colors::kWhite, Colors::kBlue));
+    } else {
+        centered = sizeFromLayout = closesOnEscape = true;
+        SetColor(Attribute(Colors::kBlack, Colors::kGray));
+    }
+}
 
 Window::~Window() {
     *alive = false;
@@ -304,6 +316,11 @@ bool Window::DispatchKey(const InputEvent& event) {
     // First the window's own bindings, then the hotkeys (Alt plus a letter opens a menu
     // whichever control has the focus).
     if (onKey.Raise(event)) return true;  // a handler may have deleted the window: nothing more
+    if (closesOnEscape && event.Is(Console::kVkEscape) &&
+        (controls.empty() || !controls.front()->CapturesMouse())) {
+        Close();
+        return true;
+    }
     if (controls.empty()) return false;
     if ((event.modifiers & kAlt) && OfferShortcut(event)) return true;
     const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
@@ -342,6 +359,15 @@ bool Window::OfferShortcut(const InputEvent& event) {
     return false;
 }
 
+Control* Window::GetClickTarget(int column, int row) const {
+    if (Control* control = GetControlAt(column, row)) return control;
+    for (Control* control : controls)
+        if (control->IsVisible() && control->IsEnabled() && control->TakesClicks() &&
+            control->HitTest(column, row))
+            return control;
+    return nullptr;
+}
+
 bool Window::HandleMouse(const InputEvent& event) {
     if (controls.empty()) return false;
     Control* front = controls.front();
@@ -360,7 +386,7 @@ bool Window::HandleMouse(const InputEvent& event) {
     if (event.button != MouseButton::Left) return false;
     if (event.action == MouseAction::Press) {
         pressValid = InBounds(event.x, event.y);
-        pressed = pressValid ? GetControlAt(event.x, event.y) : nullptr;
+        pressed = pressValid ? GetClickTarget(event.x, event.y) : nullptr;
         return pressed && pressed->HandleEvent(event);
     }
     if (event.action != MouseAction::Release) return false;
@@ -369,7 +395,7 @@ bool Window::HandleMouse(const InputEvent& event) {
     pressed = nullptr;
     pressValid = false;
     if (!valid) return false;
-    Control* target = InBounds(event.x, event.y) ? GetControlAt(event.x, event.y) : nullptr;
+    Control* target = InBounds(event.x, event.y) ? GetClickTarget(event.x, event.y) : nullptr;
     if (start && target != start) {
         // The end of a drag that left the control: it hears of the release (off itself, so no
         // click), and nothing else happens.
@@ -384,6 +410,12 @@ bool Window::HandleMouse(const InputEvent& event) {
         return true;
     }
     if (target != start) return false;  // pressed on no control: no click
+    if (!target->TakesFocus()) {
+        // A control that takes clicks but no focus: the focus stays, an edit ends.
+        if (front != target) front->FinishEditing();
+        target->HandleEvent(event);
+        return true;
+    }
     if (target != front && !FocusControl(target)) return false;
     target->HandleEvent(event);
     return true;

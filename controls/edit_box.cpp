@@ -301,3 +301,28 @@ bool EditBox::ReleaseFocusOnTab() { return typeid(*this) != typeid(EditBox) || !
 Extent EditBox::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
 
 }  // namespace Zavlin::Controls
+
+namespace Zavlin::Controls {
+
+std::optional<int64_t> EditBox::ParseNumber(std::u16string_view text, int64_t minimum,
+                                            int64_t maximum) {
+    const bool negative = !text.empty() && text.front() == u'-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    // The magnitude is gathered below zero, where int64_t reaches one further than above it.
+    int64_t value = 0;
+    for (const char16_t unit : text) {
+        if (unit < u'0' || unit > u'9') return std::nullopt;
+        const int digit = unit - u'0';
+        if (value < (INT64_MIN + digit) / 10) return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == INT64_MIN) return std::nullopt;
+        value = -value;
+    }
+    if (value < minimum || value > maximum) return std::nullopt;
+    return value;
+}
+
+}  // namespace Zavlin::Controls

@@ -16,7 +16,6 @@ Form& Form::AddField(const Field& field) {
     FieldLabel& label = row.AddNew<FieldLabel>(Size::Fit(), *this, field.label);
     if (labelColor) {
         label.SetColor(*labelColor);
-        label.colored = true;
     }
     row.Add({field.item});
     labels.push_back(&label);
@@ -28,13 +27,7 @@ void Form::SetLabelColor(uint16_t attribute) {
     labelColor = attribute;
     for (FieldLabel* label : labels) {
         label->SetColor(attribute);
-        label->colored = true;
     }
-}
-
-void Form::FieldLabel::Draw(ScreenBuffer* screen) {
-    if (!colored && window) color = window->GetColor();
-    Label::Draw(screen);
 }
 
 void Form::SetLabelGap(uint32_t cells) {

@@ -14,7 +14,7 @@ Label::~Label() = default;
 
 void Label::Draw(ScreenBuffer* screen) {
     if (!screen || !visible) return;
-    const uint16_t attribute = CurrentAttribute();
+    const uint16_t attribute = !enabled ? disabledColor : focused ? focusColor : RestingColor();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     // Only the characters inside the clip are visited: a text longer than the window's interior

@@ -7,13 +7,10 @@
 #include <string_view>
 
 #include "letter_fold.h"
+#include "row_view.h"
+#include "scroll_bar.h"
 
 namespace Zavlin::Controls {
-
-namespace {
-constexpr char16_t kTrack = u'│';
-constexpr char16_t kThumb = u'█';
-}  // namespace
 
 ListBox::ListBox() {
     height = 5;
@@ -103,28 +100,12 @@ void ListBox::SetSelectedIndex(int64_t index) {
     ScrollIntoView();
 }
 
-size_t ListBox::LastTop() const {
-    const size_t count = GetItemCount();
-    return count > PageRows() ? count - PageRows() : 0;
-}
+size_t ListBox::LastTop() const { return Rows::LastTop(GetItemCount(), PageRows()); }
 
-void ListBox::ScrollIntoView() {
-    if (selected == kNoSelection) return;
-    const auto index = static_cast<size_t>(selected);
-    const size_t rows = std::max<size_t>(PageRows(), 1);
-    if (index < top) top = index;
-    if (index >= top + rows) top = index - rows + 1;
-    top = std::min(top, LastTop());
-}
+void ListBox::ScrollIntoView() { Rows::ScrollIntoView(selected, top, GetItemCount(), PageRows()); }
 
 void ListBox::MoveTo(int64_t index) {
-    const size_t count = GetItemCount();
-    if (count == 0) return;
-    index = std::clamp<int64_t>(index, 0, static_cast<int64_t>(count) - 1);
-    const bool moved = index != selected;
-    selected = index;
-    ScrollIntoView();
-    if (moved) onChange.Raise();
+    if (Rows::MoveTo(index, selected, top, GetItemCount(), PageRows())) onChange.Raise();
 }
 
 void ListBox::Draw(ScreenBuffer* screen) {
@@ -143,18 +124,7 @@ void ListBox::Draw(ScreenBuffer* screen) {
     const uint64_t column = uint64_t{left} + x;
 
     // The thumb: as many rows of the track as the view is of the list, placed as the view is.
-    uint64_t thumbRows = 0, thumbAt = 0;
-    if (bar) {
-        thumbRows = std::clamp<uint64_t>(
-            static_cast<uint64_t>(static_cast<long double>(height) * height / count), 1, height);
-        const uint64_t span = height - thumbRows;
-        const size_t lastTop = LastTop();
-        thumbAt = top >= lastTop
-                      ? span
-                      : std::min<uint64_t>(
-                            span ? span - 1 : 0,
-                            static_cast<uint64_t>(static_cast<long double>(top) * span / lastTop));
-    }
+    const ScrollThumb thumb(height, count, top, LastTop());
 
     // The source runs on a copy, and the list is read again after each call: the source may clear
     // the list or set another source while it makes an item.
@@ -183,9 +153,8 @@ void ListBox::Draw(ScreenBuffer* screen) {
         const uint16_t rowAttribute = static_cast<int64_t>(index) == selected ? highlight : normal;
         DrawTextRun(screen, column, row, textCells, 0, text, rowAttribute, cells);
         if (bar && cells.Contains(width - 1)) {
-            const bool thumb = r >= thumbAt && r < thumbAt + thumbRows;
             screen->WriteCell(static_cast<int>(column + width - 1), static_cast<int>(row), normal,
-                              thumb ? kThumb : kTrack);
+                              thumb.Glyph(r));
         }
     }
 }
@@ -253,11 +222,7 @@ int64_t ListBox::ItemAt(int column, int row) const {
 bool ListBox::HandleEvent(const InputEvent& event) {
     if (!enabled) return false;
     if (event.kind == InputKind::Mouse) {
-        if (event.action == MouseAction::WheelUp || event.action == MouseAction::WheelDown) {
-            top = event.action == MouseAction::WheelUp ? top - std::min<size_t>(top, kWheelRows)
-                                                       : std::min(top + kWheelRows, LastTop());
-            return true;
-        }
+        if (Rows::Wheel(event, top, GetItemCount(), PageRows(), kWheelRows)) return true;
         if (event.action != MouseAction::Release || event.button != MouseButton::Left) return false;
         const int64_t item = ItemAt(event.x, event.y);  // none off the list: the end of a drag
         if (item == kNoSelection) return true;
@@ -279,22 +244,9 @@ bool ListBox::HandleEvent(const InputEvent& event) {
     if (Control::HandleEvent(event)) return true;
     if (event.kind != InputKind::Key || selected == kNoSelection) return false;
     if (event.modifiers & (kCtrl | kAlt)) return false;
-    const auto page = static_cast<int64_t>(std::max<size_t>(PageRows(), 1));
-    switch (event.key) {
-        case Console::kVkPrior:
-            MoveTo(selected - page);
-            return true;
-        case Console::kVkNext:
-            MoveTo(selected + page);
-            return true;
-        case Console::kVkHome:
-            MoveTo(0);
-            return true;
-        case Console::kVkEnd:
-            MoveTo(static_cast<int64_t>(GetItemCount()) - 1);
-            return true;
-        default:
-            break;
+    if (const auto target = Rows::PageKeyTarget(event.key, selected, GetItemCount(), PageRows())) {
+        MoveTo(*target);
+        return true;
     }
     if (event.text.size() != 1 || event.text[0] < u' ') return false;
     return SelectByLetter(event.text[0]);

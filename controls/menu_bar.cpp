@@ -35,6 +35,16 @@ MenuItem& MenuBar::AddMenu(std::u16string title, std::initializer_list<MenuItem*
     return entry;
 }
 
+MenuItem& MenuBar::AddMenu(std::u16string title, std::initializer_list<MenuChoice> choices) {
+    MenuItem& entry = AddMenu(std::move(title), std::initializer_list<MenuItem*>{});
+    for (const MenuChoice& choice : choices) {
+        MenuItem& item =
+            *ownedChoices.emplace_back(std::make_unique<MenuItem>(choice.text, choice.action));
+        entry.GetSubMenu()->AddItem(&item);
+    }
+    return entry;
+}
+
 void MenuBar::AddItem(MenuItem* item) {
     if (!item) return;
     Hold(item);

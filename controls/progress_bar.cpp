@@ -71,7 +71,7 @@ void ProgressBar::Draw(ScreenBuffer* screen) {
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row),
                           !enabled ? disabledColor
                           : full   ? fillColor
-                                   : color,
+                                   : RestingColor(),
                           full ? kFilled : kUnfilled);
     }
 }

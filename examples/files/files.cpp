@@ -21,6 +21,12 @@ static fs::path Normal(const fs::path& path) {
     return normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal;
 }
 
+// `dir` with the folders of a path in the tree below it.
+static fs::path Join(fs::path dir, const Controls::TreeView::Path& names) {
+    for (const std::u16string& name : names) dir /= name;
+    return dir;
+}
+
 // What the preview shows of `path`: a text file's first lines, or one line in parentheses saying
 // why there are none (a directory, a binary file, a file that cannot be read).
 static std::string PreviewText(const fs::path& path) {
@@ -57,14 +63,16 @@ FilesApp::FilesApp(Application& application, const fs::path& start)
     : directory(Normal(start)), window(application) {
     window.SetFullScreen(true);  // and without a frame, as a window starts
     window.SetColor(Attribute(kWhite, kBlue));
-    for (Control* control :
-         std::initializer_list<Control*>{&filesPanel, &previewPanel, &files, &preview})
+    for (Control* control : std::initializer_list<Control*>{
+             &foldersPanel, &filesPanel, &previewPanel, &folders, &files, &preview})
         control->SetColor(window.GetColor());
-    filesPanel.SetFocusColor(Attribute(kBrightYellow, kBlue));
-    previewPanel.SetFocusColor(filesPanel.GetFocusColor());
-    files.SetFocusColor(Attribute(kBlack, kBrightCyan));
-    files.SetSelectionColor(Attribute(kBlack, kCyan));
-    preview.SetSelectionColor(files.GetSelectionColor());
+    for (Controls::Panel* panel : {&foldersPanel, &filesPanel, &previewPanel})
+        panel->SetFocusColor(Attribute(kBrightYellow, kBlue));
+    folders.SetFocusColor(Attribute(kBlack, kBrightCyan));
+    files.SetFocusColor(folders.GetFocusColor());
+    folders.SetSelectionColor(Attribute(kBlack, kCyan));
+    files.SetSelectionColor(folders.GetSelectionColor());
+    preview.SetSelectionColor(folders.GetSelectionColor());
     status.SetColor(Attribute(kBlack, kCyan));
 
     // The preview follows the selection: the entry's text, its name in the title.
@@ -81,6 +89,17 @@ FilesApp::FilesApp(Application& application, const fs::path& start)
         Open(directory / "..", directory.filename() == ".." ? "" : Utf8Name(directory) + "/");
     });
     window.onKey.On(Console::kVkEscape, [this] { window.Close(); });
+    // The folders under the start, each folder's folders below it; one selected is listed.
+    folders.SetChildSource([start = directory](const Controls::TreeView::Path& path) {
+        std::vector<Controls::TreeView::Item> items;
+        std::error_code error;  // a folder that cannot be read has nothing under it
+        for (const std::string& name : ListDirectory(Join(start, path), error))
+            if (name.ends_with('/')) items.emplace_back(name.substr(0, name.size() - 1), true);
+        return items;
+    });
+    folders.onSelect.AddHandler(
+        [this, start = directory] { Open(Join(start, folders.GetSelectedPath())); });
+    window.AddControl(&files);  // the list first in the Tab order, the tree after it
     window.SetLayout(&screen);
     Open(directory);
 }

@@ -1,8 +1,9 @@
-// A two-pane file browser: a directory's entries in a list (directories first, marked with a
-// trailing "/"), the selected file's first lines in a text view beside it, and the keys in a
-// status line at the bottom. Enter opens a directory, Backspace goes up, Escape quits; the panes
-// share the screen's width by weight, so they reflow when it is resized. What cannot be read, and
-// what is no text, says so in the preview.
+// A file browser: a tree of the folders under the start, a directory's entries in a list
+// (directories first, marked with a trailing "/"), the selected file's first lines in a text view
+// beside it, and the keys in a status line at the bottom. A folder selected in the tree is listed,
+// Enter opens a directory, Backspace goes up, Escape quits; the panes share the screen's width by
+// weight, so they reflow when it is resized. What cannot be read, and what is no text, says so in
+// the preview.
 #pragma once
 
 #include <zavlin/zavlin.h>
@@ -38,13 +39,16 @@ class FilesApp {
 
     std::filesystem::path directory;
     Zavlin::Window window;
+    Zavlin::Controls::TreeView folders;
     Zavlin::Controls::ListBox files;
     Zavlin::Controls::TextView preview;
-    Zavlin::Controls::Panel filesPanel{u"", &files}, previewPanel{u"", &preview};
+    Zavlin::Controls::Panel foldersPanel{u"Folders", &folders}, filesPanel{u"", &files},
+        previewPanel{u"", &preview};
     Zavlin::Controls::Label status{u" Enter open   Backspace up   Tab other pane   Escape quit"};
-    // After the controls they lay out (and so gone first). The preview takes twice the list's
-    // share; at least a title's width each.
-    Zavlin::Row panes{{&filesPanel, Zavlin::Size::Flex(1).Min(16)},
+    // After the controls they lay out (and so gone first). The preview takes twice the tree's
+    // share and the list's; at least a title's width each.
+    Zavlin::Row panes{{&foldersPanel, Zavlin::Size::Flex(1).Min(16)},
+                      {&filesPanel, Zavlin::Size::Flex(1).Min(16)},
                       {&previewPanel, Zavlin::Size::Flex(2).Min(16)}};
     Zavlin::Column screen{{&panes, Zavlin::Size::Flex()}, {&status}};
 };

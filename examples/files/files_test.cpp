@@ -120,6 +120,32 @@ TEST_F(Files, EnterOpensADirectoryAndBackspaceGoesBackToIt) {
     EXPECT_TRUE(above.Shows("root/")) << "the folder above lists root";
 }
 
+TEST_F(Files, AFolderSelectedInTheTreeIsListed) {
+    fs::create_directories(base / "root/docs/old");
+    Session session(80, 25);
+    Zavlin::Application app;
+    FilesApp browser(app, "root");
+    auto program = session.Start(app, [&] { browser.Run(); });
+
+    session.Press("Tab Down");  // the tree, then src
+    const auto src = session.GetScreen();
+    const fs::path listed = browser.Directory();
+    session.Press("Up Right");  // docs, opened in the tree: its folder under it
+    const auto docs = session.GetScreen();
+    session.Press("Down");  // old
+    const fs::path old = browser.Directory();
+    session.Press("Escape");
+    session.Finish();
+
+    EXPECT_EQ(listed, fs::path("root/src"));
+    EXPECT_TRUE(src.Shows("(an empty directory)"));
+    EXPECT_EQ(browser.Directory(), fs::path("root/docs/old"));
+    EXPECT_TRUE(docs.Shows("readme.txt")) << "docs listed";
+    EXPECT_EQ(docs.RowText(1, 1, 6), "- docs");
+    EXPECT_EQ(docs.RowText(2, 1, 7), "└─+ old");
+    EXPECT_EQ(old, fs::path("root/docs/old"));
+}
+
 TEST_F(Files, WhatCannotBeReadSaysSoInThePreview) {
     Session session(80, 25);
     Zavlin::Application app;

@@ -1,6 +1,7 @@
 // A file browser on Zavlin: `files [DIRECTORY]` (the working directory by default). Up and Down
 // move through the list, the preview follows; Enter opens a directory, Backspace goes up, Tab
-// moves to the preview and back, Escape quits.
+// moves to the tree of folders (a folder selected there is listed), the preview and back, Escape
+// quits.
 #include <cstdio>
 #include <exception>
 #include <filesystem>

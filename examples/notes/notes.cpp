@@ -14,6 +14,8 @@ NotesApp::NotesApp(Application& application, std::filesystem::path path)
     editor.SetColor(window.GetColor());
     editor.SetFocusColor(window.GetColor());
     status.SetColor(Attribute(Colors::kBlack, Colors::kCyan));
+    status.SetItems({StatusItem('S', kCtrl, u"Save", [this] { Save(); }),
+                     StatusItem(Console::kVkF10, u"Menu", [this] { window.FocusControl(&bar); })});
 
     // The menus; each item's handler runs once they have closed.
     const auto item = [this](Menu& menu, const char16_t* text, std::function<void()> action) {
@@ -142,6 +144,18 @@ void NotesApp::ShowStatus() {
         const std::string digits = std::to_string(n);
         return std::u16string(digits.begin(), digits.end());
     };
-    status.SetText(u" " + name + u"   Ln " + number(at.line + 1) + u", Col " + number(at.unit + 1) +
-                   u"   Ctrl+S Save  F10 Menu");
+    status.SetText(name + u"   Ln " + number(at.line + 1) + u", Col " + number(CursorColumn() + 1));
+}
+
+size_t NotesApp::CursorColumn() const {
+    constexpr size_t kTabWidth = 8;  // the editor's
+    const TextPosition at = editor.GetCursor();
+    const std::u16string& line = editor.GetLine(at.line);
+    size_t column = 0;
+    for (size_t unit = 0; unit < at.unit && unit < line.size();) {
+        const TextCluster c = NextCluster(line, unit);
+        column += line[unit] == u'\t' ? kTabWidth - column % kTabWidth : c.columns;
+        unit = c.end;
+    }
+    return column;
 }

@@ -1,7 +1,8 @@
 // A text editor window: a menu bar (File: New, Open, Save, Quit; Edit: Undo, Redo, Cut, Copy,
-// Paste, Select all), the editor filling the window, and a status line with the file's name and
-// the cursor's line and column. Files are read and written as UTF-8; New, Open and Quit ask
-// "Save the changes?" while the text has changed since it was last saved.
+// Paste, Select all), the editor filling the window, and a status bar with the keys that work
+// and, at its right, the file's name and the cursor's line and column. Files are read and written
+// as UTF-8; New, Open and Quit ask "Save the changes?" while the text has changed since it was last
+// saved.
 #pragma once
 
 #include <zavlin/controls/text_editor.h>
@@ -30,6 +31,9 @@ class NotesApp {
     // Asks for a file's name; empty when cancelled.
     std::filesystem::path AskForFile();
     void ShowStatus();
+    // The cursor's column as the screen shows it: wide characters take two, a tab runs to the
+    // next tab stop.
+    size_t CursorColumn() const;
 
     Zavlin::Application& app;
     std::filesystem::path file;
@@ -41,5 +45,5 @@ class NotesApp {
     Zavlin::Controls::Menu fileMenu, editMenu;
     std::deque<Zavlin::Controls::MenuItem> items;  // the menus' entries
     Zavlin::Controls::TextEditor editor;
-    Zavlin::Controls::Label status;
+    Zavlin::Controls::StatusBar status;
 };

@@ -1,6 +1,6 @@
 // The text editor on the in-memory console, driven with the testing kit: typed lines, a line
 // selected with Shift+Down, cut and pasted at the end, undone twice; saving and the question on
-// quitting with changes.
+// quitting with changes; the column counted in screen columns.
 #include "notes.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ class Notes : public ::testing::Test {
     void SetUp() override {
         Zavlin::Testing::SetSnapshotDirectory(SNAPSHOT_DIR);
         // A folder of this process's own; the file's name is shown, so it is always the same.
-        folder = std::filesystem::temp_directory_path() /
-                 ("zavlin-notes-" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("zavlin-notes-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         file = folder / "notes.txt";
         std::filesystem::remove(file);
@@ -76,6 +76,22 @@ TEST_F(Notes, QuittingWithChangesAsksFirstAndYesSaves) {
     session.Press("Enter");  // Yes
     session.Finish();
     EXPECT_EQ(Read(file), "žluťoučký kůň\n!");
+}
+
+TEST_F(Notes, TheColumnCountsScreenColumnsAndTheStatusBarsSaveItemSavesWhenClicked) {
+    Session session(80, 25);
+    Zavlin::Application app;
+    NotesApp notes(app, file);
+    auto program = session.Start(app, [&] { notes.Run(); });
+    session.Type("a漢字");
+    EXPECT_TRUE(session.GetScreen().Shows("Ln 1, Col 6")) << "a, then two wide characters";
+    session.Press("Left");
+    EXPECT_TRUE(session.GetScreen().Shows("Ln 1, Col 4"));
+    session.Click(3, 23);  // "Ctrl+S Save" on the status bar
+    EXPECT_EQ(Read(file), "a漢字");
+    EXPECT_FALSE(notes.Modified());
+    session.Press("F10 Enter Up Enter");  // File > Quit
+    session.Finish();
 }
 
 }  // namespace

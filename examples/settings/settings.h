@@ -23,11 +23,7 @@ std::optional<uint16_t> ParsePort(const std::u16string& text);
 
 class SettingsApp {
   public:
-    explicit SettingsApp(Zavlin::Application& app) : window(app) {
-        window.SetCentered(true);
-        window.SetSizeFromLayout(true);
-        window.SetBorderStyle(2);
-        window.SetColor(Zavlin::Attribute(Zavlin::Colors::kBlack, Zavlin::Colors::kGray));
+    explicit SettingsApp(Zavlin::Application& app) : window(app, Zavlin::WindowKind::Dialog) {
         ok.onClick.AddHandler([this, &app] {
             const std::optional<uint16_t> number = ParsePort(port.GetText());
             const bool named = !name.GetText().empty();
@@ -45,7 +41,7 @@ class SettingsApp {
         window.SetLayout(&form);
     }
 
-    // Shows the form; returns when OK has accepted it or Cancel has been pressed.
+    // Shows the form; returns when OK has accepted it or Cancel or Escape has closed it.
     void Run() { window.Show(); }
 
     // The settings OK accepted; empty after Cancel.

@@ -3,22 +3,21 @@
 using namespace Zavlin;
 using namespace Zavlin::Colors;
 
-TodoApp::TodoApp(Application& app) : mainWindow(app), aboutWindow(app) {
-    mainWindow.SetFullScreen(true);
-    mainWindow.SetBorderStyle(2);
-    mainWindow.SetColor(Attribute(kWhite, kBlue));
-    quitItem.onClick.AddHandler([&app] {
-        if (ShowMessageBox(&app, u"Quit", u"Close the to-do list?", MessageBoxButtons::YesNo) ==
-            MessageBoxResult::Yes)
-            app.CloseAllWindows();
-    });
-    aboutItem.onClick.AddHandler([this] {
-        aboutCount.SetText(Progress() + " items done.");
-        aboutWindow.Show();  // modal: the main window waits until it is closed
-    });
-    bar.AddMenu(u"File", {&quitItem});
-    bar.AddMenu(u"Edit", {&markAllItem, &unmarkAllItem});
-    bar.AddMenu(u"Help", {&aboutItem});
+TodoApp::TodoApp(Application& app)
+    : mainWindow(app, WindowKind::Main), aboutWindow(app, WindowKind::Dialog) {
+    // An item's action runs once the menus have closed.
+    bar.AddMenu(u"File",
+                {{u"Quit", [&app] {
+                      if (ShowMessageBox(&app, u"Quit", u"Close the to-do list?",
+                                         MessageBoxButtons::YesNo) == MessageBoxResult::Yes)
+                          app.CloseAllWindows();
+                  }}});
+    bar.AddMenu(u"Edit", {{u"Mark all done", [this] { MarkAll(true); }},
+                          {u"Unmark all", [this] { MarkAll(false); }}});
+    bar.AddMenu(u"Help", {{u"About", [this] {
+                               aboutCount.SetText(Progress() + " items done.");
+                               aboutWindow.Show();  // modal: the main window waits for it
+                           }}});
     // Raised when an edit that changed the text is closed with Enter.
     newItemBox.onChange.AddHandler([this] {
         if (newItemBox.GetText().empty()) return;
@@ -29,14 +28,12 @@ TodoApp::TodoApp(Application& app) : mainWindow(app), aboutWindow(app) {
     });
     // Space ticks the selected item or unticks it; Delete removes it, and the one that followed
     // takes its place. Every other key moves the selection.
-    list.onKey.On(Console::kVkSpace, [this] {
-        if (list.GetSelectedIndex() == Controls::ListBox::kNoSelection) return;
-        items[static_cast<size_t>(list.GetSelectedIndex())].done ^= true;
+    list.OnItemKey(Console::kVkSpace, [this](size_t i) {
+        items[i].done ^= true;
         Refill();
     });
-    list.onKey.On(Console::kVkDelete, [this] {
-        if (list.GetSelectedIndex() == Controls::ListBox::kNoSelection) return;
-        items.erase(items.begin() + list.GetSelectedIndex());
+    list.OnItemKey(Console::kVkDelete, [this](size_t i) {
+        items.erase(items.begin() + static_cast<ptrdiff_t>(i));
         Refill();
     });
     mainLayout.SetLabelColor(Attribute(kBrightYellow, kBlue));
@@ -49,14 +46,7 @@ TodoApp::TodoApp(Application& app) : mainWindow(app), aboutWindow(app) {
     mainLayout.Add({{&status}, Space(Size::Fixed(1)), {&list, Size::Flex()}}).SetPadding(1);
     mainWindow.SetLayout(&mainLayout);
 
-    aboutWindow.SetCentered(true);
-    aboutWindow.SetSizeFromLayout(true);
-    aboutWindow.SetBorderStyle(1);
-    aboutWindow.SetColor(Attribute(kBlack, kGray));
-    aboutTitle.SetColor(aboutWindow.GetColor());
     aboutCount.SetColor(Attribute(kBlue, kGray));
-    // Escape closes the About window too, whichever control has the focus.
-    aboutWindow.onKey.On(Console::kVkEscape, [this] { aboutWindow.Close(); });
     aboutLayout.SetCrossAlign(Align::Center).SetGap(1).SetPadding(1);
     aboutWindow.SetLayout(&aboutLayout);
 }

@@ -49,10 +49,6 @@ class TodoApp {
 
     std::vector<TodoItem> items;
     Zavlin::Window mainWindow, aboutWindow;
-    // An item's handler runs once the menus have closed.
-    Zavlin::Controls::MenuItem quitItem{u"Quit"}, aboutItem{u"About"};
-    Zavlin::Controls::MenuItem markAllItem{u"Mark all done", [this] { MarkAll(true); }};
-    Zavlin::Controls::MenuItem unmarkAllItem{u"Unmark all", [this] { MarkAll(false); }};
     Zavlin::Controls::MenuBar bar;
     Zavlin::Controls::Label status, aboutTitle{u"To-do, a Zavlin example"}, aboutCount;
     Zavlin::Controls::EditBox newItemBox;

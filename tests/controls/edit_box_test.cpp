@@ -5,6 +5,8 @@
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/edit_box.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,44 @@ TEST_F(EditFlow, EnterEnterWithNothingTypedRaisesNothing) {
     EXPECT_TRUE(changes.empty());
     EXPECT_FALSE(box.IsEditing());
     EXPECT_EQ(box.GetText(), u"keep");
+}
+
+TEST(EditBoxNumber, ReadsWholeDecimalNumbersInTheirRangeAndNothingElse) {
+    constexpr int64_t kMin = INT64_MIN, kMax = INT64_MAX;
+    const struct {
+        std::u16string text;
+        int64_t minimum, maximum;
+        std::optional<int64_t> number;
+    } cases[] = {
+        {u"0", 0, 9, 0},
+        {u"-0", 0, 9, 0},
+        {u"0042", 0, 99, 42},
+        {u"9", 0, 9, 9},
+        {u"10", 0, 9, std::nullopt},
+        {u"-1", 0, 9, std::nullopt},
+        {u"-17", -20, 0, -17},
+        {u"9223372036854775807", kMin, kMax, kMax},
+        {u"9223372036854775808", kMin, kMax, std::nullopt},
+        {u"-9223372036854775808", kMin, kMax, kMin},
+        {u"-9223372036854775809", kMin, kMax, std::nullopt},
+        {u"99999999999999999999999", kMin, kMax, std::nullopt},
+        {u"", kMin, kMax, std::nullopt},
+        {u"-", kMin, kMax, std::nullopt},
+        {u"+1", kMin, kMax, std::nullopt},
+        {u" 1", kMin, kMax, std::nullopt},
+        {u"1 ", kMin, kMax, std::nullopt},
+        {u"0x10", kMin, kMax, std::nullopt},
+        {u"--1", kMin, kMax, std::nullopt},
+        {u"\u0661", kMin, kMax, std::nullopt},  // an Arabic-Indic one: no ASCII digit
+        {u"\uFF11", kMin, kMax, std::nullopt},  // a full-width one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        EXPECT_EQ(Controls::EditBox::ParseNumber(c.text, c.minimum, c.maximum), c.number);
+    }
+    Controls::EditBox port(u"8080");
+    EXPECT_EQ(port.GetNumber(1, 65535), 8080);
+    EXPECT_EQ(port.GetNumber(1, 1023), std::nullopt);
 }
 
 }  // namespace

@@ -286,5 +286,125 @@ TEST_F(ConsoleTest, AListsOwnKeysComeFirstAndAShorterListKeepsItsSelectionInView
     EXPECT_EQ(lastRow, u"item 8") << "four rows high, the selection on the last of them";
 }
 
+TEST_F(ConsoleTest, LaidOutLabelsAndBarsTakeTheWindowsColourUntilTheirOwnIsSet) {
+    Window window(*app);
+    window.SetFullScreen(true);
+    window.SetBorderStyle(0);
+    window.SetColor(0x1F);
+    Label plain(u"plain"), own(u"own"), hand(u"hand");
+    own.SetColor(0x4E);
+    hand.SetPosition(0, 10);
+    ProgressBar bar;
+    Button ok(u"OK");  // the focus, so that no label is drawn focused
+    Zavlin::Column page{&plain, &own, &bar, &ok};
+    window.AddControl(&hand);
+    window.SetLayout(&page);
+    std::vector<uint16_t> colors;
+    const auto note = [&] {
+        for (const auto& [x, y] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 10}})
+            colors.push_back(VC::AttributeAt(x, y));
+    };
+    VC::RunAt(Tick(1), [&] {
+        note();
+        window.SetColor(0x2F);
+        window.Repaint();
+    });
+    VC::RunAt(Tick(2), [&] {
+        note();
+        window.Close();
+    });
+    window.Show();
+    EXPECT_EQ(colors, (std::vector<uint16_t>{0x1F, 0x4E, 0x1F, 0x8F, 0x2F, 0x4E, 0x2F, 0x8F}))
+        << "laid out: the window's colour, as it changes; its own once set; by hand: as before";
+}
+
+TEST_F(ConsoleTest, ADialogIsCentredFitsItsLayoutAndEscapeClosesItOnceNoMenuIsOpen) {
+    Window dialog(*app, WindowKind::Dialog);
+    MenuBar bar;
+    bar.AddMenu(u"File", {{u"Quit", [] {}}});
+    Button ok(u"OK");
+    Zavlin::Column page{&ok};
+    dialog.AddControl(&bar);
+    dialog.SetLayout(&page);
+    VC::PressKey(kEnter, Tick(1));   // the bar has the focus: opens File
+    VC::PressKey(kEscape, Tick(2));  // closes the menu, not the dialog
+    std::string bounds;
+    bool shownAfterMenu = false;
+    VC::RunAt(Tick(3), [&] {
+        shownAfterMenu = dialog.IsVisible();
+        bounds = Show(dialog.GetBounds());
+    });
+    VC::PressKey(kEscape, Tick(4));
+    VC::RunAt(Tick(6), [&] { dialog.Close(); });  // only when Escape did not close it
+    const uint64_t shownAt = VC::Now();
+    dialog.Show();
+    EXPECT_TRUE(shownAfterMenu);
+    EXPECT_EQ(bounds, "35,11 10x3") << "centred on 80x25: its layout and a double frame";
+    EXPECT_LT(VC::Now() - shownAt, Tick(6)) << "the second Escape closed it";
+    EXPECT_EQ(dialog.GetColor(), Attribute(Colors::kBlack, Colors::kGray));
+
+    Window main(*app, WindowKind::Main);
+    VC::RunAt(VC::Now() + Tick(1), [&] {
+        bounds = Show(main.GetBounds());
+        main.Close();
+    });
+    main.Show();
+    EXPECT_EQ(bounds, "0,0 80x25");
+    EXPECT_EQ(main.GetColor(), Attribute(Colors::kWhite, Colors::kBlue));
+}
+
+TEST_F(ConsoleTest, AListsItemKeysGetTheSelectedIndexAndAnEmptyListRunsNothing) {
+    Window window(*app);
+    window.SetFullScreen(true);
+    ListBox list, empty;
+    for (const char16_t* item : {u"a", u"b", u"c"}) list.AddItem(item);
+    list.SetPosition(1, 1);
+    list.SetSize(3, 10);
+    empty.SetPosition(1, 5);
+    empty.SetSize(3, 10);
+    std::vector<std::string> ran;
+    list.OnItemKey(Console::kVkDelete,
+                   [&](size_t i) { ran.push_back("list " + std::to_string(i)); });
+    list.OnItemKey(kSpace, [&](size_t i) { ran.push_back("space " + std::to_string(i)); });
+    empty.OnItemKey(Console::kVkDelete,
+                    [&](size_t i) { ran.push_back("empty " + std::to_string(i)); });
+    window.AddControl(&list);
+    window.AddControl(&empty);
+    VC::PressKey(kDown, Tick(1));
+    VC::PressKey(Console::kVkDelete, Tick(2));
+    VC::PressKey(kSpace, Tick(3));
+    VC::PressKey(kTab, Tick(4));
+    VC::PressKey(Console::kVkDelete, Tick(5));
+    int64_t selected = -2;
+    VC::RunAt(Tick(6), [&] {
+        selected = list.GetSelectedIndex();
+        window.Close();
+    });
+    window.Show();
+    EXPECT_EQ(ran, (std::vector<std::string>{"list 1", "space 1"}));
+    EXPECT_EQ(selected, 1) << "Space did not move the selection";
+}
+
+TEST_F(ConsoleTest, AMenuMadeFromChoicesRunsTheChosenOneOnceTheMenusHaveClosed) {
+    Window window(*app);
+    window.SetFullScreen(true);
+    MenuBar bar;
+    std::vector<std::string> ran;
+    bool menuOpen = true;
+    bar.AddMenu(u"Edit", {{u"Undo", [&] { ran.push_back("undo"); }},
+                          {u"Redo", [&] {
+                               ran.push_back("redo");
+                               menuOpen = VC::ShownRow(2, 1, 4) == u"Redo";
+                           }}});
+    window.AddControl(&bar);
+    VC::PressKey(kEnter, Tick(1));  // the bar has the focus: opens Edit
+    VC::PressKey(kDown, Tick(2));
+    VC::PressKey(kEnter, Tick(3));
+    VC::RunAt(Tick(4), [&] { window.Close(); });
+    window.Show();
+    EXPECT_EQ(ran, (std::vector<std::string>{"redo"}));
+    EXPECT_FALSE(menuOpen);
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -151,6 +151,40 @@ TEST_F(PostTimerTest, APeriodicTimerKeepsItsRhythmForAnHour) {
         ASSERT_EQ(calls[n], kStart + (n + 1) * 1000) << "call " << n + 1;
 }
 
+TEST_F(PostTimerTest, APeriodicTimerThatFellBehindGoesOnOnItsRhythmWithoutABurst) {
+    // The loop is busy for 100 ms, ten calls' worth: in another timer's action, or in the
+    // periodic timer's own second call.
+    for (const bool ownCall : {false, true}) {
+        SCOPED_TRACE(ownCall ? "its own call was slow" : "another step was slow");
+        if (ownCall) {  // a fresh console and application for the second case
+            windows.clear();
+            probeOf.clear();
+            probes.clear();
+            app.reset();
+            StartConsole();
+        }
+        Window* w = MakeWindow(1, 1, u'a');
+        std::vector<uint64_t> calls;
+        constexpr uint64_t kStart = Tick(1);
+        VC::RunAt(kStart, [&] {
+            app->SetTimer(10ms, [&] {
+                calls.push_back(VC::Now() - kStart);
+                if (ownCall && calls.size() == 2) Console::Sleep(100);
+            });
+            if (!ownCall)
+                app->SetTimer(
+                    25ms, [] { Console::Sleep(100); }, false);
+        });
+        VC::RunAt(kStart + 145, [&] { w->Close(); });
+        w->Show();
+        const std::vector<uint64_t> expected = ownCall
+                                                   ? std::vector<uint64_t>{10, 20, 130, 140}
+                                                   : std::vector<uint64_t>{10, 20, 125, 130, 140};
+        EXPECT_EQ(calls, expected)
+            << "one late call at most when the loop is free again, then the rhythm";
+    }
+}
+
 TEST_F(PostTimerTest, TimersOneShotKilledFromTheirOwnActionAndUnknown) {
     Window* w = MakeWindow(1, 1, u'a');
     std::vector<uint64_t> once, periodic;

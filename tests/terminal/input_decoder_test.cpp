@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[H\x1b[F\x1bOH",
                    {Key(C::kVkHome), Key(C::kVkEnd), Key(C::kVkHome)}},
         DecodeCase{"private CSI is swallowed", "\x1b[?1;2c\x1b[>0;95;0c", {}},
+        // Only ESC [ [ leads a Linux console's function key; a [ after a parameter ends an
+        // unknown sequence.
+        DecodeCase{"ESC [ 1 [ is no function key's lead", "\x1b[1[A", {Char(u'A')}},
         DecodeCase{"Alt with a letter", "\x1bxy", {Key('X', kAlt), Char(u'y')}},
         DecodeCase{"Alt with a capital is Alt and Shift",
                    "\x1b"

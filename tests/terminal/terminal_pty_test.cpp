@@ -281,6 +281,18 @@ TEST_F(TerminalPty, LoneEscapeIsTheEscapeKeyAfterAShortWait) {
     EXPECT_EQ(Ticks(2), (Strings{"27", "0"}));
 }
 
+TEST_F(TerminalPty, ALoneEscapeTypedDuringALongSleepEndsItOnceItsWaitIsOver) {
+    // Not at the end of the ten-minute sleep: the Escape is a key as soon as nothing followed
+    // it, so the sleep's answer comes well within the session's bound on every answer.
+    Start();
+    session->Send("sleep 600000 note");
+    ASSERT_EQ(session->AwaitLine(), "sleeping");
+    session->Type("\x1b");
+    session->Await();
+    vt->Feed(session->LastOutput());
+    EXPECT_EQ(Command("poll"), "27");
+}
+
 TEST_F(TerminalPty, KeysBeyondTheNineAreNoPressesAndReadAsExtendedKeys) {
     Start();
     Type("\x1b[1;5A\x1b[3~\x1bOP\x1b[15~q");

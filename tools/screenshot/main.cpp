@@ -3,8 +3,18 @@
 // The runs are the same code as the programs, on real loop threads and the virtual clock, so the
 // pictures come out the same on every machine.
 #include <zavlin/components/application.h>
+#include <zavlin/components/arrangement.h>
+#include <zavlin/components/window.h>
+#include <zavlin/controls/button.h>
+#include <zavlin/controls/check_box.h>
+#include <zavlin/controls/combo_box.h>
+#include <zavlin/controls/label.h>
+#include <zavlin/controls/status_bar.h>
 #include <zavlin/platform/virtual_console.h>
+#include <zavlin/screen/colors.h>
+#include <zavlin/zavlin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +26,9 @@
 #include "demo.h"
 #include "files.h"
 #include "hello.h"
+#include "notes.h"
 #include "settings.h"
 #include "svg.h"
-#include "notes.h"
 #include "todo.h"
 
 namespace {
@@ -192,6 +202,74 @@ void FilesRun(std::vector<Shot>& shots) {
     fs::remove_all(base);
 }
 
+// A tree and a table side by side, as the guide's chapter on them builds them: the tree with two
+// levels open, the table sorted by its second column.
+void TreeTableRun(std::vector<Shot>& shots) {
+    using namespace Zavlin;
+    using Controls::TreeView;
+    VC::Reset({0, 0, 71, 10});
+    Application app;
+    Window window(&app);
+    window.SetFullScreen(true);
+    window.SetColor(Attribute(Colors::kWhite, Colors::kBlue));
+    TreeView tree;
+    tree.SetChildSource([](const TreeView::Path& path) -> std::vector<TreeView::Item> {
+        if (path.empty()) return {{"components", true}, {"controls", true}, {"docs", true}};
+        if (path.back() == u"controls") return {{"list_box.cpp"}, {"table.cpp"}, {"tree_view.cpp"}};
+        if (path.back() == u"docs") return {{"images", true}, {"GUIDE.md"}};
+        return {{"window.cpp"}};
+    });
+    struct File {
+        const char* name;
+        const char* lines;
+        const char* layer;
+    };
+    static const File kFiles[] = {{"list_box.cpp", "276", "controls"},
+                                  {"table.cpp", "312", "controls"},
+                                  {"tree_view.cpp", "354", "controls"},
+                                  {"window.cpp", "1012", "components"},
+                                  {"text_width.cpp", "188", "text"}};
+    std::vector<size_t> order = {0, 1, 2, 3, 4};
+    Controls::Table table;
+    table.AddColumn("Name");
+    table.AddColumn("Lines", Size::Fixed(7));
+    table.AddColumn("Layer", Size::Flex());
+    table.SetRowSourceUtf8(order.size(), [&](size_t row, size_t column) -> std::string {
+        const File& file = kFiles[order[row]];
+        return column == 0 ? file.name : column == 1 ? file.lines : file.layer;
+    });
+    table.onSort.AddHandler([&] {
+        std::ranges::sort(order, [&](size_t a, size_t b) {
+            const bool less = std::stoi(kFiles[a].lines) < std::stoi(kFiles[b].lines);
+            return table.GetSortOrder() == Controls::Table::SortOrder::Ascending
+                       ? less
+                       : std::stoi(kFiles[b].lines) < std::stoi(kFiles[a].lines);
+        });
+    });
+    for (Control* control : std::initializer_list<Control*>{&tree, &table}) {
+        control->SetColor(window.GetColor());
+        control->SetFocusColor(Attribute(Colors::kBlack, Colors::kBrightCyan));
+    }
+    tree.SetSelectionColor(Attribute(Colors::kBlack, Colors::kCyan));
+    table.SetSelectionColor(tree.GetSelectionColor());
+    table.SetHeaderColor(Attribute(Colors::kBrightYellow, Colors::kBlue));
+    Controls::Panel left(u"Sources", &tree), right(u"Files", &table);
+    for (Controls::Panel* panel : {&left, &right}) {
+        panel->SetColor(window.GetColor());
+        panel->SetFocusColor(Attribute(Colors::kBrightYellow, Colors::kBlue));
+    }
+    Row panes{{&left, Size::Flex(2)}, {&right, Size::Flex(3)}};
+    window.SetLayout(&panes);
+    Run run(shots);
+    run.Press(kDown).Press(kRight).Press(kDown, 2);  // controls open, table.cpp
+    run.Press(kDown, 2).Press(kRight);               // docs open
+    run.Press(kTab).Click(47, 1).Press(kDown);       // the table by Lines, its second row
+    run.Take("tree-table", "A tree with two folders open beside a table sorted by Lines");
+    run.Press(kEscape);
+    window.onKey.On(Console::kVkEscape, [&] { window.Close(); });
+    window.Show();
+}
+
 void ExampleRuns(std::vector<Shot>& shots) {
     {
         Start();
@@ -221,6 +299,7 @@ void ExampleRuns(std::vector<Shot>& shots) {
         todo.Run();
     }
     FilesRun(shots);
+    TreeTableRun(shots);
     {
         Start();
         Zavlin::Application app;
@@ -248,6 +327,53 @@ void ExampleRuns(std::vector<Shot>& shots) {
     }
 }
 
+// A small order form: a drop-down list of towns over a check box and a status bar whose items
+// follow the focus.
+void ControlRuns(std::vector<Shot>& shots) {
+    using namespace Zavlin;
+    using namespace Zavlin::Controls;
+    Start();
+    Application app;
+    Window window(&app);
+    window.SetCentered(true);
+    window.SetSize(12, 44);
+    window.SetBorderStyle(2);
+    window.SetColor(Attribute(Colors::kBlack, Colors::kGray));
+    Label townLabel(u"Town:");
+    ComboBox town({u"Praha", u"Brno", u"Ostrava", u"Plzeň", u"České Budějovice", u"Liberec"});
+    town.SetSelectedIndex(1);
+    Label noteLabel(u"Note:");
+    ComboBox note({u"Leave at the door", u"Call first"});
+    note.SetEditable(true);
+    note.SetText(u"Ring twice");
+    CheckBox gift(u"Gift wrap");
+    Button order(u"Order");
+    StatusBar status;
+    status.SetItems({StatusItem(Console::kVkF1, u"Help"),
+                     StatusItem('X', kAlt, u"Quit", [&] { window.Close(); })});
+    status.SetItemsFor(&town, {StatusItem(static_cast<short>(Console::kVkF1 + 3), u"Towns"),
+                               StatusItem('X', kAlt, u"Quit", [&] { window.Close(); })});
+    status.SetText(u"2 items");
+    Column form;
+    form.SetPadding(1).SetGap(1);
+    Row first, second;
+    first.SetGap(1);
+    second.SetGap(1);
+    first.Add(&townLabel).Add(&town, Size::Fixed(20));
+    second.Add(&noteLabel).Add(&note, Size::Fixed(20));
+    form.Add(&first).Add(&second).Add(&gift).Add(&order);
+    window.SetLayout(&form);
+    window.AddControl(&status);
+    app.AddWindow(&window);
+    Run run(shots);
+    run.Take("status-bar",
+             "A status bar: the items of the focused drop-down list, a text at the right");
+    run.Press(kEnter).Press(kDown);
+    run.Take("combo-box", "A drop-down list open over the controls below it");
+    run.Press(kEscape).PressWith('X', Zavlin::Console::kModAlt);
+    window.Show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +385,7 @@ int main(int argc, char** argv) {
     std::vector<Shot> shots;
     DemoRuns(shots);
     ExampleRuns(shots);
+    ControlRuns(shots);
     int failures = 0;
     for (const Shot& shot : shots) {
         if (!shot.taken) {

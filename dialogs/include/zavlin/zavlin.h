@@ -8,10 +8,12 @@
 #include <zavlin/components/event.h>
 #include <zavlin/components/input_event.h>
 #include <zavlin/components/rect.h>
+#include <zavlin/components/share_lengths.h>
 #include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
+#include <zavlin/controls/combo_box.h>
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/controls/form.h>
 #include <zavlin/controls/label.h>
@@ -23,8 +25,11 @@
 #include <zavlin/controls/panel.h>
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/controls/radio_group.h>
+#include <zavlin/controls/status_bar.h>
+#include <zavlin/controls/table.h>
 #include <zavlin/controls/text_editor.h>
 #include <zavlin/controls/text_view.h>
+#include <zavlin/controls/tree_view.h>
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/screen/colors.h>

@@ -85,6 +85,7 @@ class Component {
     void SetColor(uint16_t attribute) {
         CheckToolkitThread("Component::SetColor");
         color = attribute;
+        colorSet = true;
     }
     /// Adds the two values: the background comes already in the high nibble.
     void SetColor(uint16_t background, uint16_t foreground);
@@ -128,6 +129,9 @@ class Component {
     std::atomic<bool> focused = false;
     /// The colour attribute.
     uint16_t color = 0;
+    /// Whether SetColor was called (a control that a layout placed takes its window's colour
+    /// until then).
+    bool colorSet = false;
     /// The component's own frame glyphs.
     std::unique_ptr<Border> border;
 };

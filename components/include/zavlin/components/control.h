@@ -116,6 +116,9 @@ class Control : public Component {
     /// A key that the focused control did not use, offered to every control of the window in
     /// turn (a menu bar answers F10 and Alt plus a letter). True when the control used it.
     virtual bool HandleShortcut(const InputEvent& event);
+    /// Whether a click on the control reaches it although it takes no focus (a status bar's
+    /// items): the focus stays where it is, an edit in progress ends.
+    virtual bool TakesClicks() const { return false; }
     /// Whether the control takes every mouse event of its window for now (a menu bar with a menu
     /// open: a click anywhere else closes it).
     virtual bool CapturesMouse() const { return false; }
@@ -157,6 +160,12 @@ class Control : public Component {
     uint16_t CurrentAttribute() const {
         return !enabled ? disabledColor : focused ? focusColor : color;
     }
+    /// The colour of a control at rest: its own, or its window's while a layout placed it and
+    /// no colour was set for it, so that labels and bars in a laid-out window share its
+    /// background without a SetColor each.
+    uint16_t RestingColor() const;
+    /// Whether a layout placed the control (an arrangement's pass sets it).
+    bool laidOut = false;
 
     /// How many cells of a run of `count` cells, starting at screen column `column` of screen row
     /// `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
@@ -188,6 +197,7 @@ class Control : public Component {
 
   private:
     friend class ControlHolder;
+    friend class Arrangement;
     std::vector<ControlHolder*> holders;
 };
 

@@ -36,6 +36,15 @@ struct Bounds {
     uint32_t width = 0;
 };
 
+/// Ready-made settings for a window, taken by its constructor; each can be changed afterwards.
+enum class WindowKind {
+    /// Centred, as large as its layout (SetSizeFromLayout), a double frame, black on grey, and
+    /// Escape closes it (SetClosesOnEscape).
+    Dialog,
+    /// The whole screen, a double frame, white on blue.
+    Main,
+};
+
 /// A top-level modal window: a frame, a background and an ordered list of controls whose front one
 /// has the focus. Show runs its loop on a thread of its own and returns when the window is closed.
 ///
@@ -51,6 +60,8 @@ class Window : public Component, public ControlHolder {
     explicit Window(Application* app);
     /// The same, registered with `app` at once (Application::AddWindow).
     explicit Window(Application& app);
+    /// A window of `app`, registered with it, set up as `kind` says.
+    Window(Application& app, WindowKind kind);
     /// Takes every entry of the window off its application's lists, so no dangling pointer stays
     /// behind, even of a window that was registered twice. A window may be deleted while it is
     /// shown, even by a handler running in its own loop or in the loop of a window above it: it
@@ -98,6 +109,14 @@ class Window : public Component, public ControlHolder {
     }
     /// Whether the window's size comes from its layout.
     bool IsSizeFromLayout() const { return sizeFromLayout; }
+    /// Whether Escape closes the window, whichever control has the focus, unless that control
+    /// has something open that Escape closes first (a menu; see Control::CapturesMouse).
+    void SetClosesOnEscape(bool value) {
+        CheckToolkitThread("Window::SetClosesOnEscape");
+        closesOnEscape = value;
+    }
+    /// Whether Escape closes the window.
+    bool IsClosingOnEscape() const { return closesOnEscape; }
     /// Stops the loop from polling keys, running posted work and timers, and repainting until
     /// Resume. From a thread outside the toolkit it takes the application's UI lock: it returns
     /// once the step in progress has ended (never waiting for a window above to close), and until
@@ -225,6 +244,9 @@ class Window : public Component, public ControlHolder {
     bool DispatchKey(const InputEvent& event);
     // Each control's HandleShortcut in turn; true when one used the key.
     bool OfferShortcut(const InputEvent& event);
+    // The control a click at (x, y) goes to: one that takes the focus, else one that takes
+    // clicks without it.
+    Control* GetClickTarget(int x, int y) const;
     bool InBounds(int column, int row) const;
     /// Front control to the back, focus flag handed to the new front.
     void FocusStep();
@@ -242,6 +264,7 @@ class Window : public Component, public ControlHolder {
     bool fullScreen = false;
     bool centered = false;
     bool sizeFromLayout = false;
+    bool closesOnEscape = false;
     // The control a left press landed on: the release on it makes a click.
     Control* pressed = nullptr;
     bool pressValid = false;  // a left press inside the window is waiting for its release

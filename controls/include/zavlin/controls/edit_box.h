@@ -13,6 +13,8 @@
 #include <zavlin/components/event.h>
 #include <zavlin/components/utf8.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,15 @@ class EditBox : public Control {
     std::u16string GetText() const { return text; }
     /// The text in UTF-8.
     std::string GetTextUtf8() const { return ToUtf8(text); }
+    /// The text as a whole number from `minimum` to `maximum` (ParseNumber), or nothing.
+    std::optional<int64_t> GetNumber(int64_t minimum, int64_t maximum) const {
+        return ParseNumber(text, minimum, maximum);
+    }
+    /// `text` as a whole number from `minimum` to `maximum`: decimal digits, after a minus for
+    /// a number below zero, and nothing else (no blank, no plus, no base prefix); nothing when
+    /// the text is no such number or lies outside the range.
+    static std::optional<int64_t> ParseNumber(std::u16string_view text, int64_t minimum,
+                                              int64_t maximum);
     /// Does not count as a change: no onChange, `modified` untouched. The cursor goes to the end.
     void SetText(std::u16string value);
     /// The same, with the text in UTF-8.

@@ -55,13 +55,9 @@ class Form : public Column {
             : Label(std::move(caption)), form(owner) {}
         Extent GetNaturalSize() const override { return {form.GetLabelWidth(), 1}; }
         bool IsTabStop() const override { return false; }
-        void Draw(ScreenBuffer* screen) override;
 
       private:
         const Form& form;
-
-      public:
-        bool colored = false;
     };
 
     std::vector<FieldLabel*> labels;

@@ -39,14 +39,9 @@ class Label : public Control {
     void SetText(std::string_view utf8) { SetText(FromUtf8(utf8)); }
 
     /// Paints the text on one row from the label's position: exactly its columns when placed
-    /// by hand, the whole width in its colour, the text cut there, once a layout placed it.
+    /// by hand; once a layout placed it, the whole slot (a status line's colour runs to its end,
+    /// a long text stops at its edge), in the window's colour until one is set for the label.
     void Draw(ScreenBuffer* screen) override;
-    /// Takes its slot from a layout, which it fills from then on (a status line's colour runs
-    /// to its end, a long text stops at its edge).
-    void Place(const Rect& area) override {
-        Control::Place(area);
-        laidOut = true;
-    }
     /// Its text's columns, one row.
     Extent GetNaturalSize() const override;
     /// Ignores every key.
@@ -57,9 +52,6 @@ class Label : public Control {
   protected:
     /// The text.
     std::u16string text;
-
-  private:
-    bool laidOut = false;
 };
 
 }  // namespace Zavlin::Controls

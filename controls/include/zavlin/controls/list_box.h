@@ -156,6 +156,19 @@ class ListBox : public Control {
     KeyEvent onKey{this};
     /// Raised by Enter or a double click on an item; GetSelectedIndex names it.
     Event onClick{this};
+
+    /// Runs `action` with the selected item's index when `virtualKey` (with exactly
+    /// `modifiers`) reaches the list, nothing when no item is selected; the list itself never
+    /// acts on that key: `list.OnItemKey(Console::kVkDelete, [&](size_t i) { Remove(i); })`.
+    HandlerToken OnItemKey(short virtualKey, std::function<void(size_t)> action,
+                           uint8_t modifiers = 0) {
+        return onKey.On(
+            virtualKey,
+            [this, run = std::move(action)] {
+                if (selected >= 0) run(static_cast<size_t>(selected));
+            },
+            modifiers);
+    }
 };
 
 }  // namespace Zavlin::Controls

@@ -6,6 +6,7 @@
 
 #include <zavlin/components/control.h>
 
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -16,6 +17,14 @@ namespace Zavlin::Controls {
 
 class Menu;
 class MenuItem;
+
+/// A choice of a menu that the bar makes and keeps: its text and what choosing it does.
+struct MenuChoice {
+    /// The item's text.
+    std::u16string text;
+    /// Runs when the item is chosen, once the menus have closed.
+    std::function<void()> action;
+};
 
 /// The root of a window's menus, along its top row; Left and Right move the current entry, Enter
 /// opens its menu or activates it.
@@ -34,6 +43,9 @@ class MenuBar : public Control, public ControlHolder {
     /// its menu are the bar's own and go with it, the choices are not:
     /// `bar.AddMenu(u"File", {&open, &quit})`.
     MenuItem& AddMenu(std::u16string title, std::initializer_list<MenuItem*> choices);
+    /// Appends an entry `title` whose menu holds items the bar makes from `choices` and keeps
+    /// (they go with it): `bar.AddMenu(u"Edit", {{u"Undo", [&] { Undo(); }}})`.
+    MenuItem& AddMenu(std::u16string title, std::initializer_list<MenuChoice> choices);
     /// Closes every open menu below the current entry and clears its highlight until the next
     /// paint.
     void CloseMenus();
@@ -94,6 +106,8 @@ class MenuBar : public Control, public ControlHolder {
     // AddMenu's; the entries go first, while their menus are still there.
     std::vector<std::unique_ptr<Menu>> ownedMenus;
     std::vector<std::unique_ptr<MenuItem>> ownedEntries;
+    // The second AddMenu's items; after the entries and menus, so they go first.
+    std::vector<std::unique_ptr<MenuItem>> ownedChoices;
 };
 
 }  // namespace Zavlin::Controls

@@ -27,7 +27,8 @@ class ProgressBar : public Control {
     void SetValue(uint64_t value);
     /// How far the work has come.
     uint64_t GetValue() const { return value; }
-    /// Sets the attribute of the filled part (the unfilled part is in the bar's colour).
+    /// Sets the attribute of the filled part (the unfilled part is in the bar's colour, which is
+    /// its window's while a layout placed it and none was set).
     void SetFillColor(uint16_t attribute) { fillColor = attribute; }
     /// The attribute of the filled part.
     uint16_t GetFillColor() const { return fillColor; }
