@@ -411,8 +411,13 @@ bool Window::HandleMouse(const InputEvent& event) {
     }
     if (target != start) return false;  // pressed on no control: no click
     if (!target->TakesFocus()) {
-        // A control that takes clicks but no focus: the focus stays, an edit ends.
+        // A control that takes clicks but no focus: the focus stays, an edit ends (its onChange
+        // may delete the target or the window, or take the target out).
+        const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+        const ControlWatch clicked(target);
         if (front != target) front->FinishEditing();
+        if (!*windowAlive || !clicked) return true;
+        if (std::find(controls.begin(), controls.end(), target) == controls.end()) return true;
         target->HandleEvent(event);
         return true;
     }

@@ -8,6 +8,7 @@
 #include <zavlin/controls/menu.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
+#include <zavlin/controls/status_bar.h>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ using Controls::EditBox;
 using Controls::Menu;
 using Controls::MenuBar;
 using Controls::MenuItem;
+using Controls::StatusBar;
+using Controls::StatusItem;
 using VirtualConsole::Tick;
 namespace VC = VirtualConsole;
 
@@ -153,6 +156,39 @@ TEST_F(ConsoleTest, AnAltLetterWhoseEditsOnChangeDeletesOrDisablesTheEntryOpensN
         EXPECT_FALSE(edit.IsEditing());
         EXPECT_FALSE(menu.IsVisible());
         delete file;
+    }
+}
+
+TEST_F(ConsoleTest, AClickOnAStatusBarItemWhoseEditsOnChangeDeletesTheBarRunsNothing) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the bar deleted" : "the bar kept");
+        Window window(app.get());
+        window.SetPosition(2, 1);
+        window.SetSize(10, 40);
+        window.SetBorderStyle(1);
+        EditBox edit(u"ab");
+        edit.SetPosition(2, 2);
+        edit.SetSize(1, 10);
+        std::vector<std::string> runs;
+        auto* bar = new StatusBar;
+        bar->SetItems({StatusItem(Console::kVkF1, u"Help", [&runs] { runs.push_back("F1"); })});
+        window.AddControl(&edit);
+        window.AddControl(bar);
+        edit.onChange.AddHandler([&bar, deleted] {
+            if (!deleted) return;
+            delete bar;
+            bar = nullptr;
+        });
+        const uint64_t at = VC::Now();
+        VC::PressKey(kEnter, at + Tick(1));
+        VC::TypeText(u"c", at + Tick(2));
+        VC::Click(4, 9, at + Tick(3));  // "F1 Help" on the interior's bottom row
+        VC::RunAt(at + Tick(5), [&window] { window.Close(); });
+        window.Show();
+        EXPECT_EQ(edit.GetText(), u"abc");
+        EXPECT_FALSE(edit.IsEditing());
+        EXPECT_EQ(runs, deleted ? std::vector<std::string>{} : std::vector<std::string>{"F1"});
+        delete bar;
     }
 }
 
