@@ -28,6 +28,14 @@ Control::~Control() {
     const std::vector<ControlHolder*> remaining = std::move(holders);
     holders.clear();
     for (ControlHolder* holder : remaining) holder->ForgetControl(this);
+    if (window) window->pointingHere.erase(this);
+}
+
+void Control::SetWindow(Window* value) {
+    if (value == window) return;
+    if (window) window->pointingHere.erase(this);
+    window = value;
+    if (window) window->pointingHere.insert(this);
 }
 
 void Control::SetFocusColor(uint16_t background, uint16_t foreground) {

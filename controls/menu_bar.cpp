@@ -1,3 +1,4 @@
+#include <zavlin/components/control_watch.h>
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/menu.h>
@@ -91,11 +92,17 @@ void MenuBar::Draw(ScreenBuffer* screen) {
     }
 }
 
+void MenuBar::WhenDisabled() { CloseMenus(); }
+
 void MenuBar::HandleKey(short key) {
-    if (items.empty()) return;
+    if (!enabled || items.empty()) return;
     MenuItem* current = selectionOrder.front();
     if (Menu* menu = current->GetSubMenu(); menu && menu->IsVisible()) {
-        menu->HandleKey(key);
+        // A disabled entry's menu runs nothing: shown by the program after all, it closes.
+        if (current->IsEnabled())
+            menu->HandleKey(key);
+        else
+            CloseMenus();
         return;
     }
     switch (key) {
@@ -137,11 +144,16 @@ void MenuBar::Select(MenuItem* item) {
 }
 
 bool MenuBar::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (Control::HandleEvent(event)) return true;  // the nine keys, through HandleKey
     if (items.empty()) return false;
     MenuItem* current = selectionOrder.front();
     Menu* open = current->GetSubMenu();
     if (open && !open->IsVisible()) open = nullptr;
+    if (open && !current->IsEnabled()) {
+        CloseMenus();
+        open = nullptr;
+    }
     if (event.kind == InputKind::Key) return open && open->HandleEvent(event);
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
     if (open && open->Click(event.x, event.y)) return true;
@@ -170,7 +182,10 @@ bool MenuBar::HandleShortcut(const InputEvent& event) {
     if (letter == 0) return false;
     for (MenuItem* item : items) {
         if (!item->IsEnabled() || !item->AnswersTo(letter)) continue;
+        // Taking the focus ends an open edit, whose onChange may delete or disable the entry.
+        const ControlWatch entry(item);
         if (!window || !window->FocusControl(this)) return false;
+        if (!entry || !item->IsEnabled()) return true;
         Select(item);
         item->Choose();
         return true;

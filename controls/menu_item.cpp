@@ -38,6 +38,10 @@ void MenuItem::ForgetControl(Control* control) {
     if (control == subMenu) subMenu = nullptr;
 }
 
+void MenuItem::WhenDisabled() {
+    if (subMenu && subMenu->IsVisible()) CloseSubMenu();
+}
+
 void MenuItem::CloseSubMenu() {
     if (subMenu) {
         if (subMenu->IsVisible())

@@ -59,8 +59,9 @@ class Control : public Component {
     /// deletes its window.
     ~Control() override;
 
-    /// Sets the window the control draws into (the window does it before every Draw).
-    void SetWindow(Window* value) { window = value; }
+    /// Sets the window the control draws into (the window does it before every Draw). The window
+    /// clears it when it is destroyed, so it never names a window that is gone.
+    void SetWindow(Window* value);
     /// The window the control was last drawn into, or null.
     Window* GetWindow() const { return window; }
     /// Sets the attribute used while the control has the focus.
@@ -79,6 +80,7 @@ class Control : public Component {
     void SetEnabled(bool value) {
         CheckToolkitThread("Control::SetEnabled");
         enabled = value;
+        if (!value) WhenDisabled();
     }
     /// Whether the control takes input.
     bool IsEnabled() const { return enabled; }
@@ -148,6 +150,9 @@ class Control : public Component {
     ClipRect GetClip(const ScreenBuffer* screen) const;
 
   protected:
+    /// SetEnabled(false) disabled the control: what it has open (a menu) closes, so nothing of a
+    /// disabled control goes on taking input. Nothing by default.
+    virtual void WhenDisabled() {}
     /// The screen cell of the control's own (0, 0) frame of reference: the owning window's
     /// top-left corner, or the screen's when the control has no window.
     void GetOrigin(uint32_t& left, uint32_t& top) const;

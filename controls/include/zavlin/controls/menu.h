@@ -68,6 +68,8 @@ class Menu : public Layout, public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// A menu disabled while it is open closes, with the menus open below it.
+    void WhenDisabled() override;
     /// The length of the longest item text.
     uint32_t maxTextLength = 0;
     /// The items in display order.

@@ -85,6 +85,8 @@ class MenuBar : public Control, public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// A bar disabled while a menu is open closes it.
+    void WhenDisabled() override;
     /// The entries in display order.
     std::list<MenuItem*> items;  ///< display order
     /// The entries rotated so that the current one is first.

@@ -76,6 +76,8 @@ class MenuItem : public Button, public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// An item disabled while its menu is open closes it.
+    void WhenDisabled() override;
     /// The attached menu.
     Menu* subMenu = nullptr;
     /// The bar at the root of the item's menus.
