@@ -119,7 +119,7 @@ void ListBox::Draw(ScreenBuffer* screen) {
     top = std::min(top, LastTop());
     const bool bar = count > height;
     const uint32_t textCells = bar ? width - 1 : width;
-    const uint16_t normal = enabled ? color : disabledColor;
+    const uint16_t normal = enabled ? RestingColor() : disabledColor;
     const uint16_t highlight = !enabled ? disabledColor : focused ? focusColor : selectionColor;
     const uint64_t column = uint64_t{left} + x;
 

@@ -170,7 +170,7 @@ void Table::Draw(ScreenBuffer* screen) {
     first = std::min(first, LastFirst());
     const size_t count = GetRowCount();
     const bool bar = count > PageRows();
-    const uint16_t normal = enabled ? color : disabledColor;
+    const uint16_t normal = enabled ? RestingColor() : disabledColor;
     const uint16_t titles = enabled ? headerColor : disabledColor;
     const uint16_t highlight = !enabled ? disabledColor : focused ? focusColor : selectionColor;
     const uint64_t column = uint64_t{left} + x;

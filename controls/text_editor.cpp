@@ -573,7 +573,8 @@ void TextEditor::Draw(ScreenBuffer* target) {
     screen = target;
     uint32_t left = 0, originTop = 0;
     GetOrigin(left, originTop);
-    const uint16_t normal = enabled ? color : disabledColor;
+    // Text only shown lies on its window like a list; text being edited keeps its own colour.
+    const uint16_t normal = !enabled ? disabledColor : readOnly ? RestingColor() : color;
     const uint16_t selected = enabled ? selectionColor : disabledColor;
     const uint32_t textCells = TextWidth();
     const uint64_t column0 = uint64_t{left} + x;

@@ -166,6 +166,11 @@ class Control : public Component {
     uint16_t RestingColor() const;
     /// Whether a layout placed the control (an arrangement's pass sets it).
     bool laidOut = false;
+    /// Places `child` as a layout does (a box placing what it holds): Place, and laidOut set.
+    static void PlaceLaidOut(Control& child, const Rect& area) {
+        child.laidOut = true;
+        child.Place(area);
+    }
 
     /// How many cells of a run of `count` cells, starting at screen column `column` of screen row
     /// `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
