@@ -72,7 +72,32 @@ std::u16string Control::GetAccessibleName() const {
         std::u16string text = labelTie.label->OwnName();
         if (!text.empty()) return text;
     }
-    return OwnName();
+    std::u16string own = OwnName();
+    if (!own.empty()) return own;
+    const Control* caption = NearbyCaption();
+    return caption ? caption->OwnName() : std::u16string();
+}
+
+const Control* Control::NearbyCaption() const {
+    if (!window) return nullptr;
+    // The caption a reader's eye would take: a control that is no Tab stop and has a text of its
+    // own (a label), ending left of this one on its row, else starting in its first column at
+    // most two rows above it; the nearest such.
+    const Control* best = nullptr;
+    uint64_t bestDistance = UINT64_MAX;
+    for (const Control* other : window->GetControls()) {
+        if (other == this || !other->IsVisible() || other->IsTabStop() || other->IsBox()) continue;
+        uint64_t distance = UINT64_MAX;
+        const uint64_t end = uint64_t{other->x} + other->width;
+        if (other->y == y && end <= x)
+            distance = x - end;
+        else if (other->x == x && other->y < y && y - other->y <= 2)
+            distance = 1000 + (y - other->y);
+        if (distance >= bestDistance || other->OwnName().empty()) continue;
+        best = other;
+        bestDistance = distance;
+    }
+    return best;
 }
 
 std::u16string Control::Word(std::u16string_view english) const {

@@ -167,7 +167,8 @@ class Control : public Component {
     virtual std::u16string Describe() const;
     /// The name the description gives: the one set by SetAccessibleName, else the text of the
     /// label tied by SetLabel, else the control's own text (a button's caption, a check box's
-    /// text; none for a control without text).
+    /// text), else the text of a label beside it in its window as last drawn: one that ends left
+    /// of it on its row, else one that starts in its first column at most two rows above it.
     std::u16string GetAccessibleName() const;
     /// Names the control for a screen reader, whatever its text or label say; empty gives the
     /// label's or the control's own text back.
@@ -191,6 +192,8 @@ class Control : public Component {
   protected:
     /// The control's own text as a name (a button's caption); none by default.
     virtual std::u16string OwnName() const { return {}; }
+    /// The label that names the control by where it stands (GetAccessibleName), or null.
+    const Control* NearbyCaption() const;
     /// `english`, a role or state word, in the program's words (Application's
     /// GetAccessibleWords), or as it is when the control has no window or the program gave none.
     std::u16string Word(std::u16string_view english) const;

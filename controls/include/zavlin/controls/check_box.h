@@ -70,6 +70,10 @@ class CheckBox : public Control {
     /// Raised after every flip by a key; the handlers see the new state.
     Event onChange{this};
 
+  protected:
+    /// The text.
+    std::u16string OwnName() const override { return text; }
+
   private:
     // Flips the state and raises onChange.
     void Toggle();

@@ -161,6 +161,12 @@ class Session {
     std::string FocusedText() const;
     /// The shown windows, top first.
     std::vector<ShownWindow> ShownWindows() const;
+    /// What the focused control says it is (Control::Describe, in UTF-8): role, name and
+    /// state, as a screen reader is told; empty when none has the focus.
+    std::string FocusDescription() const;
+    /// The screen cell of the focused control's caret (Control::GetCaret), where the console
+    /// cursor should stand, as a one-cell area; empty when none has the focus.
+    Area FocusCaret() const;
 
     /// How long a step may take in real time before the session counts the toolkit as hung
     /// (30 s by default: never reached by a program that works, however slow the machine).
