@@ -175,7 +175,13 @@ TEST_P(CaretTour, PytesCursorFollowsTheFocus) {
                         {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     size_t fed = 0;
     int checked = 0;
+    size_t stepFrom = 0;
+    std::string keys;
     for (const Step& step : tour.steps) {
+        if (!step.keys.empty() || !step.text.empty()) {
+            stepFrom = terminal.Size();
+            keys = step.keys;
+        }
         terminal.Type(TerminalBytes(step.keys) + step.text);
         if (!step.caret) continue;
         ++checked;
@@ -191,6 +197,15 @@ TEST_P(CaretTour, PytesCursorFollowsTheFocus) {
                        << cursor.x << ", " << cursor.y << "), not (" << step.x << ", " << step.y
                        << ")";
             std::this_thread::sleep_for(kPollInterval);
+        }
+        // A focus move recolours the old focus and the new one and moves the cursor: nothing of
+        // a frame (U+2500 to U+257F) is written, so a reader following the output hears none.
+        if (keys == "Tab" || keys == "Shift+Tab") {
+            const std::string bytes = terminal.Since(stepFrom);
+            EXPECT_EQ(bytes.find("\xe2\x94"), std::string::npos)
+                << tour.name << ", caret " << checked;
+            EXPECT_EQ(bytes.find("\xe2\x95"), std::string::npos)
+                << tour.name << ", caret " << checked;
         }
     }
     terminal.Type("\x03");
