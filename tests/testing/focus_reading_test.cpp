@@ -13,6 +13,7 @@
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/controls/radio_group.h>
+#include <zavlin/dialogs/message_box.h>
 #include <zavlin/testing/session.h>
 
 #include <memory>
@@ -112,6 +113,22 @@ TEST_F(FocusReading, AnOpenMenuPutsTheCursorOnItsSelectedItem) {
     EXPECT_EQ(session.GetScreen().GetCursor(), (Cursor{caret.x, caret.y, false}));
     session.Press("Escape");
     EXPECT_EQ(session.FocusCaret(), (Area{6, 2, 1, 1})) << "back on the bar's entry";
+}
+
+TEST_F(FocusReading, AMessageBoxPutsTheCursorOnItsFocusedButton) {
+    form.save.onClick.AddHandler(
+        [&] { ShowMessageBox(&app, u"Save", u"Save the changes?", MessageBoxButtons::YesNo); });
+    auto running = session.Start(app, [&] { form.window.Show(); });
+    for (const char* button : {"Yes", "No"}) {
+        session.Press(std::string(button) == "Yes" ? "Tab Enter" : "Tab");
+        EXPECT_EQ(session.FocusDescription(), std::string("button ") + button);
+        const Area caret = session.FocusCaret();
+        EXPECT_EQ(session.GetScreen().RegionText({caret.x, caret.y, 3, 1}).substr(0, 2),
+                  std::string(button).substr(0, 2));
+        EXPECT_EQ(session.GetScreen().GetCursor(), (Cursor{caret.x, caret.y, false}));
+    }
+    session.Press("Enter");
+    EXPECT_EQ(session.FocusDescription(), "button Save") << "back where it was";
 }
 
 TEST_F(FocusReading, TheCursorShowsOnTheCaretWhenTheProgramAsks) {
