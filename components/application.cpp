@@ -287,8 +287,9 @@ void Application::Repaint(bool placeCaret) {
     for (Window* window : bottomToTop) window->UpdateLayout(screenBuffer.get());
     screenBuffer->Clear();
     for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
-    screenBuffer->Flush();
+    // Before the flush: a terminal sends the cursor's move with the frame.
     if (placeCaret) PlaceCaret();
+    screenBuffer->Flush();
 }
 
 Control* Application::GetFocusedControl() const {

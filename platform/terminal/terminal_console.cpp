@@ -383,6 +383,13 @@ bool SetConsoleCursorPosition(Handle, Coord position) {
     backend.cursorPosition = position;
     backend.cursorPlaced = true;
     if (HoldOutput()) return true;
+    // A hidden cursor's move goes out with the next frame, or before the program next looks for
+    // input: one write for both, not a write of its own after every repaint.
+    if (!backend.cursorInfo.bVisible && backend.active) {
+        if (!backend.held) backend.heldSince = Clock::now();
+        backend.held = true;
+        return true;
+    }
     if (backend.held) {
         SendPicture();
         return true;
@@ -414,13 +421,8 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     *writeRegion = *written;
     backend.drawn = true;
     if (HoldOutput()) return true;
-    if (backend.held) {
-        SendPicture();
-        return true;
-    }
-    std::string out;
-    backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
-    Send(out);
+    // The frame, and the cursor back where the program put it.
+    SendPicture();
     return true;
 }
 

@@ -81,8 +81,9 @@ class ScreenBuffer {
     void TakeConsoleBack();
     /// Moves the console cursor to (x, y) and shows or hides it.
     void SetCursor(int16_t x, int16_t y, bool visible);
-    /// The same after a flush: the console is told the position always (writing the grid may
-    /// have moved a terminal's cursor) and the visibility only when it changes.
+    /// The same for the cursor that follows the focus, set before each flush: the console is told
+    /// the position always (writing the grid moves a terminal's cursor, which is then brought
+    /// back) and the visibility only when it changes.
     void PlaceCursor(int16_t x, int16_t y, bool visible);
     /// Where the cursor was last put.
     Console::Coord GetCursorPosition() const { return cursorPosition; }
