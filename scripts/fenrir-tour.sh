@@ -5,6 +5,8 @@
 # installed with scripts/install-deps.sh screenreader. Every wait is bounded and ends as soon as
 # what it waits for is there.
 # Usage: scripts/fenrir-tour.sh [DEMO]   (default: build/default/demo/zavlin-demo)
+# ZAVLIN_FENRIR_OPTIONS adds Fenrir options ("focus#highlight=True"); ZAVLIN_KEEP=1 keeps the
+# speech file and the settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo=$(realpath "${1:-build/default/demo/zavlin-demo}")
@@ -12,7 +14,7 @@ command -v fenrir >/dev/null || { echo "fenrir is not installed: scripts/install
 work=$(mktemp -d)
 socket=zavlin-fenrir-$$
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; [ -n "${ZAVLIN_KEEP:-}" ] || rm -rf "$work"' EXIT
-echo "work: $work"
+[ -z "${ZAVLIN_KEEP:-}" ] || echo "kept in $work"
 speech=$work/speech.log
 touch "$speech"
 # Fenrir's own PTY settings with the speech going to the file, no sounds, and the demo as the
