@@ -587,7 +587,9 @@ void Window::RunLoop() {
             else if (takesInput)
                 changed = Step();
             changed = application->RunPending() || changed;
-            if (changed || repaint || screen->IsDirty()) application->Repaint();
+            const bool paint = changed || repaint || screen->IsDirty();
+            if (paint) application->Repaint();
+            if (paint || initial) application->FollowFocus();
         } catch (...) {
             failure = std::current_exception();
         }

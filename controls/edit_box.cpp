@@ -300,6 +300,13 @@ bool EditBox::ReleaseFocusOnTab() { return typeid(*this) != typeid(EditBox) || !
 
 Extent EditBox::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
 
+CaretCell EditBox::GetCaret() const {
+    if (width == 0) return {x, y};
+    return {static_cast<uint32_t>(static_cast<uint16_t>(CursorColumn(0))), y};
+}
+
+std::u16string EditBox::Describe() const { return Compose(u"edit box", text); }
+
 }  // namespace Zavlin::Controls
 
 namespace Zavlin::Controls {

@@ -269,4 +269,19 @@ Extent ListBox::GetNaturalSize() const {
     return natural;
 }
 
+CaretCell ListBox::GetCaret() const {
+    if (selected < 0 || static_cast<uint64_t>(selected) < top ||
+        static_cast<uint64_t>(selected) - top >= height)
+        return {x, y};
+    return {x, y + static_cast<uint32_t>(static_cast<uint64_t>(selected) - top)};
+}
+
+std::u16string ListBox::Describe() const {
+    const size_t count = GetItemCount();
+    if (selected < 0 || static_cast<uint64_t>(selected) >= count)
+        return Compose(u"list box", Word(u"empty"));
+    return Compose(u"list box", Position(static_cast<uint64_t>(selected), count,
+                                         GetItem(static_cast<size_t>(selected))));
+}
+
 }  // namespace Zavlin::Controls

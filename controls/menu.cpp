@@ -7,6 +7,7 @@
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -176,6 +177,33 @@ void Menu::Select(MenuItem* item) {
     if (std::find(items.begin(), items.end(), item) == items.end()) return;
     selectionOrder.front()->CloseSubMenu();
     while (selectionOrder.front() != item) RotateFocus(selectionOrder, Rotation::Forward);
+}
+
+CaretCell Menu::GetCaret() const {
+    if (items.empty()) return {x, y};
+    const MenuItem* selected = selectionOrder.front();
+    if (const Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) return sub->GetCaret();
+    return selected->GetCaret();
+}
+
+std::u16string Menu::DescribeTitled(std::u16string_view title) const {
+    if (!items.empty()) {
+        const MenuItem* selected = selectionOrder.front();
+        if (const Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible())
+            return sub->DescribeTitled(selected->GetText());
+    }
+    std::u16string out = Word(u"menu");
+    if (!title.empty()) {
+        out += u' ';
+        out += title;
+    }
+    if (items.empty()) return out;
+    const MenuItem* selected = selectionOrder.front();
+    const auto at = std::find(items.begin(), items.end(), selected);
+    out += u", ";
+    out += Position(static_cast<uint64_t>(std::distance(items.begin(), at)), items.size(),
+                    selected->GetText());
+    return out;
 }
 
 }  // namespace Zavlin::Controls

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <typeinfo>
 #include <utility>
 
@@ -202,6 +203,24 @@ Extent MenuBar::GetNaturalSize() const {
     uint32_t columns = 0;
     for (const MenuItem* item : items) columns += TextColumns(item->GetText()) + 2;
     return {columns, 1};
+}
+
+CaretCell MenuBar::GetCaret() const {
+    if (items.empty()) return {x, y};
+    const MenuItem* current = selectionOrder.front();
+    if (const Menu* menu = current->GetSubMenu(); menu && menu->IsVisible())
+        return menu->GetCaret();
+    return current->GetCaret();
+}
+
+std::u16string MenuBar::Describe() const {
+    if (items.empty()) return Compose(u"menu bar");
+    const MenuItem* current = selectionOrder.front();
+    if (const Menu* menu = current->GetSubMenu(); menu && menu->IsVisible())
+        return menu->DescribeTitled(current->GetText());
+    const auto at = std::find(items.begin(), items.end(), current);
+    return Compose(u"menu bar", Position(static_cast<uint64_t>(std::distance(items.begin(), at)),
+                                         items.size(), current->GetText()));
 }
 
 }  // namespace Zavlin::Controls

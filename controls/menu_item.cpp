@@ -150,4 +150,12 @@ void MenuItem::Activate(Menu* openIn) {
     onClick.Raise();
 }
 
+CaretCell MenuItem::GetCaret() const {
+    // As Draw places the text: one cell in, or centred in the item's cells.
+    if (!textCentered) return {x + 1, y};
+    uint32_t n = 0;
+    FitColumns(text, width, &n);
+    return {x + (width > n ? (width - n) / 2 : 0), y};
+}
+
 }  // namespace Zavlin::Controls

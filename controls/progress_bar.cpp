@@ -1,3 +1,4 @@
+#include <zavlin/components/utf8.h>
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/screen/screen_buffer.h>
 #include <zavlin/text/text_width.h>
@@ -92,5 +93,10 @@ void ProgressBar::Draw(ScreenBuffer* screen) {
 void ProgressBar::HandleKey(short) {}
 
 Extent ProgressBar::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
+
+std::u16string ProgressBar::Describe() const {
+    const uint64_t share = maximum == 0 ? 0 : std::min<uint64_t>(value, maximum) * 100 / maximum;
+    return Compose(u"progress bar", FromUtf8(std::to_string(share) + " %"));
+}
 
 }  // namespace Zavlin::Controls

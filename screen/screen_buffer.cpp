@@ -365,6 +365,15 @@ void ScreenBuffer::SetCursor(int16_t x, int16_t y, bool visible) {
     Console::SetConsoleCursorPosition(consoleHandle, cursorPosition);
 }
 
+void ScreenBuffer::PlaceCursor(int16_t x, int16_t y, bool visible) {
+    if (visible != cursorInfo.bVisible) {
+        SetCursor(x, y, visible);
+        return;
+    }
+    cursorPosition = {x, y};
+    Console::SetConsoleCursorPosition(consoleHandle, cursorPosition);
+}
+
 void ScreenBuffer::SetTextAttribute(uint16_t attribute) {
     textAttribute = attribute;
     Console::SetConsoleTextAttribute(consoleHandle, textAttribute);

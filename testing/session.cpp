@@ -1,5 +1,6 @@
 #include <zavlin/components/application.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/platform/virtual_console.h>
 #include <zavlin/testing/keys.h>
@@ -513,6 +514,20 @@ Cell Session::PointOf(const Control& control) const {
 std::string Session::FocusedText() const {
     const Area area = FocusedArea();
     return GetScreen().RegionText({area.x, area.y, area.columns, std::min(area.rows, 1)});
+}
+
+std::string Session::FocusDescription() const {
+    const Control* focused = FocusedControl();
+    return focused ? ToUtf8(focused->Describe()) : std::string();
+}
+
+Area Session::FocusCaret() const {
+    const Control* focused = FocusedControl();
+    if (!focused) return {};
+    uint32_t left = 0, top = 0;
+    if (const Window* window = focused->GetWindow()) window->GetPosition(left, top);
+    const CaretCell caret = focused->GetCaret();
+    return {static_cast<int>(left + caret.x), static_cast<int>(top + caret.y), 1, 1};
 }
 
 std::vector<ShownWindow> Session::ShownWindows() const {

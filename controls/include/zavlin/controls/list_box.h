@@ -119,6 +119,11 @@ class ListBox : public Control {
     /// Page Up, Page Down, Home, End and typed letters move the selection; a click selects, a
     /// double click raises onClick, the wheel scrolls.
     bool HandleEvent(const InputEvent& event) override;
+    /// The selected item's first cell, while it is in view; the list's first cell otherwise.
+    CaretCell GetCaret() const override;
+    /// "list box Name, 2 of 10: Item", or "..., empty"; the name from SetAccessibleName or a
+    /// tied label.
+    std::u16string Describe() const override;
 
   private:
     /// Moves the selection to `index` (clamped to the list), scrolls it into view, and raises

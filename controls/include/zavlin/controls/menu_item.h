@@ -55,6 +55,10 @@ class MenuItem : public Button, public ControlHolder {
     bool HandleEvent(const InputEvent& event) override;
     /// The cells of the entry as drawn (one more than its width when the text is not centred).
     bool HitTest(int x, int y) const override;
+    /// The text's first letter.
+    CaretCell GetCaret() const override;
+    /// "menu item Text".
+    std::u16string Describe() const override { return Compose(u"menu item"); }
 
     /// Marks the letter the entry answers to (Alt plus the letter on a bar, the letter alone in
     /// an open menu); by default it answers to the first character of its text. Nothing about

@@ -50,6 +50,8 @@ class ProgressBar : public Control {
     void HandleKey(short key) override;
     /// Never: Tab passes over a progress bar.
     bool IsTabStop() const override { return false; }
+    /// "progress bar Name, 40 %" (the value as a share of the maximum).
+    std::u16string Describe() const override;
 
   private:
     uint64_t maximum = 100;

@@ -87,6 +87,14 @@ class ScreenBuffer {
     void TakeConsoleBack();
     /// Moves the console cursor to (x, y) and shows or hides it.
     void SetCursor(int16_t x, int16_t y, bool visible);
+    /// The same for the cursor that follows the focus, set before each flush: the console is told
+    /// the position always (writing the grid moves a terminal's cursor, which is then brought
+    /// back) and the visibility only when it changes.
+    void PlaceCursor(int16_t x, int16_t y, bool visible);
+    /// Where the cursor was last put.
+    Console::Coord GetCursorPosition() const { return cursorPosition; }
+    /// Whether the cursor was last shown.
+    bool IsCursorVisible() const { return cursorInfo.bVisible; }
     /// Sets the attribute of text written through the console.
     void SetTextAttribute(uint16_t attribute);
     /// Sets the text attribute from the background (already in the high nibble) plus the

@@ -218,6 +218,12 @@ class Session {
     /// still counted by WaitForPosts: for a program whose handler waits for its own worker,
     /// which a held worker would keep from ever ending.
     void HoldWorkers(bool hold);
+    /// What the focused control says it is (Control::Describe, in UTF-8): role, name and
+    /// state, as a screen reader is told; empty when none has the focus.
+    std::string FocusDescription() const;
+    /// The screen cell of the focused control's caret (Control::GetCaret), where the console
+    /// cursor should stand, as a one-cell area; empty when none has the focus.
+    Area FocusCaret() const;
 
     /// How long a step may take in real time before the session counts the toolkit as hung
     /// (30 s by default: never reached by a program that works, however slow the machine).
