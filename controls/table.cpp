@@ -291,3 +291,26 @@ Extent Table::GetNaturalSize() const {
 }
 
 }  // namespace Zavlin::Controls
+
+namespace Zavlin::Controls {
+
+CaretCell Table::GetCaret() const {
+    // The rows start under the header.
+    if (selected < 0 || static_cast<uint64_t>(selected) < top ||
+        static_cast<uint64_t>(selected) - top + 1 >= height)
+        return {x, y};
+    return {x, y + 1 + static_cast<uint32_t>(static_cast<uint64_t>(selected) - top)};
+}
+
+std::u16string Table::Describe() const {
+    const size_t count = GetRowCount();
+    if (selected < 0 || static_cast<uint64_t>(selected) >= count)
+        return Compose(u"table", Word(u"empty"));
+    const auto row = static_cast<size_t>(selected);
+    std::u16string cells;
+    for (size_t column = 0; column < GetColumnCount(); ++column)
+        cells += (column ? u", " : u"") + GetCell(row, column);
+    return Compose(u"table", Position(row, count, cells));
+}
+
+}  // namespace Zavlin::Controls

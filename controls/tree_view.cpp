@@ -393,3 +393,26 @@ Extent TreeView::GetNaturalSize() const {
 }
 
 }  // namespace Zavlin::Controls
+
+namespace Zavlin::Controls {
+
+CaretCell TreeView::GetCaret() const {
+    if (selected < 0 || static_cast<uint64_t>(selected) < top ||
+        static_cast<uint64_t>(selected) - top >= height)
+        return {x, y};
+    const auto row = static_cast<size_t>(selected);
+    return {x + std::min(IndentCells(GetDepth(row)), width > 0 ? width - 1 : 0),
+            y + static_cast<uint32_t>(row - top)};
+}
+
+std::u16string TreeView::Describe() const {
+    const size_t count = GetRowCount();
+    if (selected < 0 || static_cast<uint64_t>(selected) >= count)
+        return Compose(u"tree", Word(u"empty"));
+    const auto row = static_cast<size_t>(selected);
+    std::u16string state = Position(row, count, GetText(row));
+    if (IsExpanded(row)) state += u", " + Word(u"expanded");
+    return Compose(u"tree", state);
+}
+
+}  // namespace Zavlin::Controls

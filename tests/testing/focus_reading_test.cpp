@@ -3,16 +3,20 @@
 // (Session::FocusCaret, Session::FocusDescription) as a test of a program would.
 #include <gtest/gtest.h>
 #include <zavlin/components/application.h>
+#include <zavlin/components/arrangement.h>
 #include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/button.h>
 #include <zavlin/controls/check_box.h>
+#include <zavlin/controls/combo_box.h>
 #include <zavlin/controls/edit_box.h>
 #include <zavlin/controls/label.h>
 #include <zavlin/controls/list_box.h>
 #include <zavlin/controls/menu_bar.h>
 #include <zavlin/controls/menu_item.h>
 #include <zavlin/controls/radio_group.h>
+#include <zavlin/controls/table.h>
+#include <zavlin/controls/tree_view.h>
 #include <zavlin/dialogs/message_box.h>
 #include <zavlin/testing/session.h>
 
@@ -102,6 +106,53 @@ TEST_F(FocusReading, EveryTabStopPutsTheCursorOnItsCaretAndSaysWhatItIs) {
             << stop.description;
         EXPECT_EQ(session.FocusDescription(), stop.description);
     }
+}
+
+TEST(FocusReadingViews, ATreeATableAndADropDownPutTheCursorOnWhatIsSelected) {
+    Session session(80, 25);
+    Application app;
+    Window window(app, WindowKind::Main);
+    TreeView tree;
+    tree.SetChildSource([](const TreeView::Path& path) -> std::vector<TreeView::Item> {
+        if (path.empty()) return {{"src", true}, {"docs", true}};
+        return {{"main.cpp"}, {"util.cpp"}};
+    });
+    tree.SetAccessibleName("Files");
+    Table table;
+    table.AddColumn("Name");
+    table.AddColumn("Size", Size::Fixed(6));
+    table.SetRowSourceUtf8(3, [](size_t row, size_t column) -> std::string {
+        return column == 0 ? "file " + std::to_string(row) : std::to_string(row * 10);
+    });
+    ComboBox kind{u"Text", u"Markdown", u"Binary"};
+    kind.SetSelectedIndex(0);
+    Zavlin::Column page{{&tree, Size::Fixed(5)}, {&table, Size::Fixed(5)}, {&kind}};
+    window.SetLayout(&page);
+    auto running = session.Start(app, [&] { window.Show(); });
+    const struct {
+        const char* keys;   // from the step before
+        const char* shows;  // what the screen shows from the caret on
+        const char* description;
+    } steps[] = {
+        {"", "src", "tree Files, 1 of 2: src"},
+        {"Right Down", "main.cpp", "tree Files, 2 of 4: main.cpp"},  // its first text cell
+        {"Tab Down", "file 1", "table, 2 of 3: file 1, 10"},         // under the header
+        {"Tab", "Text", "combo box, Text"},
+        {"Enter Down", "Markdown", "combo box, Text, 2 of 3: Markdown"},  // the open list
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.description);
+        if (*step.keys) session.Press(step.keys);
+        const Area caret = session.FocusCaret();
+        const Screen screen = session.GetScreen();
+        EXPECT_EQ(screen.GetCursor(), (Cursor{caret.x, caret.y, false}));
+        EXPECT_EQ(screen.RegionText(
+                      {caret.x, caret.y, static_cast<int>(std::string(step.shows).size()), 1}),
+                  step.shows);
+        EXPECT_EQ(session.FocusDescription(), step.description);
+    }
+    session.Press("Escape");
+    window.Close();
 }
 
 TEST_F(FocusReading, AnOpenMenuPutsTheCursorOnItsSelectedItem) {

@@ -117,6 +117,10 @@ class TreeView : public Control {
 
     /// Paints the rows in view, the selected one highlighted, and the scroll bar when needed.
     void Draw(ScreenBuffer* screen) override;
+    /// The selected row's first text cell while it is in view; the top-left cell otherwise.
+    CaretCell GetCaret() const override;
+    /// "tree, 3 of 10: text, expanded": the selected row among all of them.
+    std::u16string Describe() const override;
     /// Its set size, or, where none is set, its widest row (of the first thousand) with the
     /// scroll bar and a row a node (up to a screenful).
     Extent GetNaturalSize() const override;

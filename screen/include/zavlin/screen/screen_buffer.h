@@ -110,10 +110,6 @@ class ScreenBuffer {
     int16_t GetGridHeight() const { return height; }
     /// The text attribute last set.
     uint16_t GetTextAttribute() const { return textAttribute; }
-    /// The cursor's cell, as last set.
-    Console::Coord GetCursorPosition() const { return cursorPosition; }
-    /// Whether the cursor shows, as last set.
-    bool IsCursorVisible() const { return cursorInfo.bVisible; }
     /// What a cell shows: its unit, or the text a cluster reference stands for.
     std::u16string CellText(const Console::CharInfo& cell) const;
 
