@@ -1,4 +1,5 @@
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/screen/style_table.h>
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
@@ -315,6 +316,10 @@ bool ScreenBuffer::Flush() {
     // The console may narrow the rectangle it reports as written (a console window smaller than
     // the grid); that is no new size of the grid, which only a resize changes.
     Console::SmallRect region = windowRect;
+    // The styles first, as the clusters: a grid may refer to any style given so far. One load
+    // when there are none.
+    if (const uint32_t styles = StyleTable::Size(); styles != stylesSent) [[unlikely]]
+        SendStyles();
     if (clustersChanged) {
         Console::WriteConsoleClusters(consoleHandle, clusterText.data(), clusterEnds.data(),
                                       static_cast<uint32_t>(clusterEnds.size()));
@@ -324,6 +329,12 @@ bool ScreenBuffer::Flush() {
         Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
     return accepted;
+}
+
+void ScreenBuffer::SendStyles() {
+    const std::vector<Console::CellStyle> styles = StyleTable::Entries();
+    Console::WriteConsoleStyles(consoleHandle, styles.data(), static_cast<uint32_t>(styles.size()));
+    stylesSent = static_cast<uint32_t>(styles.size());
 }
 
 void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <zavlin/platform/console.h>
+#include <zavlin/screen/style.h>
+#include <zavlin/screen/style_table.h>
 
 #include <array>
 #include <cstdint>
@@ -105,6 +107,10 @@ class ScreenBuffer {
     Console::Coord GetCursorPosition() const { return cursorPosition; }
     /// Whether the cursor shows, as last set.
     bool IsCursorVisible() const { return cursorInfo.bVisible; }
+    /// How a cell is drawn: the style its attribute refers to (see StyleTable), or its colours.
+    static Style CellStyle(const Console::CharInfo& cell) {
+        return StyleTable::StyleOf(cell.Attributes);
+    }
     /// What a cell shows: its unit, or the text a cluster reference stands for.
     std::u16string CellText(const Console::CharInfo& cell) const;
 
@@ -120,6 +126,7 @@ class ScreenBuffer {
     char16_t Reference(std::u16string_view cluster);
     char16_t NewReference(std::u16string_view cluster);
     void DropUnusedClusters();
+    void SendStyles();
     // The place of cell (x, y) in `cells`; both inside the grid.
     size_t CellIndex(int64_t x, int64_t y) const {
         return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
@@ -141,6 +148,8 @@ class ScreenBuffer {
     std::vector<uint32_t> clusterEnds;
     std::unordered_map<std::u16string, char16_t> clusterUnits;
     bool clustersChanged = false;
+    // How many styles of the StyleTable the console has been given.
+    uint32_t stylesSent = 0;
     // The references last given to texts of one surrogate pair (its two units as one number),
     // by a hash of the pair: an emoji drawn again needs no look-up by text.
     struct PairReference {
