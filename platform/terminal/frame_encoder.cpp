@@ -212,6 +212,13 @@ struct FrameEncoder::Output {
                 r.fg = AnsiColour(f & 7);
                 r.bg = AnsiColour(b & 7);
                 r.bold = (f & 8) && !p.enterBoldMode.empty();
+                // Dark grey is bright black, which eight colours would show as the black around
+                // it: a light grey background instead, on which grey or white text is black
+                // (bold, a dark grey, where it was white).
+                if (b == 8) {
+                    r.bg = 7;
+                    if (r.fg == 7) r.fg = 0;
+                }
             } else {
                 // No colours: what stands out against its surroundings (a highlight, a focused
                 // control) is drawn in reverse video.

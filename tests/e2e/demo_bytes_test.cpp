@@ -135,12 +135,13 @@ TEST_P(DemoBytes, APasteAsTypedKeysIsDrawnWhenTheBoxHasTakenIt) {
 
 // The console (eight colours, no alternate screen, no repeat) sends about as much as
 // xterm-256color; screen has no colour erase, no erase of characters and no repeat, so the some
-// 3 300 blanks inside the main window are written out one by one.
+// 3 300 blanks inside the main window are written out one by one. On eight colours the bar's dark
+// grey is light grey, not the black of the window.
 INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
                          ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", true, 11,
                                                      8, 633, 39, 5},
-                                           BytesCase{"screen", "screen", false, 3, 0, 4121, 34, 5},
-                                           BytesCase{"linux", "linux", true, 3, 0, 907, 34, 5}),
+                                           BytesCase{"screen", "screen", false, 3, 7, 4121, 37, 5},
+                                           BytesCase{"linux", "linux", true, 3, 7, 907, 37, 5}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
