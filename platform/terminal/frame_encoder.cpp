@@ -491,13 +491,17 @@ struct FrameEncoder::Output {
             Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
         for (int x = 0; x < width; ++x) {
             const Console::CharInfo& c = cells[x];
-            if ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char)) [[unlikely]] {
-                if (p.utf8) {
+            // A style reference takes the way of the halves: one test of the attribute for both.
+            if ((c.Attributes & (kHalves | Console::kStyleReference)) ||
+                Console::IsClusterReference(c.Char)) [[unlikely]] {
+                if (p.utf8 && ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char))) {
                     x = ShownOther(cells, x, pairLimit, out);
                     continue;
                 }
+                out[x] = Shown{ShownGlyph(c.Char), ShownAttr(c.Attributes)};
+                continue;
             }
-            out[x] = Shown{ShownGlyph(c.Char), ShownAttr(c.Attributes)};
+            out[x] = Shown{ShownGlyph(c.Char), canonical[c.Attributes & 0xFF]};
         }
     }
 
@@ -954,16 +958,29 @@ void FrameEncoder::ClearTerminal(const Grid& grid, Head& head, std::string& out)
 
 uint16_t FrameEncoder::CommonestBlank(const Grid& grid) const {
     Output& o = *output_;
-    std::vector<int> blanks(o.rendition.size());
+    // Without styles every cell is one of the 256 attributes: counted on the stack, as before
+    // there were styles.
+    std::vector<int> counts;
+    std::array<int, 256> plain{};
+    const bool styles = !o.styleShown.empty();
+    if (styles) counts.resize(o.rendition.size());
+    int* blanks = styles ? counts.data() : plain.data();
+    const size_t size = styles ? counts.size() : plain.size();
     for (int y = 0; y < grid.visibleHeight; ++y) {
         const Console::CharInfo* row = grid.RowCells(y);
-        for (int x = 0; x < grid.visibleWidth; ++x)
-            if (const Shown s = o.ShownCell(row[x]); s.glyph == U' ') ++blanks[s.attr];
+        if (styles) {
+            for (int x = 0; x < grid.visibleWidth; ++x)
+                if (const Shown s = o.ShownCell(row[x]); s.glyph == U' ') ++blanks[s.attr];
+        } else {
+            for (int x = 0; x < grid.visibleWidth; ++x)
+                if (o.ShownGlyph(row[x].Char) == U' ')
+                    ++blanks[o.canonical[row[x].Attributes & 0xFF]];
+        }
     }
-    const auto commonest = std::max_element(blanks.begin(), blanks.end());
+    const int* commonest = std::max_element(blanks, blanks + size);
     if (*commonest == 0 && grid.visibleWidth > 0 && grid.visibleHeight > 0)
         return o.ShownCell(grid.cells[0]).attr;  // no blank at all: the first cell's colours
-    return static_cast<uint16_t>(commonest - blanks.begin());
+    return static_cast<uint16_t>(commonest - blanks);
 }
 
 // A row the same as the one last brought to the terminal needs nothing: encoding it again would
