@@ -130,6 +130,13 @@ bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, ui
     return true;
 }
 
+bool WriteConsoleStyles(Handle, const CellStyle* styles, uint32_t count) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.encoder.SetStyles(styles, count);
+    return true;
+}
+
 bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord bufferCoord,
                          SmallRect* writeRegion) {
     auto& s = state();

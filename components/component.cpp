@@ -1,5 +1,6 @@
 #include <zavlin/components/component.h>
 #include <zavlin/platform/console.h>
+#include <zavlin/screen/style_table.h>
 
 namespace Zavlin {
 
@@ -36,5 +37,9 @@ bool Component::HandleEvent(const InputEvent& event) {
     HandleKey(event.key);
     return true;
 }
+
+void Component::SetStyle(const Style& style) { SetColor(StyleTable::AttributeOf(style)); }
+
+Style Component::GetStyle() const { return StyleTable::StyleOf(color); }
 
 }  // namespace Zavlin

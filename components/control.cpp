@@ -3,6 +3,7 @@
 #include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/screen/style_table.h>
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
@@ -58,6 +59,16 @@ void Control::SetWindow(Window* value) {
 void Control::SetFocusColor(uint16_t background, uint16_t foreground) {
     focusColor = static_cast<uint16_t>(background + foreground);
 }
+
+void Control::SetFocusStyle(const Style& style) { SetFocusColor(StyleTable::AttributeOf(style)); }
+
+Style Control::GetFocusStyle() const { return StyleTable::StyleOf(focusColor); }
+
+void Control::SetDisabledStyle(const Style& style) {
+    SetDisabledColor(StyleTable::AttributeOf(style));
+}
+
+Style Control::GetDisabledStyle() const { return StyleTable::StyleOf(disabledColor); }
 
 uint16_t Control::RestingColor() const {
     return laidOut && !colorSet && window ? window->GetColor() : color;

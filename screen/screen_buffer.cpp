@@ -1,4 +1,5 @@
 #include <zavlin/screen/screen_buffer.h>
+#include <zavlin/screen/style_table.h>
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     }
     if (Console::IsClusterReference(character)) character = u'\uFFFD';
     Console::CharInfo* first = &cells[CellIndex(left, top)];
-    FillCells(first, n, {character, static_cast<uint16_t>(attribute & kColorBits)});
+    FillCells(first, n, {character, CellColors(attribute)});
     // The other rows are copies of the first: one cell stored, or a row copied.
     for (int64_t r = top + 1; r < bottom; ++r) {
         Console::CharInfo* row = &cells[CellIndex(left, r)];
@@ -116,7 +117,7 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
     if (!cells || y < 0 || y >= height) return;
     left = std::max<int64_t>(left, 0);
     right = std::min<int64_t>(right, width);
-    attribute = static_cast<uint16_t>(attribute & kColorBits);
+    attribute = CellColors(attribute);
     int64_t column = x;
     Console::CharInfo* row = &cells[CellIndex(0, y)];
     const char16_t* units = text.data();
@@ -315,6 +316,10 @@ bool ScreenBuffer::Flush() {
     // The console may narrow the rectangle it reports as written (a console window smaller than
     // the grid); that is no new size of the grid, which only a resize changes.
     Console::SmallRect region = windowRect;
+    // The styles first, as the clusters: a grid may refer to any style given so far. One load
+    // when there are none.
+    if (const uint32_t styles = StyleTable::Size(); styles != stylesSent) [[unlikely]]
+        SendStyles();
     if (clustersChanged) {
         Console::WriteConsoleClusters(consoleHandle, clusterText.data(), clusterEnds.data(),
                                       static_cast<uint32_t>(clusterEnds.size()));
@@ -324,6 +329,12 @@ bool ScreenBuffer::Flush() {
         Console::WriteConsoleOutputW(consoleHandle, cells.get(), bufferSize, bufferOrigin, &region);
     dirty = false;
     return accepted;
+}
+
+void ScreenBuffer::SendStyles() {
+    const std::vector<Console::CellStyle> styles = StyleTable::Entries();
+    Console::WriteConsoleStyles(consoleHandle, styles.data(), static_cast<uint32_t>(styles.size()));
+    stylesSent = static_cast<uint32_t>(styles.size());
 }
 
 void ScreenBuffer::Resize(uint32_t columns, uint32_t rows) {

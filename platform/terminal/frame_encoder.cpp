@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/terminal/glyph.h"
+#include "zavlin/platform/palette.h"
 
 namespace Zavlin::Terminal {
 namespace {
@@ -41,14 +42,22 @@ int Luminance(int nibble) {
     return (r * 30 + g * 59 + b * 11) / 100;
 }
 
-// What a terminal is asked to show for a cell attribute.
+// A colour given by 24 bits in a Rendition: the bit beside its red, green and blue.
+constexpr int kDirect = 0x1000000;
+
+// What a terminal is asked to show for a cell attribute or style.
 struct Rendition {
-    int fg = -1;  // colour index for setaf, -1 the terminal's default
+    int fg = -1;  // colour index for setaf (0-255), kDirect | 0xRRGGBB, -1 the terminal's default
     int bg = -1;
     bool bold = false;
     bool reverse = false;
+    bool italic = false;
+    bool underline = false;
     bool operator==(const Rendition&) const = default;
 };
+
+// The shown numbers of styles follow the 256 of the attributes.
+constexpr uint16_t kFirstStyle = 256;
 
 // The line-drawing characters by their VT100 names, the single-line glyph each one stands for,
 // and the glyphs of the grid drawn with it (double lines and shades have no set of their own).
@@ -136,8 +145,11 @@ struct FrameEncoder::Output {
     TerminalProfile p;
     bool ansiSgr = false;                // attributes combine into one ESC [ ... m
     std::array<std::string, 16> fg, bg;  // setaf, setab (their parameters when ansiSgr)
-    std::array<Rendition, 256> rendition;
+    int colours = 0;                     // of the attributes: 16, 8 or none
+    bool indexed256 = false;             // colors#256: setaf takes the 256
+    std::vector<Rendition> rendition;    // the 256 attributes, then the styles
     std::array<uint8_t, 256> canonical{};
+    std::vector<uint16_t> styleShown;   // each style's first number that looks the same
     bool everyAttributeItsOwn = false;  // canonical[a] == a: all 256 look different
     bool sgr0LeavesLineDrawing = false;
     bool wrapsAtOnce = false;  // writing the last column moves the cursor to the next row
@@ -157,10 +169,10 @@ struct FrameEncoder::Output {
         if (p.cursorAddress.empty()) p.cursorAddress = AnsiProfile().cursorAddress;
         const bool sixteen = p.colors >= 16 || (Format(p.setAForeground, 9) == "\x1b[91m" &&
                                                 Format(p.setABackground, 9) == "\x1b[101m");
-        const int colours = p.setAForeground.empty() || p.setABackground.empty() ? 0
-                            : sixteen                                            ? 16
-                            : p.colors >= 8                                      ? 8
-                                                                                 : 0;
+        colours = p.setAForeground.empty() || p.setABackground.empty() ? 0
+                  : sixteen                                            ? 16
+                  : p.colors >= 8                                      ? 8
+                                                                       : 0;
         for (size_t i = 0; i < static_cast<size_t>(colours); ++i) {
             fg[i] = Format(p.setAForeground, static_cast<int>(i));
             bg[i] = Format(p.setABackground, static_cast<int>(i));
@@ -188,6 +200,8 @@ struct FrameEncoder::Output {
             bg = std::move(bgParameters);
         }
 
+        indexed256 = colours == 16 && p.colors >= 256;
+        rendition.resize(256);
         for (size_t a = 0; a < 256; ++a) {
             const int f = static_cast<int>(a & 0x0F), b = static_cast<int>(a >> 4);
             Rendition& r = rendition[a];
@@ -198,6 +212,13 @@ struct FrameEncoder::Output {
                 r.fg = AnsiColour(f & 7);
                 r.bg = AnsiColour(b & 7);
                 r.bold = (f & 8) && !p.enterBoldMode.empty();
+                // Dark grey is bright black, which eight colours would show as the black around
+                // it: a light grey background instead, on which grey or white text is black
+                // (bold, a dark grey, where it was white).
+                if (b == 8) {
+                    r.bg = 7;
+                    if (r.fg == 7) r.fg = 0;
+                }
             } else {
                 // No colours: what stands out against its surroundings (a highlight, a focused
                 // control) is drawn in reverse video.
@@ -257,10 +278,89 @@ struct FrameEncoder::Output {
         return it->second;
     }
 
+    // The number a cell's attribute shows as: its first attribute or style that looks the same.
+    uint16_t ShownAttr(uint16_t attributes) const {
+        if (Console::IsStyleReference(attributes)) [[unlikely]]
+            return StyleShownAttr(attributes);
+        return canonical[attributes & 0xFF];
+    }
+    [[gnu::noinline]] uint16_t StyleShownAttr(uint16_t attributes) const {
+        const size_t i = attributes & 0xFFu;
+        return i < styleShown.size() ? styleShown[i] : canonical[0];
+    }
+
     // How the terminal shows a grid cell.
     Shown ShownCell(const Console::CharInfo& c) {
-        return {ShownGlyph(c.Char), canonical[c.Attributes & 0xFF]};
+        return {ShownGlyph(c.Char), ShownAttr(c.Attributes)};
     }
+
+    // A colour of a style as this terminal can show it.
+    int StyleColour(Console::ColorValue colour) const {
+        const uint32_t kind = colour & 0xFF000000u, value = colour & 0x00FFFFFFu;
+        if (kind == Console::kColorKindDefault || colours == 0) return -1;
+        if (kind == Console::kColorKindAnsi)
+            return AnsiColour(static_cast<int>(value & 7)) | static_cast<int>(value & 8);
+        if (kind == Console::kColorKindIndex && (value < 16 || indexed256 || p.trueColor) &&
+            colours == 16)
+            return static_cast<int>(value);
+        const Palette::Rgb rgb = Palette::ToRgb(colour, Palette::kXterm16, 0);
+        if (p.trueColor && colours >= 8) return kDirect | static_cast<int>(rgb);
+        if (indexed256) return static_cast<int>(Palette::NearestOf256(rgb));
+        const unsigned nearest =
+            Palette::NearestOf16(rgb, Palette::kXterm16, static_cast<unsigned>(colours));
+        return AnsiColour(static_cast<int>(nearest & 7)) | static_cast<int>(nearest & 8);
+    }
+
+    // What the terminal is asked to show for a style.
+    Rendition StyleRendition(const Console::CellStyle& style) const {
+        Rendition r;
+        const bool bold = style.flags & Console::kStyleBold;
+        const bool reverse = style.flags & Console::kStyleReverse;
+        r.italic =
+            (style.flags & Console::kStyleItalic) && (ansiSgr || !p.enterItalicsMode.empty());
+        r.underline =
+            (style.flags & Console::kStyleUnderline) && (ansiSgr || !p.enterUnderlineMode.empty());
+        if (colours == 0) {
+            // No colours: what is lighter behind than in front stands out in reverse video, as
+            // the attributes do, and the style's own reverse swaps that again.
+            const auto light = [](Console::ColorValue c, Palette::Rgb fallback) {
+                return Palette::ToLab(Palette::ToRgb(c, Palette::kXterm16, fallback)).l;
+            };
+            const bool lighterBehind =
+                light(style.background, 0) > light(style.foreground, 0xE5E5E5);
+            r.reverse = (lighterBehind != reverse) && !p.enterReverseMode.empty();
+            r.bold = bold && !p.enterBoldMode.empty();
+            return r;
+        }
+        r.fg = StyleColour(style.foreground);
+        r.bg = StyleColour(style.background);
+        r.reverse = reverse && !p.enterReverseMode.empty();
+        r.bold = bold && !p.enterBoldMode.empty();
+        if (colours == 8 && r.fg >= 8 && r.fg < 16) {
+            // A bright colour of the sixteen on eight: the dim one, in bold.
+            r.fg &= 7;
+            r.bold = !p.enterBoldMode.empty();
+        }
+        if (colours == 8 && r.bg >= 8 && r.bg < 16) r.bg = r.bg == 8 ? 7 : r.bg & 7;
+        return r;
+    }
+
+    // Takes the styles of a style table: true when one the terminal may show changed.
+    bool SetStyles(const Console::CellStyle* styles, uint32_t count) {
+        bool kept = count >= styleShown.size();
+        rendition.resize(kFirstStyle);
+        styleShown.clear();
+        for (uint32_t i = 0; i < count; ++i) rendition.push_back(StyleRendition(styles[i]));
+        for (uint32_t i = 0; i < count; ++i) {
+            size_t first = 0;
+            while (!(rendition[first] == rendition[kFirstStyle + i])) ++first;
+            styleShown.push_back(static_cast<uint16_t>(first));
+        }
+        if (kept && count > 0) kept = std::equal(knownStyles.begin(), knownStyles.end(), styles);
+        knownStyles.assign(styles, styles + count);
+        return kept;
+    }
+    std::vector<Console::CellStyle> knownStyles;
 
     // Whether the terminal already shows every cell of a row as the cell's own unit in the cell's
     // colours: a row that passes needs nothing after that one look. Shown glyphs show as
@@ -268,8 +368,8 @@ struct FrameEncoder::Output {
     // shown cells finds.
     bool ShowsAlready(const Console::CharInfo* row, const Shown* have, int width) const {
         // The colours and the halves of a wide character: a half never shows as its unit alone.
-        constexpr uint16_t kShownBits =
-            0xFF | Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
+        constexpr uint16_t kShownBits = 0xFF | Console::kCommonLvbLeadingByte |
+                                        Console::kCommonLvbTrailingByte | Console::kStyleReference;
         if (everyAttributeItsOwn) {
             for (int x = 0; x < width; ++x)
                 if (have[x].glyph != row[x].Char ||
@@ -285,26 +385,28 @@ struct FrameEncoder::Output {
         return true;
     }
 
-    bool CanErase(uint8_t attr) const {
+    bool CanErase(uint16_t attr) const {
         const Rendition& r = rendition[attr];
         return p.backColorErase || (r.bg < 0 && !r.reverse);
     }
     bool CanRepeat() const { return !repeatTail.empty(); }
 
     // Sets the colours of `attr`.
-    void Pen(Head& head, uint8_t attr, std::string& out) const {
+    void Pen(Head& head, uint16_t attr, std::string& out) const {
         if (head.pen == attr) return;
         static const Rendition kDefault{};
         const Rendition& want = rendition[attr];
         const bool known = head.pen != kUnknownPen;
-        const Rendition& have =
-            head.pen >= 0 ? rendition[static_cast<uint8_t>(head.pen)] : kDefault;
+        const Rendition& have = head.pen >= 0 ? rendition[static_cast<size_t>(head.pen)] : kDefault;
         head.pen = attr;
         if (known && have == want) return;
         const bool reset = !known || (have.bold && !want.bold) || (have.reverse && !want.reverse) ||
+                           (have.italic && !want.italic) || (have.underline && !want.underline) ||
                            (have.fg >= 0 && want.fg < 0) || (have.bg >= 0 && want.bg < 0);
         const bool bold = want.bold && (reset || !have.bold);
         const bool reverse = want.reverse && (reset || !have.reverse);
+        const bool italic = want.italic && (reset || !have.italic);
+        const bool underline = want.underline && (reset || !have.underline);
         const bool fgChanges = want.fg >= 0 && (reset || have.fg != want.fg);
         const bool bgChanges = want.bg >= 0 && (reset || have.bg != want.bg);
         if (ansiSgr) {
@@ -316,8 +418,12 @@ struct FrameEncoder::Output {
             if (reset) add("0");
             if (bold) add("1");
             if (reverse) add("7");
-            if (fgChanges) add(fg[static_cast<size_t>(want.fg)]);
-            if (bgChanges) add(bg[static_cast<size_t>(want.bg)]);
+            if (italic) add("3");
+            if (underline) add("4");
+            if (fgChanges)
+                add(want.fg < 16 ? fg[static_cast<size_t>(want.fg)] : Extended(38, want.fg));
+            if (bgChanges)
+                add(want.bg < 16 ? bg[static_cast<size_t>(want.bg)] : Extended(48, want.bg));
             out += "\x1b[" + params + "m";
             return;
         }
@@ -327,8 +433,25 @@ struct FrameEncoder::Output {
         }
         if (bold) out += p.enterBoldMode;
         if (reverse) out += p.enterReverseMode;
-        if (fgChanges) out += fg[static_cast<size_t>(want.fg)];
-        if (bgChanges) out += bg[static_cast<size_t>(want.bg)];
+        if (italic) out += p.enterItalicsMode;
+        if (underline) out += p.enterUnderlineMode;
+        if (fgChanges) out += ColourString(p.setAForeground, fg, 38, want.fg);
+        if (bgChanges) out += ColourString(p.setABackground, bg, 48, want.bg);
+    }
+
+    // The SGR parameters of a colour beyond the sixteen: of the 256, or by 24 bits.
+    static std::string Extended(int selector, int colour) {
+        if (!(colour & kDirect)) return std::to_string(selector) + ";5;" + std::to_string(colour);
+        return std::to_string(selector) + ";2;" + std::to_string((colour >> 16) & 0xFF) + ";" +
+               std::to_string((colour >> 8) & 0xFF) + ";" + std::to_string(colour & 0xFF);
+    }
+    // A colour through the entry's own string (its parameter), or by 24 bits.
+    static std::string ColourString(const std::string& capability,
+                                    const std::array<std::string, 16>& sixteen, int selector,
+                                    int colour) {
+        if (colour < 16) return sixteen[static_cast<size_t>(colour)];
+        if (colour & kDirect) return "\x1b[" + Extended(selector, colour) + "m";
+        return Format(capability, colour);
     }
 
     // The colours back to the terminal's defaults.
@@ -368,11 +491,15 @@ struct FrameEncoder::Output {
             Console::kCommonLvbLeadingByte | Console::kCommonLvbTrailingByte;
         for (int x = 0; x < width; ++x) {
             const Console::CharInfo& c = cells[x];
-            if ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char)) [[unlikely]] {
-                if (p.utf8) {
+            // A style reference takes the way of the halves: one test of the attribute for both.
+            if ((c.Attributes & (kHalves | Console::kStyleReference)) ||
+                Console::IsClusterReference(c.Char)) [[unlikely]] {
+                if (p.utf8 && ((c.Attributes & kHalves) || Console::IsClusterReference(c.Char))) {
                     x = ShownOther(cells, x, pairLimit, out);
                     continue;
                 }
+                out[x] = Shown{ShownGlyph(c.Char), ShownAttr(c.Attributes)};
+                continue;
             }
             out[x] = Shown{ShownGlyph(c.Char), canonical[c.Attributes & 0xFF]};
         }
@@ -385,7 +512,7 @@ struct FrameEncoder::Output {
         constexpr uint16_t kLead = Console::kCommonLvbLeadingByte;
         constexpr uint16_t kTrail = Console::kCommonLvbTrailingByte;
         const Console::CharInfo& c = cells[x];
-        const uint8_t attr = canonical[c.Attributes & 0xFF];
+        const uint16_t attr = ShownAttr(c.Attributes);
         const bool lead = c.Attributes & kLead;
         if (c.Attributes & kTrail) {  // no leading cell before it
             out[x] = Shown{U' ', attr};
@@ -430,7 +557,7 @@ struct FrameEncoder::Output {
             glyph =
                 kWideGlyph | kClusterGlyph | static_cast<char32_t>(c.Char - Console::kClusterFirst);
         out[x] = Shown{glyph, attr};
-        out[x + 1] = Shown{kCovered, canonical[cells[x + 1].Attributes & 0xFF]};
+        out[x + 1] = Shown{kCovered, ShownAttr(cells[x + 1].Attributes)};
         return x + 1;
     }
 
@@ -603,7 +730,7 @@ struct FrameEncoder::Row {
     const Shown* want;
     const Shown* have;
     int tailStart;  // want[tailStart, width) are blanks of tailAttr reaching the terminal's edge
-    uint8_t tailAttr;
+    uint16_t tailAttr;
 
     // A covered cell is written with the wide character left of it.
     bool Changed(int x) const { return !(want[x] == have[x]) && want[x].glyph != kCovered; }
@@ -677,6 +804,10 @@ void FrameEncoder::Invalidate() {
     invalid_ = true;
     head_ = Head{};
     terminalCursorVisible_ = output_->canHideCursor ? -1 : 1;
+}
+
+void FrameEncoder::SetStyles(const Console::CellStyle* styles, uint32_t count) {
+    if (!output_->SetStyles(styles, count)) invalid_ = true;
 }
 
 void FrameEncoder::SetClusters(const char16_t* text, const uint32_t* ends, uint32_t count) {
@@ -803,7 +934,7 @@ void FrameEncoder::ClearTerminal(const Grid& grid, Head& head, std::string& out)
     const Output& o = *output_;
     // The whole terminal is cleared, in the commonest blank colour where erasing gives colours;
     // what differs from that is drawn afterwards.
-    const uint8_t clear = CommonestBlank(grid);
+    const uint16_t clear = CommonestBlank(grid);
     Shown cleared{kUnknownGlyph, 0};
     if (!o.p.clearScreen.empty()) {
         if (o.CanErase(clear)) {
@@ -825,18 +956,31 @@ void FrameEncoder::ClearTerminal(const Grid& grid, Head& head, std::string& out)
     invalid_ = false;
 }
 
-uint8_t FrameEncoder::CommonestBlank(const Grid& grid) const {
+uint16_t FrameEncoder::CommonestBlank(const Grid& grid) const {
     Output& o = *output_;
-    std::array<int, 256> blanks{};
+    // Without styles every cell is one of the 256 attributes: counted on the stack, as before
+    // there were styles.
+    std::vector<int> counts;
+    std::array<int, 256> plain{};
+    const bool styles = !o.styleShown.empty();
+    if (styles) counts.resize(o.rendition.size());
+    int* blanks = styles ? counts.data() : plain.data();
+    const size_t size = styles ? counts.size() : plain.size();
     for (int y = 0; y < grid.visibleHeight; ++y) {
         const Console::CharInfo* row = grid.RowCells(y);
-        for (int x = 0; x < grid.visibleWidth; ++x)
-            if (const Shown s = o.ShownCell(row[x]); s.glyph == U' ') ++blanks[s.attr];
+        if (styles) {
+            for (int x = 0; x < grid.visibleWidth; ++x)
+                if (const Shown s = o.ShownCell(row[x]); s.glyph == U' ') ++blanks[s.attr];
+        } else {
+            for (int x = 0; x < grid.visibleWidth; ++x)
+                if (o.ShownGlyph(row[x].Char) == U' ')
+                    ++blanks[o.canonical[row[x].Attributes & 0xFF]];
+        }
     }
-    const auto commonest = std::max_element(blanks.begin(), blanks.end());
+    const int* commonest = std::max_element(blanks, blanks + size);
     if (*commonest == 0 && grid.visibleWidth > 0 && grid.visibleHeight > 0)
         return o.ShownCell(grid.cells[0]).attr;  // no blank at all: the first cell's colours
-    return static_cast<uint8_t>(commonest - blanks.begin());
+    return static_cast<uint16_t>(commonest - blanks);
 }
 
 // A row the same as the one last brought to the terminal needs nothing: encoding it again would

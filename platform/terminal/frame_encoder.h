@@ -44,6 +44,11 @@ class FrameEncoder {
     // The texts the grid's cluster references stand for (Console::kClusterFirst), as the
     // screen buffer last gave them. A text that changed at a number already given is drawn anew.
     void SetClusters(const char16_t* text, const uint32_t* ends, uint32_t count);
+    // The styles the grid's style references stand for (Console::kStyleReference), as the screen
+    // buffer last gave them: 24-bit where the profile says so, else the nearest of 256, 16 or 8,
+    // or bold, underline and reverse video without colours. A style changed at a number already
+    // given is drawn anew.
+    void SetStyles(const Console::CellStyle* styles, uint32_t count);
     // The console cursor. It is shown at its position when visible and inside the terminal;
     // a position set while it is hidden moves it there all the same (a screen reader reads
     // there), though a frame written afterwards leaves it after its last write.
@@ -54,7 +59,7 @@ class FrameEncoder {
 
     struct Shown {
         char32_t glyph;  // as the terminal shows it
-        uint8_t attr;    // the first attribute that looks the same on this terminal
+        uint16_t attr;   // the first attribute or style (from 256) that looks the same here
         bool operator==(const Shown&) const = default;
     };
     struct Cursor {
@@ -87,7 +92,7 @@ class FrameEncoder {
     // The steps of a frame: the terminal cleared when its picture is not known, then each row
     // that differs from the one last sent brought up to date.
     void ClearTerminal(const Grid& grid, Head& head, std::string& out);
-    uint8_t CommonestBlank(const Grid& grid) const;
+    uint16_t CommonestBlank(const Grid& grid) const;
     bool SentAlready(const Grid& grid, int y) const;
     void RememberSent(const Grid& grid, int y);
     Console::CharInfo* SentRow(const Grid& grid, int y) {

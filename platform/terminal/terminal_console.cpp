@@ -432,6 +432,12 @@ bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, ui
     return true;
 }
 
+bool WriteConsoleStyles(Handle, const CellStyle* styles, uint32_t count) {
+    std::lock_guard lock(backend.mutex);
+    backend.encoder.SetStyles(styles, count);
+    return true;
+}
+
 void Sleep(uint32_t milliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(backend.mutex);

@@ -424,6 +424,7 @@ TerminalProfile ConservativeAnsiProfile() {
     p.exitAttributeMode = "\x1b[0m";
     p.enterBoldMode = "\x1b[1m";
     p.enterReverseMode = "\x1b[7m";
+    p.enterUnderlineMode = "\x1b[4m";
     p.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
     p.parmRightCursor = "\x1b[%p1%dC";
     p.parmLeftCursor = "\x1b[%p1%dD";
@@ -435,6 +436,11 @@ TerminalProfile ConservativeAnsiProfile() {
 }
 
 // The conservative profile and what an xterm adds to it.
+bool ColorTermSaysTrueColor(const char* colorterm) {
+    return colorterm &&
+           (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
 TerminalProfile AnsiProfile() {
     TerminalProfile p = ConservativeAnsiProfile();
     p.name = "ansi";
@@ -511,6 +517,9 @@ LoadedProfile LoadProfile(const char* term) {
     p.newlineGlitch = Flag("xenl");
     p.backColorErase = Flag("bce");
     p.colors = std::max(tigetnum("colors"), 0);
+    // RGB is a flag in most entries and a number in some; Tc is tmux's flag for the same.
+    p.trueColor = Flag("RGB") || Flag("Tc") || tigetnum("RGB") > 0 ||
+                  ColorTermSaysTrueColor(std::getenv("COLORTERM"));
     const bool hardcopy = Flag("hc") || Flag("gn");
 
     struct Entry {
@@ -535,6 +544,8 @@ LoadedProfile LoadProfile(const char* term) {
         {&TerminalProfile::exitAttributeMode, "sgr0"},
         {&TerminalProfile::enterBoldMode, "bold"},
         {&TerminalProfile::enterReverseMode, "rev"},
+        {&TerminalProfile::enterItalicsMode, "sitm"},
+        {&TerminalProfile::enterUnderlineMode, "smul"},
         {&TerminalProfile::enterAltCharsetMode, "smacs"},
         {&TerminalProfile::exitAltCharsetMode, "rmacs"},
         {&TerminalProfile::enaAcs, "enacs"},

@@ -18,18 +18,20 @@ struct TerminalProfile {
     bool newlineGlitch = false;    // xenl: ...only when the next character comes
     bool backColorErase = false;   // bce: erased cells take the background colour set
     int colors = 0;                // colors: 0 when it has none
+    bool trueColor = false;        // RGB or Tc, or COLORTERM truecolor/24bit: colours by 24 bits
 
     // Sequences without parameters.
-    std::string enterCaMode, exitCaMode;          // smcup rmcup: the alternate screen
-    std::string enterAmMode, exitAmMode;          // smam rmam: autowrap on, off
-    std::string cursorInvisible, cursorNormal;    // civis cnorm
-    std::string clearScreen;                      // clear (homes the cursor too)
-    std::string clrEol;                           // el
-    std::string carriageReturn, cursorHome;       // cr home
-    std::string cursorDown, cursorUp;             // cud1 cuu1
-    std::string cursorLeft, cursorRight;          // cub1 cuf1
-    std::string exitAttributeMode;                // sgr0
-    std::string enterBoldMode, enterReverseMode;  // bold rev
+    std::string enterCaMode, exitCaMode;               // smcup rmcup: the alternate screen
+    std::string enterAmMode, exitAmMode;               // smam rmam: autowrap on, off
+    std::string cursorInvisible, cursorNormal;         // civis cnorm
+    std::string clearScreen;                           // clear (homes the cursor too)
+    std::string clrEol;                                // el
+    std::string carriageReturn, cursorHome;            // cr home
+    std::string cursorDown, cursorUp;                  // cud1 cuu1
+    std::string cursorLeft, cursorRight;               // cub1 cuf1
+    std::string exitAttributeMode;                     // sgr0
+    std::string enterBoldMode, enterReverseMode;       // bold rev
+    std::string enterItalicsMode, enterUnderlineMode;  // sitm smul
     std::string enterAltCharsetMode, exitAltCharsetMode, enaAcs;  // smacs rmacs enacs
     std::string acsChars;  // acsc: pairs of line-drawing name, character
 
@@ -127,7 +129,10 @@ struct LoadedProfile {
     TerminalProfile profile;
     std::string problem;  // why, when not Found, as one sentence
 };
-// The profile of `term` (nullptr: TERM is not set), text as the locale says. A `term` without an
+// Whether COLORTERM (nullptr: not set) says the terminal takes 24-bit colours.
+bool ColorTermSaysTrueColor(const char* colorterm);
+// The profile of `term` (nullptr: TERM is not set), text as the locale says, 24-bit colour as
+// the entry or COLORTERM says. A `term` without an
 // entry whose name extends a known family's (xterm-, screen-, tmux-, rxvt-, ...) takes the entry
 // of that family, still reported Unknown with the entry named. Not thread-safe: the terminfo
 // library keeps global state.

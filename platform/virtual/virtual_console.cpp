@@ -49,7 +49,8 @@ struct State {
     std::vector<Action> actions;  // ascending times
     std::vector<KeyQuery> queries;
     std::vector<Console::CharInfo> picture;
-    std::vector<std::u16string> clusters;  // the texts cluster references stand for
+    std::vector<std::u16string> clusters;    // the texts cluster references stand for
+    std::vector<Console::CellStyle> styles;  // the styles style references stand for
     Console::Coord pictureSize{0, 0};
     Console::SmallRect lastRegion{0, 0, 0, 0};
     int writes = 0;
@@ -406,6 +407,23 @@ uint16_t AttributeAt(int x, int y) {
     return cell ? cell->Attributes : 0;
 }
 
+Console::CellStyle StyleAt(int x, int y) {
+    std::lock_guard lock(mutex);
+    const auto* cell = CellAt(x, y);
+    const uint16_t attribute = cell ? cell->Attributes : 0;
+    if (Console::IsStyleReference(attribute)) {
+        const size_t i = attribute & 0xFFu;
+        return i < state.styles.size() ? state.styles[i] : Console::CellStyle{};
+    }
+    return {Console::kColorKindAnsi | (attribute & 0x0Fu),
+            Console::kColorKindAnsi | ((attribute >> 4) & 0x0Fu), 0};
+}
+
+std::vector<Console::CellStyle> Styles() {
+    std::lock_guard lock(mutex);
+    return state.styles;
+}
+
 std::u16string RowSlice(int y, int x, int count) {
     std::lock_guard lock(mutex);
     std::u16string out;
@@ -613,6 +631,12 @@ bool WriteConsoleClusters(Handle, const char16_t* text, const uint32_t* ends, ui
         const uint32_t from = i == 0 ? 0 : ends[i - 1];
         state.clusters.emplace_back(text + from, text + ends[i]);
     }
+    return true;
+}
+
+bool WriteConsoleStyles(Handle, const CellStyle* styles, uint32_t count) {
+    std::lock_guard lock(mutex);
+    state.styles.assign(styles, styles + count);
     return true;
 }
 

@@ -9,6 +9,7 @@
 // (SendHeldBack). The keyboard calls are in win32_keyboard.cpp, which also hears which buffer is
 // the toolkit's and when the console is given back (win32_backend.h).
 #include <zavlin/platform/console.h>
+#include <zavlin/platform/palette.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,8 +66,10 @@ struct Picture {
     std::optional<CursorInfo> heldCursor;
     std::optional<Coord> heldPosition;
     std::chrono::steady_clock::time_point sent;  // when a grid last reached the console
-    std::vector<std::u16string> clusters;  // the texts the grid's cluster references stand for
-    std::vector<CharInfo> shown;           // a grid with references, as the console can show it
+    std::vector<std::u16string> clusters;   // the texts the grid's cluster references stand for
+    std::vector<CharInfo> shown;            // a grid with references, as the console can show it
+    std::vector<CellStyle> styles;          // the styles the grid's style references stand for
+    std::vector<uint16_t> styleAttributes;  // each style as the nearest attribute of the sixteen
 };
 
 // How long a grid may be held back while input keeps coming: the screen still follows a long
@@ -193,18 +196,44 @@ char16_t ShownUnit(const Picture& picture, const CharInfo& cell) {
     return wide ? u'\uFF1F' : u'\uFFFD';
 }
 
-// The grid to hand to the console: `grid` itself, or, when it refers to cluster texts, a copy
-// with every reference replaced by what the console can show.
+// A style as the classic console can show it: the nearest of its sixteen colours (its own text
+// and background colours light grey on black), swapped for reverse video.
+uint16_t NearestAttribute(const CellStyle& style) {
+    const auto nearest = [](ColorValue c, Palette::Rgb fallback) {
+        if ((c & 0xFF000000u) == kColorKindAnsi) return static_cast<uint16_t>(c & 0x0Fu);
+        return static_cast<uint16_t>(Palette::NearestOf16(
+            Palette::ToRgb(c, Palette::kWindowsConsole16, fallback), Palette::kWindowsConsole16));
+    };
+    uint16_t fg = nearest(style.foreground, Palette::kWindowsConsole16[7]);
+    uint16_t bg = nearest(style.background, Palette::kWindowsConsole16[0]);
+    if (style.flags & kStyleReverse) std::swap(fg, bg);
+    return static_cast<uint16_t>(fg | (bg << 4));
+}
+
+// What the console shows for a cell's attribute: a style reference as its nearest attribute.
+uint16_t ShownAttributes(const Picture& picture, uint16_t attributes) {
+    if (!IsStyleReference(attributes)) return attributes;
+    const size_t i = attributes & 0xFFu;
+    const uint16_t colours = i < picture.styleAttributes.size() ? picture.styleAttributes[i] : 0x07;
+    return static_cast<uint16_t>((attributes & (kCommonLvbLeadingByte | kCommonLvbTrailingByte)) |
+                                 colours);
+}
+
+// The grid to hand to the console: `grid` itself, or, when it refers to cluster texts or styles,
+// a copy with every reference replaced by what the console can show.
 const CharInfo* ShownGrid(Picture& picture, const CharInfo* grid, Coord size) {
     const size_t count = static_cast<size_t>(std::max<int>(size.X, 0)) *
                          static_cast<size_t>(std::max<int>(size.Y, 0));
     const CharInfo* end = grid + count;
-    const CharInfo* first =
-        std::find_if(grid, end, [](const CharInfo& cell) { return IsClusterReference(cell.Char); });
+    const CharInfo* first = std::find_if(grid, end, [](const CharInfo& cell) {
+        return IsClusterReference(cell.Char) || IsStyleReference(cell.Attributes);
+    });
     if (first == end) return grid;
     picture.shown.assign(grid, end);
-    for (auto it = picture.shown.begin() + (first - grid); it != picture.shown.end(); ++it)
+    for (auto it = picture.shown.begin() + (first - grid); it != picture.shown.end(); ++it) {
         if (IsClusterReference(it->Char)) it->Char = ShownUnit(picture, *it);
+        it->Attributes = ShownAttributes(picture, it->Attributes);
+    }
     return picture.shown.data();
 }
 
@@ -228,6 +257,20 @@ void SetProblem(std::string text) {
 }
 
 }  // namespace
+
+bool WriteConsoleStyles(Handle console, const CellStyle* styles, uint32_t count) {
+    std::lock_guard lock(pictures.mutex);
+    Picture& picture = pictures.Of(console);
+    // A style changed under a number the console may show: the next grid is written whole.
+    const bool kept = count >= picture.styles.size() &&
+                      std::equal(picture.styles.begin(), picture.styles.end(), styles);
+    if (!kept) picture.cells.clear();
+    picture.styles.assign(styles, styles + count);
+    picture.styleAttributes.clear();
+    for (const CellStyle& style : picture.styles)
+        picture.styleAttributes.push_back(NearestAttribute(style));
+    return true;
+}
 
 }  // namespace Zavlin::Console
 

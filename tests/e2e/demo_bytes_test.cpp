@@ -137,12 +137,13 @@ TEST_P(DemoBytes, APasteAsTypedKeysIsDrawnWhenTheBoxHasTakenIt) {
 // xterm-256color; screen has no colour erase, no erase of characters and no repeat, so the some
 // 3 300 blanks inside the main window are written out one by one. Every frame ends with the
 // cursor moved onto the focused control's caret (Soubor's S, the check box's mark): a few bytes
-// more for the first frame, fewer for the toggle, whose X is written where the cursor stands.
+// more for the first frame, fewer for the toggle, whose X is written where the cursor stands. On
+// eight colours the bar's dark grey is light grey, not the black of the window.
 INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
                          ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", true, 11,
                                                      8, 654, 41, 2},
-                                           BytesCase{"screen", "screen", false, 3, 0, 4134, 36, 2},
-                                           BytesCase{"linux", "linux", true, 3, 0, 913, 36, 2}),
+                                           BytesCase{"screen", "screen", false, 3, 7, 4134, 37, 2},
+                                           BytesCase{"linux", "linux", true, 3, 7, 913, 37, 2}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -42,11 +42,12 @@ const std::vector<KnownCell> kSixteenColours = {
     {"the main window's frame", 0, 15, 0, 11},
 };
 // Eight colours: bright backgrounds are their dim colours, bright text is bold, which xterm
-// shows in the bright colour.
+// shows in the bright colour; the grey of the bar and the edit box is the light grey, not the
+// black of the window around them.
 const std::vector<KnownCell> kEightColours = {
     {"the main window's inside", 60, 15, 0, kBlank},
-    {"the menu bar's fill", 60, 0, 0, kBlank},
-    {"the edit box", 10, 7, 0, kBlank},
+    {"the menu bar's fill", 60, 0, 7, kBlank},
+    {"the edit box", 10, 7, 7, kBlank},
     {"the focused entry (S of Soubor)", 1, 0, 3, 9},
     {"the main window's frame", 0, 15, 0, 11},
 };

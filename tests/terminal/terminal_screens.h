@@ -134,6 +134,11 @@ inline VtCell ExpectedCell(const Console::CharInfo& c, const Look& look = {}) {
         cell.fg = AnsiFromWindows(fg & 7);
         cell.bg = AnsiFromWindows(bg & 7);
         cell.bold = fg & 8;
+        // Dark grey behind is light grey, and grey or white text on it black.
+        if (bg == 8) {
+            cell.bg = 7;
+            if (cell.fg == 7) cell.fg = 0;
+        }
     } else {
         cell.reverse = LuminanceOf(bg) > LuminanceOf(fg);
         cell.bold = fg & 8;

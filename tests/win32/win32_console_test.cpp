@@ -192,6 +192,34 @@ TEST_F(ConsoleBuffer, WideCharactersAndLongerOnesAsTheConsoleTakesThem) {
     }
 }
 
+// A cell in a style beyond the sixteen colours shows the nearest the classic console has: a
+// style's reverse swaps them, the console's own colours are grey on black, the halves of a wide
+// character keep their marks.
+TEST_F(ConsoleBuffer, StyledCellsShowTheNearestOfTheSixteen) {
+    const C::CellStyle styles[] = {
+        {C::kColorKindRgb | 0xFFA500, C::kColorKindRgb | 0x000070, 0},  // orange on navy
+        {C::kColorKindIndex | 196, C::kColorKindAnsi | 15, C::kStyleReverse},
+        {C::kColorKindDefault, C::kColorKindDefault, C::kStyleBold},
+    };
+    ASSERT_TRUE(C::WriteConsoleStyles(buffer, styles, 3));
+    constexpr uint16_t kLead = C::kCommonLvbLeadingByte;
+    constexpr uint16_t kTrail = C::kCommonLvbTrailingByte;
+    const std::vector<C::CharInfo> row = {
+        {u'a', C::kStyleReference | 0},           {u'b', C::kStyleReference | 1},
+        {u'c', C::kStyleReference | 2},           {u'漢', C::kStyleReference | 0 | kLead},
+        {u'漢', C::kStyleReference | 0 | kTrail}, {u'd', 0x1F}};
+    C::SmallRect region{0, 0, static_cast<int16_t>(row.size() - 1), 0};
+    ASSERT_TRUE(C::WriteConsoleOutputW(buffer, row.data(), {static_cast<int16_t>(row.size()), 1},
+                                       {0, 0}, &region));
+    const std::vector<CHAR_INFO> cells =
+        ReadBack(buffer, SMALL_RECT{0, 0, static_cast<SHORT>(row.size() - 1), 0});
+    const uint16_t expected[] = {0x16, 0xCF, 0x07, 0x16 | kLead, 0x16 | kTrail, 0x1F};
+    for (size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cells[i].Attributes & (0xFF | kLead | kTrail), expected[i]);
+    }
+}
+
 // As many cluster texts as cells can refer to: every number up to kClusterLast shows its own
 // text's letter, and a reference to a number the table does not hold a replacement.
 TEST_F(ConsoleBuffer, AFullClusterTableShowsEveryTextUpToItsLastNumber) {

@@ -7,6 +7,7 @@
 #include <zavlin/components/input_event.h>
 #include <zavlin/components/rect.h>
 #include <zavlin/components/thread_rule.h>
+#include <zavlin/screen/style.h>
 
 #include <atomic>
 #include <cstdint>
@@ -91,6 +92,13 @@ class Component {
     void SetColor(uint16_t background, uint16_t foreground);
     /// The colour attribute.
     uint16_t& GetColor() { return color; }
+    /// Draws the component in `style`, as SetColor does with an attribute: a style that is
+    /// exactly an attribute of the sixteen colours (Style::AsAttribute) sets that attribute, any
+    /// other the attribute that stands for it in the StyleTable, which every colour setter takes
+    /// (SetSelectionColor(StyleTable::AttributeOf(style)) and the like).
+    void SetStyle(const Style& style);
+    /// The style the component is drawn in (its attribute's, see StyleTable::StyleOf).
+    Style GetStyle() const;
 
     /// Shows or hides the component (a window: use Show and Close instead).
     void SetVisible(bool value) {

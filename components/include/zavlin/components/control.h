@@ -88,6 +88,10 @@ class Control : public Component {
     void SetFocusColor(uint16_t background, uint16_t foreground);
     /// The attribute used while the control has the focus.
     uint16_t GetFocusColor() const { return focusColor; }
+    /// Draws the control in `style` while it has the focus (see Component::SetStyle).
+    void SetFocusStyle(const Style& style);
+    /// The style used while the control has the focus.
+    Style GetFocusStyle() const;
     /// Enables or disables the control. A disabled control is drawn in the disabled colour,
     /// ignores keys and clicks, and Tab, Shift+Tab, hotkeys and the mouse pass over it; one that
     /// has the focus when it is disabled passes it on by the Tab rules, as a hidden one does.
@@ -105,6 +109,10 @@ class Control : public Component {
     }
     /// The attribute a disabled control is drawn in.
     uint16_t GetDisabledColor() const { return disabledColor; }
+    /// Draws the control in `style` while it is disabled (see Component::SetStyle).
+    void SetDisabledStyle(const Style& style);
+    /// The style a disabled control is drawn in.
+    Style GetDisabledStyle() const;
     /// Whether the control may have the focus now: visible, enabled and a Tab stop.
     bool TakesFocus() const { return visible && enabled && IsTabStop(); }
 

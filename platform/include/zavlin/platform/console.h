@@ -129,6 +129,48 @@ bool WriteConsoleOutputW(Handle console, const CharInfo* buffer, Coord bufferSiz
 bool WriteConsoleClusters(Handle console, const char16_t* text, const uint32_t* ends,
                           uint32_t count);
 
+/// A colour as the console calls carry it: its kind in the top byte (kColorKindDefault,
+/// kColorKindAnsi, kColorKindIndex, kColorKindRgb) and its value below (a number of the sixteen
+/// or the 256, or 0xRRGGBB).
+using ColorValue = uint32_t;
+/// The console's own colour, whatever it is.
+inline constexpr ColorValue kColorKindDefault = 0;
+/// One of the sixteen console colours, in the attributes' numbering.
+inline constexpr ColorValue kColorKindAnsi = 1u << 24;
+/// One of the 256 of the xterm palette.
+inline constexpr ColorValue kColorKindIndex = 2u << 24;
+/// A colour by its red, green and blue.
+inline constexpr ColorValue kColorKindRgb = 3u << 24;
+
+/// What a cell's style needs beyond the sixteen colours of an attribute.
+struct CellStyle {
+    ColorValue foreground;  ///< the text's colour
+    ColorValue background;  ///< the cell's colour
+    uint8_t flags;          ///< kStyleBold, kStyleItalic, kStyleUnderline, kStyleReverse
+
+    /// Same colours and flags.
+    bool operator==(const CellStyle&) const = default;
+};
+/// CellStyle::flags bit: bold text.
+inline constexpr uint8_t kStyleBold = 1;
+/// CellStyle::flags bit: italic text.
+inline constexpr uint8_t kStyleItalic = 2;
+/// CellStyle::flags bit: underlined text.
+inline constexpr uint8_t kStyleUnderline = 4;
+/// CellStyle::flags bit: colours swapped.
+inline constexpr uint8_t kStyleReverse = 8;
+/// Attribute bit of a cell drawn in a style of the style table: the attribute's low byte is then
+/// the style's number in the table the last WriteConsoleStyles gave, not two colours. The Windows
+/// console gives the bit no meaning.
+inline constexpr uint16_t kStyleReference = 0x2000;
+/// Whether an attribute refers to the style table.
+constexpr bool IsStyleReference(uint16_t attribute) { return (attribute & kStyleReference) != 0; }
+
+/// Gives the styles that attributes with kStyleReference stand for: `count` styles, numbered from
+/// 0. The table only grows, so a number once given keeps its style. Made before a
+/// WriteConsoleOutputW that shows such cells.
+bool WriteConsoleStyles(Handle console, const CellStyle* styles, uint32_t count);
+
 /// @name Keys
 /// Virtual-key codes of the nine keys the run loop polls. No other key reaches the toolkit
 /// through a poll.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <zavlin/platform/console.h>
+#include <zavlin/screen/style.h>
+#include <zavlin/screen/style_table.h>
 
 #include <array>
 #include <cstdint>
@@ -33,8 +35,8 @@ class ScreenBuffer {
 
     /// A cell outside the grid is ignored. One unit in one cell; half of a surrogate pair, which
     /// is no character, is kept as U+FFFD. A cell that held half of a wide character leaves a
-    /// blank in the other half. Only the attribute's colour byte (kColorBits) reaches the cell,
-    /// here as in WriteText and Fill: the bits above it are the grid's own.
+    /// blank in the other half. Only the attribute's colours (CellColors) reach the cell, here as
+    /// in WriteText and Fill: the other bits are the grid's own.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
         if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
         Console::CharInfo& cell = cells[CellIndex(x, y)];
@@ -42,7 +44,7 @@ class ScreenBuffer {
             BlankOtherHalf(x, y);
         if (Console::IsClusterReference(character)) [[unlikely]]
             character = u'\uFFFD';
-        cell = {character, static_cast<uint16_t>(attribute & kColorBits)};
+        cell = {character, CellColors(attribute)};
         ++written;
         dirty = true;
     }
@@ -110,12 +112,24 @@ class ScreenBuffer {
     int16_t GetGridHeight() const { return height; }
     /// The text attribute last set.
     uint16_t GetTextAttribute() const { return textAttribute; }
+    /// How a cell is drawn: the style its attribute refers to (see StyleTable), or its colours.
+    static Style CellStyle(const Console::CharInfo& cell) {
+        return StyleTable::StyleOf(cell.Attributes);
+    }
     /// What a cell shows: its unit, or the text a cluster reference stands for.
     std::u16string CellText(const Console::CharInfo& cell) const;
 
     /// The bits of an attribute that are colours (foreground and background); the others are
-    /// never taken from a caller.
+    /// never taken from a caller, but for a style reference.
     static constexpr uint16_t kColorBits = 0x00FF;
+    /// What of a caller's attribute reaches a cell: its colour byte, or a style reference
+    /// (Console::kStyleReference and the byte numbering a style of the StyleTable) when that is
+    /// all it is; an attribute with any other bit above the byte is taken as its byte alone.
+    static constexpr uint16_t CellColors(uint16_t attribute) {
+        return (attribute & ~kColorBits) == Console::kStyleReference
+                   ? attribute
+                   : static_cast<uint16_t>(attribute & kColorBits);
+    }
 
     /// The most texts of more than one unit the grid refers to at once; beyond them a character
     /// shows as U+FFFD.
@@ -129,6 +143,7 @@ class ScreenBuffer {
     char16_t Reference(std::u16string_view cluster);
     char16_t NewReference(std::u16string_view cluster);
     void DropUnusedClusters();
+    void SendStyles();
     // The place of cell (x, y) in `cells`; both inside the grid.
     size_t CellIndex(int64_t x, int64_t y) const {
         return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
@@ -150,6 +165,8 @@ class ScreenBuffer {
     std::vector<uint32_t> clusterEnds;
     std::unordered_map<std::u16string, char16_t> clusterUnits;
     bool clustersChanged = false;
+    // How many styles of the StyleTable the console has been given.
+    uint32_t stylesSent = 0;
     // The references last given to texts of one surrogate pair (its two units as one number),
     // by a hash of the pair: an emoji drawn again needs no look-up by text.
     struct PairReference {

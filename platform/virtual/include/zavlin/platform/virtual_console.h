@@ -126,6 +126,12 @@ std::vector<Console::CharInfo> Picture();
 char16_t CharAt(int x, int y);
 /// The attribute of one cell of the last picture.
 uint16_t AttributeAt(int x, int y);
+/// How one cell of the last picture is drawn: the style its attribute refers to (see
+/// Console::kStyleReference), as the last WriteConsoleStyles gave it, or the attribute's two
+/// colours of the sixteen without emphasis.
+Console::CellStyle StyleAt(int x, int y);
+/// The style table as the last WriteConsoleStyles gave it.
+std::vector<Console::CellStyle> Styles();
 /// The characters of one row of the last picture.
 std::u16string Row(int y);
 /// `count` characters of row `y` of the last picture, from column `x`.
