@@ -29,15 +29,27 @@ void EditBox::SetText(std::u16string value) {
     cursor = text.size();
 }
 
+void EditBox::SetMasked(bool value) {
+    CheckToolkitThread("EditBox::SetMasked");
+    masked = value;
+}
+
+uint32_t EditBox::ShownColumns(std::u16string_view part) const {
+    if (!masked) return TextColumns(part);
+    uint32_t n = 0;
+    for (size_t at = 0; at < part.size(); at = NextCluster(part, at).end) ++n;
+    return n;
+}
+
 size_t EditBox::TailStart() const {
     // The end of the text that fits, the last column kept blank for the cursor once it is full.
     if (width == 0) return 0;
-    uint32_t rest = TextColumns(text);
+    uint32_t rest = ShownColumns(text);
     if (rest < width) return 0;
     size_t from = 0;
     while (from < text.size() && rest > width - 1) {
         const TextCluster c = NextCluster(text, from);
-        rest -= c.columns;
+        rest -= ShownColumns(c);
         from = c.end;
     }
     return from;
@@ -51,7 +63,7 @@ size_t EditBox::ShownFrom() const {
 int16_t EditBox::CursorColumn(uint32_t left) const {
     const size_t from = ShownFrom();
     const uint32_t at =
-        cursor > from ? TextColumns(std::u16string_view(text).substr(from, cursor - from)) : 0;
+        cursor > from ? ShownColumns(std::u16string_view(text).substr(from, cursor - from)) : 0;
     const uint32_t c = at < width ? at : width - 1;
     return static_cast<int16_t>(left + x + c);
 }
@@ -72,8 +84,14 @@ void EditBox::Draw(ScreenBuffer* target) {
     const size_t from = std::min(ShownFrom(), text.size());
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    DrawTextRun(target, column, row, width, 0, std::u16string_view(text).substr(from), attribute,
-                VisibleRun(target, column, row, width));
+    const std::u16string_view shown = std::u16string_view(text).substr(from);
+    // A masked box draws a bullet for each character; its text never reaches the screen.
+    std::u16string bullets;
+    if (masked)
+        for (size_t at = 0; at < shown.size(); at = NextCluster(shown, at).end)
+            bullets += u'\u2022';
+    DrawTextRun(target, column, row, width, 0, masked ? std::u16string_view(bullets) : shown,
+                attribute, VisibleRun(target, column, row, width));
 }
 
 void EditBox::StartInput(ScreenBuffer* target, uint32_t left, uint32_t top) {
@@ -185,9 +203,9 @@ void EditBox::Refresh(bool changed) {
         } else if (cursor < viewStart) {
             viewStart = cursor;
         } else {
-            const uint32_t atCursor = NextCluster(text, cursor).columns;
+            const uint32_t atCursor = ShownColumns(NextCluster(text, cursor));
             while (viewStart < cursor &&
-                   TextColumns(std::u16string_view(text).substr(viewStart, cursor - viewStart)) +
+                   ShownColumns(std::u16string_view(text).substr(viewStart, cursor - viewStart)) +
                            atCursor >
                        width)
                 viewStart = NextCluster(text, viewStart).end;
@@ -245,8 +263,8 @@ bool EditBox::HandleEvent(const InputEvent& event) {
         size_t to = std::min(ShownFrom(), text.size());
         for (int64_t columns = 0; to < text.size();) {
             const TextCluster c = NextCluster(text, to);
-            if (columns + c.columns > k) break;
-            columns += c.columns;
+            if (columns + ShownColumns(c) > k) break;
+            columns += ShownColumns(c);
             to = c.end;
         }
         if (to != cursor) {

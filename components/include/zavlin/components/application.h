@@ -25,6 +25,7 @@
 namespace Zavlin {
 
 class Window;
+class Recorder;
 
 /// Thrown by the Application's constructor when there is no console to draw on: no terminal at
 /// all, a terminal the toolkit cannot draw on (TERM unset, `dumb`, no cursor addressing), or a
@@ -186,6 +187,8 @@ class Application {
     Clipboard clipboard;
     bool interruptAsInput = false;
     bool suspendAsInput = false;
+    // The session's recording, when ZAVLIN_RECORD names a file.
+    std::unique_ptr<Recorder> recorder;
 
     // Posted work and timers, from any thread.
     std::mutex pendingMutex;
