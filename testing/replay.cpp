@@ -12,9 +12,9 @@
 namespace Zavlin::Testing {
 
 Session& Session::Replay(const std::string& path, const std::string& pictures) {
-    const Script script = ReadScript(path);
+    const Script script = LoadScript(path);
     const std::filesystem::path folder =
-        std::filesystem::absolute(pictures.empty() ? PicturesOf(path) : pictures);
+        std::filesystem::absolute(pictures.empty() ? script.pictures : pictures);
     const Screen start = GetScreen();
     if (script.columns != 0 && (script.columns != start.Columns() || script.rows != start.Rows()))
         throw Failure(path + ": the script's console is " + std::to_string(script.columns) + " x " +

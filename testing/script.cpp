@@ -4,6 +4,7 @@
 #include <zavlin/testing/script.h>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +111,7 @@ std::string Check(ScriptLine& line) {
 Script ParseScript(std::string_view text, const std::string& path) {
     Script script;
     script.path = path;
+    script.pictures = PicturesOf(path);
     std::istringstream in{std::string(text)};
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
@@ -125,6 +127,14 @@ Script ParseScript(std::string_view text, const std::string& path) {
         };
         if (line.word == "program") {
             script.program = line.rest;
+            continue;
+        }
+        if (line.word == "pictures") {
+            if (line.rest.empty()) fail("pictures needs a folder");
+            const std::filesystem::path folder(line.rest);
+            script.pictures = folder.is_absolute()
+                                  ? folder.string()
+                                  : (std::filesystem::path(path).parent_path() / folder).string();
             continue;
         }
         if (line.word == "console") {
@@ -143,7 +153,7 @@ Script ParseScript(std::string_view text, const std::string& path) {
     return script;
 }
 
-Script ReadScript(const std::string& path) {
+Script LoadScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Failure("cannot read the script " + path);
     std::ostringstream text;

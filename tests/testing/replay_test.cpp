@@ -81,6 +81,12 @@ struct Login {
     ListBox list;
 };
 
+void RunDemo(Application& app) {
+    Demo::DemoObjects* demo = Demo::BuildDemo(&app);
+    demo->mainWindow->Show();
+    Demo::DestroyDemo(demo);
+}
+
 TEST(Replay, ARecordedTourOfTheDemoShowsTheTourPictures) {
     // The demonstration's tour (tests/scripts/demo-tour.script) played while recording, with
     // time passing between the steps; the recording, given the tour's stops where they were
@@ -89,7 +95,7 @@ TEST(Replay, ARecordedTourOfTheDemoShowsTheTourPictures) {
     const std::string tour = std::string(ZAVLIN_SCRIPTS) + "/demo-tour.script";
     const std::string pictures = PicturesOf(tour);
     const std::string recorded = scratch.Path("tour.script");
-    const Script script = ReadScript(tour);
+    const Script script = LoadScript(tour);
     std::vector<std::pair<size_t, std::string>> stops;
     uint64_t recordedEnd = 0;
     {
@@ -99,11 +105,7 @@ TEST(Replay, ARecordedTourOfTheDemoShowsTheTourPictures) {
             Recording recording(recorded);
             app = std::make_unique<Application>();
         }
-        auto program = session.Start(*app, [&] {
-            Demo::DemoObjects* demo = Demo::BuildDemo(app.get());
-            demo->mainWindow->Show();
-            Demo::DestroyDemo(demo);
-        });
+        auto program = session.Start(*app, [&] { RunDemo(*app); });
         for (const ScriptLine& line : script.lines) {
             if (line.word != "stop") session.Advance(120ms);
             if (line.word == "press") session.Press(line.rest);
@@ -122,17 +124,25 @@ TEST(Replay, ARecordedTourOfTheDemoShowsTheTourPictures) {
     EXPECT_NE(recording.find("\nwait 120\npress Enter\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("\ntype A\ntype h\ntype o\ntype j\n"), std::string::npos)
         << "the letters typed at one moment, each on its line";
-    WriteText(recorded, WithStops(recording, stops));
+    WriteText(recorded, "pictures " + pictures + "\n" + WithStops(recording, stops));
 
     Session session(script.columns, script.rows);
     Application app;
-    auto program = session.Start(app, [&] {
-        Demo::DemoObjects* demo = Demo::BuildDemo(&app);
-        demo->mainWindow->Show();
-        Demo::DestroyDemo(demo);
-    });
-    session.Replay(recorded, pictures);
+    auto program = session.Start(app, [&] { RunDemo(app); });
+    session.Replay(recorded);
     EXPECT_EQ(session.Now(), recordedEnd) << "the same waits, on virtual time";
+}
+
+TEST(Replay, TheTourRecordedInXtermShowsTheTourPictures) {
+    // tests/scripts/demo-tour-recorded.script: typed into xterm with xdotool, real times.
+    const std::string path = std::string(ZAVLIN_SCRIPTS) + "/demo-tour-recorded.script";
+    const Script script = LoadScript(path);
+    EXPECT_EQ(script.pictures, std::string(ZAVLIN_SCRIPTS) + "/demo-tour");
+    Session session(script.columns, script.rows);
+    Application app;
+    auto program = session.Start(app, [&] { RunDemo(app); });
+    session.Replay(path);
+    EXPECT_GT(session.Now(), 500u) << "its waits";
 }
 
 TEST(Replay, EveryKindOfInputReplaysToTheSamePictures) {

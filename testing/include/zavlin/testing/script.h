@@ -5,6 +5,8 @@
 ///
 ///     program NAME                 the program (for the runners that start one; Replay ignores it)
 ///     console COLUMNS ROWS         the console's size
+///     pictures FOLDER              the stops' pictures are in FOLDER (beside the script, unless
+///                                  absolute), not in the folder named as the script
 ///     wait MS                      that many milliseconds pass
 ///     press KEYS                   keys by name (keys.h), several separated by blanks
 ///     type TEXT                    the rest of the line typed
@@ -39,10 +41,11 @@ struct ScriptLine {
 
 /// A script, read.
 struct Script {
-    std::string path;               ///< the file it was read from
-    std::string program;            ///< the program line's name, empty when it has none
-    int columns = 0;                ///< the console's size; 0 when it has no console line
-    int rows = 0;                   ///< the console's rows
+    std::string path;      ///< the file it was read from
+    std::string program;   ///< the program line's name, empty when it has none
+    std::string pictures;  ///< the folder of the stops' pictures (PicturesOf, or its own line)
+    int columns = 0;       ///< the console's size; 0 when it has no console line
+    int rows = 0;          ///< the console's rows
     std::vector<ScriptLine> lines;  ///< every line that says something, console and program aside
 };
 
@@ -50,8 +53,9 @@ struct Script {
 /// at the first line that is none of the above or says it wrongly.
 Script ParseScript(std::string_view text, const std::string& path = "script");
 /// The script in the file at `path`; Failure when it cannot be read or is malformed.
-Script ReadScript(const std::string& path);
-/// The folder of a script's stop pictures: its path without the ".script" ending.
+Script LoadScript(const std::string& path);
+/// The folder of the stop pictures of the script at `path` that names none: its path without
+/// the ".script" ending.
 std::string PicturesOf(const std::string& path);
 
 }  // namespace Zavlin::Testing
