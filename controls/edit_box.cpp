@@ -34,10 +34,10 @@ void EditBox::SetMasked(bool value) {
     masked = value;
 }
 
-uint32_t EditBox::ShownColumns(std::u16string_view part) const {
-    if (!masked) return TextColumns(part);
+uint32_t EditBox::ShownColumns(std::u16string_view piece) const {
+    if (!masked) return TextColumns(piece);
     uint32_t n = 0;
-    for (size_t at = 0; at < part.size(); at = NextCluster(part, at).end) ++n;
+    for (size_t at = 0; at < piece.size(); at = NextCluster(piece, at).end) ++n;
     return n;
 }
 

@@ -47,8 +47,18 @@ struct Scratch {
 
 // ZAVLIN_RECORD set while the Application is made (it opens the recording), unset at once after.
 struct Recording {
-    explicit Recording(const std::string& path) { ::setenv("ZAVLIN_RECORD", path.c_str(), 1); }
-    ~Recording() { ::unsetenv("ZAVLIN_RECORD"); }
+    explicit Recording(const std::string& path) { Set(path.c_str()); }
+    ~Recording() { Set(nullptr); }
+    static void Set(const char* value) {
+#ifdef _WIN32
+        _putenv_s("ZAVLIN_RECORD", value ? value : "");
+#else
+        if (value)
+            ::setenv("ZAVLIN_RECORD", value, 1);
+        else
+            ::unsetenv("ZAVLIN_RECORD");
+#endif
+    }
 };
 
 void WriteText(const std::string& path, const std::string& text) {

@@ -131,8 +131,8 @@ class EditBox : public Control {
     // Where the end of the text that fits begins.
     size_t TailStart() const;
     int16_t CursorColumn(uint32_t left) const;
-    // The columns a part of the text takes as drawn (one a character when masked).
-    uint32_t ShownColumns(std::u16string_view part) const;
+    // The columns a stretch of the text takes as drawn (one a character when masked).
+    uint32_t ShownColumns(std::u16string_view piece) const;
     // The columns of one character as drawn.
     uint32_t ShownColumns(const TextCluster& c) const { return masked ? 1 : c.columns; }
 };
