@@ -125,7 +125,8 @@ const char* ButtonName(Console::MouseButton button) {
 
 Recorder::Recorder(const std::string& path, int columns, int rows)
     : last(Console::GetTickCount64()) {
-    file = std::fopen(path.c_str(), "w");
+    // Binary: the same bytes, line ends included, on every platform.
+    file = std::fopen(path.c_str(), "wb");
     if (!file) {
         std::fprintf(stderr, "zavlin: cannot record to %s: %s\n", path.c_str(),
                      std::strerror(errno));

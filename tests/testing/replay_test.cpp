@@ -147,7 +147,8 @@ TEST(Replay, TheTourRecordedInXtermShowsTheTourPictures) {
     // tests/scripts/demo-tour-recorded.script: typed into xterm with xdotool, real times.
     const std::string path = std::string(ZAVLIN_SCRIPTS) + "/demo-tour-recorded.script";
     const Script script = LoadScript(path);
-    EXPECT_EQ(script.pictures, std::string(ZAVLIN_SCRIPTS) + "/demo-tour");
+    EXPECT_EQ(std::filesystem::path(script.pictures),
+              std::filesystem::path(ZAVLIN_SCRIPTS) / "demo-tour");
     Session session(script.columns, script.rows);
     Application app;
     auto program = session.Start(app, [&] { RunDemo(app); });
@@ -199,7 +200,7 @@ TEST(Replay, EveryKindOfInputReplaysToTheSamePictures) {
         EXPECT_NE(recording.find(line), std::string::npos) << line << " in\n" << recording;
     // The stops' pictures are the ones the recording session showed.
     const std::filesystem::path pictures = scratch.folder / "login";
-    std::filesystem::create_directories(pictures);
+    std::filesystem::create_directory(pictures);
     for (size_t i = 0; i < seen.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%02zu.snap", i + 1);
@@ -324,7 +325,7 @@ TEST(Replay, AStopShowingAnotherPictureOrConsoleFailsNamingItsLine) {
     Application app;
     Login login(app);
     auto program = session.Start(app, [&] { login.window.Show(); });
-    std::filesystem::create_directories(scratch.folder / "stops");
+    std::filesystem::create_directory(scratch.folder / "stops");
     WriteText(scratch.Path("stops/01.snap"), WriteSnapshot(session.GetScreen()));
     WriteText(path, "console 80 25\nstop the start\npress Tab\nstop the start again\n");
     WriteText(scratch.Path("stops/02.snap"), WriteSnapshot(session.GetScreen()));
