@@ -74,7 +74,7 @@ Result Measure(const std::string& program, const std::u32string& text) {
     const size_t before = p.BytesRead();
     const std::string bytes = Utf8(text);
     const auto start = Clock::now();
-    p.Write(bytes);
+    p.WriteAll(bytes);
     const size_t n = text.size();
     const size_t tail = std::min<size_t>(n, kBoxWidth - 1);
     const auto shown = p.WaitFor(

@@ -131,6 +131,24 @@ class Program {
             Fail("write to the terminal failed");
     }
 
+    // Writes all of `bytes` however little the terminal's input queue takes at once, reading what
+    // the program writes meanwhile (so that neither side waits for the other). Fails when the
+    // program takes nothing for the whole timeout.
+    void WriteAll(std::string_view bytes) {
+        auto deadline = Clock::now() + kTimeout;
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<size_t>(n));
+                deadline = Clock::now() + kTimeout;
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR) Fail("write to the terminal failed");
+            if (Clock::now() > deadline) Fail("the program took no input for the whole timeout");
+            if (Pump(1) < 0) Fail("the program ended while its input was written");
+        }
+    }
+
     // Reads until `shown` holds; the time of the read that made it hold. Fails on timeout.
     Clock::time_point WaitFor(const std::function<bool(const VtScreen&)>& shown,
                               const std::string& what) {

@@ -277,7 +277,9 @@ std::list<Window*> Application::GetHiddenWindows() const {
     return hiddenWindows;
 }
 
-void Application::Repaint() {
+void Application::Repaint() { Repaint(true); }
+
+void Application::Repaint(bool placeCaret) {
     // The windows are drawn from a copy of the list: drawing runs controls' code (an edit box
     // reads typed characters inside its Draw), and a Close from another thread must not wait
     // for it.
@@ -292,12 +294,54 @@ void Application::Repaint() {
     for (Window* window : bottomToTop) window->UpdateLayout(screenBuffer.get());
     screenBuffer->Clear();
     for (Window* window : bottomToTop) window->Draw(screenBuffer.get());
+    // Before the flush: a terminal sends the cursor's move with the frame.
+    if (placeCaret) PlaceCaret();
     // A console that can no longer show the picture has been given back: the program hears of
     // it from the loop's Show rather than drawing on where nobody sees it.
     if (!screenBuffer->Flush()) {
         const std::string problem = Console::GetLastConsoleError();
         if (!problem.empty()) throw ConsoleError(problem);
     }
+}
+
+Control* Application::GetFocusedControl() const {
+    std::lock_guard lock(mutex);
+    if (shownWindows.empty()) return nullptr;
+    const auto& controls = shownWindows.front()->GetControls();
+    if (controls.empty() || !controls.front()->IsFocused() || !controls.front()->IsVisible())
+        return nullptr;
+    return controls.front();
+}
+
+void Application::PlaceCaret() {
+    Control* const focus = GetFocusedControl();
+    // An edit box being edited has placed and shown its own cursor while it drew.
+    if (!focus || focus->TakesTypedInput()) return;
+    const Window* window = focus->GetWindow();
+    if (!window) return;
+    uint32_t left = 0, top = 0;
+    window->GetPosition(left, top);
+    const CaretCell caret = focus->GetCaret();
+    const uint64_t column = uint64_t{left} + caret.x;
+    const uint64_t row = uint64_t{top} + caret.y;
+    // A caret off the screen (a control placed past it) leaves the cursor where it is.
+    if (column >= screenBuffer->GetWidth() || row >= screenBuffer->GetHeight()) return;
+    screenBuffer->PlaceCursor(static_cast<int16_t>(column), static_cast<int16_t>(row), cursorShown);
+}
+
+void Application::FollowFocus() {
+    Control* const focus = GetFocusedControl();
+    if (!focus) {
+        announced = nullptr;
+        return;
+    }
+    // Typing changes an edit box's text at every key: that is no news of the focus.
+    if (focus == announced && focus->TakesTypedInput()) return;
+    std::u16string description = focus->Describe();
+    if (focus == announced && description == focusDescription) return;
+    announced = focus;
+    focusDescription = std::move(description);
+    onFocusChange.Raise();
 }
 
 void Application::LendConsole(const std::function<void()>& work) {
@@ -326,7 +370,8 @@ void Application::Lend(const std::function<void()>& work) {
     const auto takeBack = [this] {
         --lendDepth;
         screenBuffer->TakeConsoleBack();
-        Repaint();
+        // The cursor stays as the program last set it; the next step puts it on the caret.
+        Repaint(false);
         if (GetShownWindows().empty()) Console::HoldProgramOutput(true);
     };
     try {

@@ -145,8 +145,7 @@ void Arrangement::Place(const Rect& given) {
         if (child.arrangement) {
             child.arrangement->Place(r);
         } else if (child.control) {
-            child.control->laidOut = true;
-            child.control->Place(r);
+            Control::PlaceLaidOut(*child.control, r);
         }
         at += lengths[i];
     }

@@ -1,9 +1,12 @@
+#include <zavlin/components/application.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/screen/screen_buffer.h>
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Zavlin {
 
@@ -22,12 +25,34 @@ Control::Control() {
     focusColor = 0xEC;
 }
 
+void Control::LabelTie::Tie(const Control* value) {
+    if (label) Release(const_cast<Control*>(label));
+    label = value;
+    // Only the holders list of the label changes: it is told when it goes.
+    if (label) Hold(const_cast<Control*>(label));
+}
+
+void Control::LabelTie::ForgetControl(Control* control) {
+    if (control != label) return;
+    Release(control);
+    label = nullptr;
+}
+
 Control::~Control() {
+    labelTie.Tie(nullptr);
     // Each holder releases the control as it forgets it; the list is taken first so that the
     // walk does not run over its own erasures.
     const std::vector<ControlHolder*> remaining = std::move(holders);
     holders.clear();
     for (ControlHolder* holder : remaining) holder->ForgetControl(this);
+    if (window) window->pointingHere.erase(this);
+}
+
+void Control::SetWindow(Window* value) {
+    if (value == window) return;
+    if (window) window->pointingHere.erase(this);
+    window = value;
+    if (window) window->pointingHere.insert(this);
 }
 
 void Control::SetFocusColor(uint16_t background, uint16_t foreground) {
@@ -45,6 +70,81 @@ void Control::GetOrigin(uint32_t& left, uint32_t& top) const {
 }
 
 bool Control::HandleShortcut(const InputEvent&) { return false; }
+
+void Control::SetAccessibleName(std::string_view utf8) { SetAccessibleName(FromUtf8(utf8)); }
+
+void Control::SetLabel(const Control* value) {
+    CheckToolkitThread("Control::SetLabel");
+    labelTie.Tie(value == this ? nullptr : value);
+}
+
+std::u16string Control::GetAccessibleName() const {
+    if (!accessibleName.empty()) return accessibleName;
+    if (labelTie.label) {
+        std::u16string text = labelTie.label->OwnName();
+        if (!text.empty()) return text;
+    }
+    std::u16string own = OwnName();
+    if (!own.empty()) return own;
+    const Control* caption = NearbyCaption();
+    return caption ? caption->OwnName() : std::u16string();
+}
+
+const Control* Control::NearbyCaption() const {
+    if (!window) return nullptr;
+    // The caption a reader's eye would take: a control that is no Tab stop and has a text of its
+    // own (a label), ending left of this one on its row, else starting in its first column at
+    // most two rows above it; the nearest such.
+    const Control* best = nullptr;
+    uint64_t bestDistance = UINT64_MAX;
+    for (const Control* other : window->GetControls()) {
+        if (other == this || !other->IsVisible() || other->IsTabStop() || other->IsBox()) continue;
+        uint64_t distance = UINT64_MAX;
+        const uint64_t end = uint64_t{other->x} + other->width;
+        if (other->y == y && end <= x)
+            distance = x - end;
+        else if (other->x == x && other->y < y && y - other->y <= 2)
+            distance = 1000 + (y - other->y);
+        if (distance >= bestDistance || other->OwnName().empty()) continue;
+        best = other;
+        bestDistance = distance;
+    }
+    return best;
+}
+
+std::u16string Control::Word(std::u16string_view english) const {
+    const Application* app = window ? window->GetApplication() : nullptr;
+    return app ? app->GetAccessibleWords().Get(english) : std::u16string(english);
+}
+
+std::u16string Control::Compose(std::u16string_view role, std::u16string_view state) const {
+    std::u16string out = Word(role);
+    const std::u16string name = GetAccessibleName();
+    if (!name.empty()) {
+        out += u' ';
+        out += name;
+    }
+    if (!state.empty()) {
+        out += u", ";
+        out += state;
+    }
+    return out;
+}
+
+std::u16string Control::Position(uint64_t index, uint64_t count, std::u16string_view text) const {
+    std::u16string out = FromUtf8(std::to_string(index + 1));
+    out += u' ';
+    out += Word(u"of");
+    out += u' ';
+    out += FromUtf8(std::to_string(count));
+    if (!text.empty()) {
+        out += u": ";
+        out += text;
+    }
+    return out;
+}
+
+std::u16string Control::Describe() const { return Compose(u"control"); }
 
 bool Control::HitTest(int column, int row) const {
     uint32_t left = 0, top = 0;

@@ -2,6 +2,7 @@
 #include <zavlin/components/arrangement.h>
 #include <zavlin/components/box.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/control_watch.h>
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/thread_rule.h>
 #include <zavlin/components/window.h>
@@ -62,6 +63,8 @@ Window::~Window() {
         if (control->GetWindow() == this) control->SetWindow(nullptr);
     }
     controls.clear();
+    // Nor does any control drawn here that the window does not list keep a pointer to it.
+    for (Control* control : std::exchange(pointingHere, {})) control->SetWindow(nullptr);
     // The window's own controls go with it, the last added first.
     while (!owned.empty()) owned.pop_back();
 }
@@ -232,9 +235,16 @@ bool Window::FocusControl(Control* control) {
     CheckToolkitThread("Window::FocusControl");
     if (!control || !control->TakesFocus()) return false;
     if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
+    if (controls.front() == control) return true;
+    // Ending the edit runs its onChange, which may delete either control, take the target out of
+    // the window, hide it, or delete the window: what is held is looked at again afterwards.
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    const ControlWatch target(control);
+    controls.front()->FinishEditing();
+    if (!*windowAlive || !target || !control->TakesFocus()) return false;
+    if (std::find(controls.begin(), controls.end(), control) == controls.end()) return false;
     Control* front = controls.front();
     if (front == control) return true;
-    front->FinishEditing();
     if (!front->ReleaseFocusOnTab()) return false;
     while (controls.front() != control) FocusStep();
     return true;
@@ -244,7 +254,13 @@ bool Window::PassFocusFromHidden() {
     if (controls.empty()) return false;
     Control* front = controls.front();
     if ((front->IsVisible() && front->IsEnabled()) || !front->IsFocused()) return false;
+    // The edit's onChange may delete the window or the control, or take it out (which hands the
+    // focus on already).
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+    const ControlWatch hidden(front);
     front->FinishEditing();
+    if (!*windowAlive) return true;
+    if (!hidden || controls.empty() || controls.front() != front) return true;
     for (size_t n = controls.size(); n > 1; --n) {
         FocusStep();
         if (controls.front()->TakesFocus()) return true;
@@ -309,11 +325,15 @@ bool Window::DispatchKey(const InputEvent& event) {
     }
     if (controls.empty()) return false;
     if ((event.modifiers & kAlt) && OfferShortcut(event)) return true;
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     PassFocusFromHidden();
+    if (!*windowAlive) return true;  // deleted by the edit's onChange: nothing more
+    if (controls.empty()) return false;
     // Then the focused control. With no other control to take the focus, a hidden or disabled
     // one keeps it but gets no keys.
     Control* front = controls.front();
     if (front->IsVisible() && front->IsEnabled() && front->HandleEvent(event)) return true;
+    if (!*windowAlive) return true;  // a handler that let the key go on deleted the window
     // Then what nobody took: the window's own keys and the other shortcuts (F10).
     if (event.Is(Console::kVkTab)) {
         MoveFocus();
@@ -393,8 +413,13 @@ bool Window::HandleMouse(const InputEvent& event) {
     }
     if (target != start) return false;  // pressed on no control: no click
     if (!target->TakesFocus()) {
-        // A control that takes clicks but no focus: the focus stays, an edit ends.
+        // A control that takes clicks but no focus: the focus stays, an edit ends (its onChange
+        // may delete the target or the window, or take the target out).
+        const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
+        const ControlWatch clicked(target);
         if (front != target) front->FinishEditing();
+        if (!*windowAlive || !clicked) return true;
+        if (std::find(controls.begin(), controls.end(), target) == controls.end()) return true;
         target->HandleEvent(event);
         return true;
     }
@@ -430,7 +455,18 @@ void Window::Show() {
         last->SetFocused(true);
         MoveFocus();
     }
-    if (app) app->Repaint();
+    if (app) {
+        try {
+            app->Repaint();
+        } catch (...) {
+            // A Draw that throws in the first paint: no loop runs, so the window is closed here,
+            // as a loop closes it for a later exception.
+            visible = false;
+            app->MoveBetweenLists(this);
+            if (app->GetShownWindows().empty()) Console::HoldProgramOutput(true);
+            throw;
+        }
+    }
     ++loopsRunning;
     // The new loop holds the UI lock for its steps; a handler below that called this waits here
     // without it, and takes it back when the window is closed.
@@ -553,7 +589,9 @@ void Window::RunLoop() {
             else if (takesInput)
                 changed = Step();
             changed = application->RunPending() || changed;
-            if (changed || repaint || screen->IsDirty()) application->Repaint();
+            const bool paint = changed || repaint || screen->IsDirty();
+            if (paint) application->Repaint();
+            if (paint || initial) application->FollowFocus();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -584,7 +622,9 @@ void Window::SyncKeys() {
 bool Window::Step() {
     tookInput = false;
     // A focus handed on is a change to show, even when no input comes.
+    const std::shared_ptr<std::atomic<bool>> windowAlive = alive;
     const bool passed = PassFocusFromHidden();
+    if (!*windowAlive) return true;
     // While an edit takes typed text the loop does not sleep, so the queue comes first: a key
     // that a test console holds down must not keep what was typed from ever being taken.
     if (!controls.empty() && controls.front()->TakesTypedInput()) {

@@ -59,4 +59,15 @@ Extent Button::GetNaturalSize() const {
     return {std::max<uint32_t>(TextColumns(text) + 4, width), 1};
 }
 
+CaretCell Button::GetCaret() const {
+    // Where Draw starts the caption: centred in the cells left after it (and its full stop).
+    uint32_t columns = TextColumns(text);
+    const bool cut = columns > width;
+    if (cut) FitColumns(text, width - 1, &columns);
+    const uint32_t taken = columns + (cut ? 1 : 0);
+    return {x + (width > taken ? (width - taken) / 2 : 0), y};
+}
+
+std::u16string Button::Describe() const { return Compose(u"button"); }
+
 }  // namespace Zavlin::Controls

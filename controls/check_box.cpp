@@ -60,4 +60,8 @@ void CheckBox::Toggle() {
 
 Extent CheckBox::GetNaturalSize() const { return {TextColumns(text) + 4, 1}; }
 
+std::u16string CheckBox::Describe() const {
+    return Compose(u"check box", Word(checked ? u"checked" : u"not checked"));
+}
+
 }  // namespace Zavlin::Controls

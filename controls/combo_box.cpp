@@ -530,3 +530,30 @@ Extent ComboBox::GetNaturalSize() const {
 }
 
 }  // namespace Zavlin::Controls
+
+namespace Zavlin::Controls {
+
+CaretCell ComboBox::GetCaret() const {
+    // Screen cells as last drawn, back in the window's coordinates.
+    const int64_t originX = fieldX - int64_t{x}, originY = fieldY - int64_t{y};
+    if (IsOpen() && drop.rows > 0 && highlight >= top && highlight - top < drop.rows)
+        return {static_cast<uint32_t>(std::max<int64_t>(drop.x - originX, 0)),
+                static_cast<uint32_t>(std::max<int64_t>(
+                    drop.y + static_cast<int64_t>(highlight - top) - originY, 0))};
+    if (editable && caret >= viewStart && width > 0) {
+        const uint32_t at =
+            TextColumns(std::u16string_view(text).substr(viewStart, caret - viewStart));
+        return {x + std::min(at, width - 1), y};
+    }
+    return {x, y};
+}
+
+std::u16string ComboBox::Describe() const {
+    std::u16string state = text;
+    if (IsOpen() && highlight < shown.size())
+        state += (state.empty() ? u"" : u", ") +
+                 Position(highlight, shown.size(), items[shown[highlight]]);
+    return Compose(u"combo box", state);
+}
+
+}  // namespace Zavlin::Controls

@@ -42,15 +42,17 @@ uint32_t EditBox::ShownColumns(std::u16string_view piece) const {
 }
 
 size_t EditBox::TailStart() const {
-    // The end of the text that fits, the last column kept blank for the cursor once it is full.
+    // The end of the text that fits, the last column kept blank for the cursor once it is full:
+    // walked back from the end, so its cost is the box's width, not the text's length.
     if (width == 0) return 0;
-    uint32_t rest = ShownColumns(text);
-    if (rest < width) return 0;
-    size_t from = 0;
-    while (from < text.size() && rest > width - 1) {
-        const TextCluster c = NextCluster(text, from);
-        rest -= ShownColumns(c);
-        from = c.end;
+    size_t from = text.size();
+    uint32_t columns = 0;
+    while (from > 0) {
+        const size_t start = PreviousCluster(text, from);
+        const uint32_t c = ShownColumns(NextCluster(text, start));
+        if (columns + c > width - 1) break;
+        columns += c;
+        from = start;
     }
     return from;
 }
@@ -233,18 +235,26 @@ bool EditBox::HandleEvent(const InputEvent& event) {
     }
     if (event.kind == InputKind::Paste) {
         if (!TakesTypedInput()) return false;
+        // Cleaned as typed text is, in one pass over the paste as it came: a half of a surrogate
+        // pair is kept only beside its other half there, so halves that a control character
+        // (DEL) kept apart never join.
+        const std::u16string_view pasted = event.text;
         std::u16string units;
-        units.reserve(event.text.size());
-        for (size_t i = 0; i < event.text.size(); ++i) {
-            const char16_t u = event.text[i];
-            if (u == u'\r' && i + 1 < event.text.size() && event.text[i + 1] == u'\n') continue;
-            if (u == u'\r' || u == u'\n' || u == u'\t') {
+        units.reserve(pasted.size());
+        for (size_t i = 0; i < pasted.size(); ++i) {
+            const char16_t u = pasted[i];
+            if (IsHighSurrogate(u) && i + 1 < pasted.size() && IsLowSurrogate(pasted[i + 1])) {
+                units.append(pasted.substr(i, 2));
+                ++i;
+            } else if (u == u'\r' && i + 1 < pasted.size() && pasted[i + 1] == u'\n') {
+                continue;
+            } else if (u == u'\r' || u == u'\n' || u == u'\t') {
                 units.push_back(u' ');
-            } else if (u != 0x7F) {
+            } else if (u >= 0x20 && u != 0x7F && !IsHighSurrogate(u) && !IsLowSurrogate(u)) {
                 units.push_back(u);
             }
         }
-        Insert(Typed(units));
+        Insert(units);
         return true;
     }
     if (event.kind == InputKind::Mouse && event.action == MouseAction::Release) {
@@ -307,6 +317,16 @@ void EditBox::ToggleEditing() {
 bool EditBox::ReleaseFocusOnTab() { return typeid(*this) != typeid(EditBox) || !IsEditing(); }
 
 Extent EditBox::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
+
+CaretCell EditBox::GetCaret() const {
+    if (width == 0) return {x, y};
+    return {static_cast<uint32_t>(static_cast<uint16_t>(CursorColumn(0))), y};
+}
+
+std::u16string EditBox::Describe() const {
+    // A masked box's text is never said, as it is never shown.
+    return Compose(u"edit box", masked ? Word(u"masked") : text);
+}
 
 }  // namespace Zavlin::Controls
 

@@ -18,6 +18,8 @@ Form& Form::AddField(const Field& field) {
         label.SetColor(*labelColor);
     }
     row.Add({field.item});
+    // The field is named by its label for a screen reader, unless it has a label of its own.
+    if (field.item.control && !field.item.control->GetLabel()) field.item.control->SetLabel(&label);
     labels.push_back(&label);
     rows.push_back(&row);
     return *this;

@@ -55,6 +55,7 @@ void ListBox::Clear() {
     CheckToolkitThread("ListBox::Clear");
     items.clear();
     source = nullptr;
+    ++sourceGeneration;
     sourceCount = 0;
     selected = kNoSelection;
     top = 0;
@@ -63,7 +64,10 @@ void ListBox::Clear() {
 
 std::u16string ListBox::GetItem(size_t index) const {
     if (index >= GetItemCount()) return {};
-    return source ? source(index) : items[index];
+    if (!source) return items[index];
+    // A copy: the source may replace itself while it runs.
+    const ItemSource make = source;
+    return make(index);
 }
 
 void ListBox::SetItemSource(size_t count, ItemSource itemSource) {
@@ -75,7 +79,9 @@ void ListBox::SetItemSource(size_t count, ItemSource itemSource) {
     items.clear();
     items.shrink_to_fit();
     source = std::move(itemSource);
-    sourceCount = count;
+    ++sourceGeneration;
+    sourceCount = std::min(count, kMaxItems);
+    count = sourceCount;
     if (count == 0) {
         selected = kNoSelection;
     } else if (selected == kNoSelection) {
@@ -113,24 +119,33 @@ void ListBox::Draw(ScreenBuffer* screen) {
     top = std::min(top, LastTop());
     const bool bar = count > height;
     const uint32_t textCells = bar ? width - 1 : width;
-    const uint16_t normal = enabled ? color : disabledColor;
+    const uint16_t normal = enabled ? RestingColor() : disabledColor;
     const uint16_t highlight = !enabled ? disabledColor : focused ? focusColor : selectionColor;
     const uint64_t column = uint64_t{left} + x;
 
     // The thumb: as many rows of the track as the view is of the list, placed as the view is.
     const ScrollThumb thumb(height, count, top, LastTop());
 
+    // The source runs on a copy, and the list is read again after each call: the source may clear
+    // the list or set another source while it makes an item.
+    ItemSource make = source;
+    uint64_t madeBy = sourceGeneration;
+    const size_t firstRow = top;
     std::u16string made;
     for (uint32_t r = 0; r < height; ++r) {
         const uint64_t row = uint64_t{originTop} + y + r;
         const CellRun cells = VisibleRun(screen, column, row, width);
         if (cells.first >= cells.end) continue;
-        const size_t index = top + r;
+        const size_t index = firstRow + r;
         std::u16string_view text;
-        if (index < count) {
+        if (index < GetItemCount()) {
             if (source) {
-                made = source(index);
-                text = made;
+                if (madeBy != sourceGeneration) {
+                    make = source;
+                    madeBy = sourceGeneration;
+                }
+                made = make(index);
+                if (index < GetItemCount()) text = made;
             } else {
                 text = items[index];
             }
@@ -165,15 +180,28 @@ void ListBox::HandleKey(short key) {
 bool ListBox::SelectByLetter(char16_t letter) {
     const size_t count = GetItemCount();
     if (count == 0) return false;
+    if (letterSearch) {
+        const LetterSearch search = letterSearch;  // a copy: it may replace itself
+        const int64_t found = search(letter, static_cast<size_t>(selected));
+        if (found < 0 || static_cast<uint64_t>(found) >= GetItemCount()) return false;
+        MoveTo(found);
+        return true;
+    }
     const char16_t wanted = FoldLetter(letter);
-    // From the item after the selected one, round to the selected one itself.
-    for (size_t step = 1; step <= count; ++step) {
+    // From the item after the selected one, round to the selected one itself; a source is asked
+    // for a window of items only, so a key costs the same however long the list.
+    const size_t steps = source ? std::min(count, kTypeAheadItems) : count;
+    const ItemSource make = source;
+    const uint64_t madeBy = sourceGeneration;
+    for (size_t step = 1; step <= steps; ++step) {
         const size_t index = (static_cast<size_t>(selected) + step) % count;
-        const std::u16string text = GetItem(index);
+        const std::u16string text = make ? make(index) : items[index];
         if (!text.empty() && FoldLetter(text.front()) == wanted) {
             MoveTo(static_cast<int64_t>(index));
             return true;
         }
+        // The source changed the list meanwhile: the search ends.
+        if (GetItemCount() != count || madeBy != sourceGeneration) return false;
     }
     return false;
 }
@@ -239,6 +267,21 @@ Extent ListBox::GetNaturalSize() const {
         natural.width = widest + (count > natural.height ? 1 : 0);
     }
     return natural;
+}
+
+CaretCell ListBox::GetCaret() const {
+    if (selected < 0 || static_cast<uint64_t>(selected) < top ||
+        static_cast<uint64_t>(selected) - top >= height)
+        return {x, y};
+    return {x, y + static_cast<uint32_t>(static_cast<uint64_t>(selected) - top)};
+}
+
+std::u16string ListBox::Describe() const {
+    const size_t count = GetItemCount();
+    if (selected < 0 || static_cast<uint64_t>(selected) >= count)
+        return Compose(u"list box", Word(u"empty"));
+    return Compose(u"list box", Position(static_cast<uint64_t>(selected), count,
+                                         GetItem(static_cast<size_t>(selected))));
 }
 
 }  // namespace Zavlin::Controls

@@ -7,6 +7,7 @@
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -80,11 +81,21 @@ void Menu::Draw(ScreenBuffer* screen) {
     }
 }
 
+void Menu::WhenDisabled() {
+    if (!items.empty()) selectionOrder.front()->CloseSubMenu();
+    visible = false;
+    focused = false;
+}
+
 void Menu::HandleKey(short key) {
-    if (items.empty()) return;
+    if (!enabled || items.empty()) return;
     MenuItem* selected = selectionOrder.front();
     if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) {
-        sub->HandleKey(key);
+        // A disabled item's menu runs nothing: shown by the program after all, it closes.
+        if (selected->IsEnabled())
+            sub->HandleKey(key);
+        else
+            selected->CloseSubMenu();
         return;
     }
     switch (key) {
@@ -107,10 +118,12 @@ void Menu::HandleKey(short key) {
 }
 
 bool Menu::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (Control::HandleEvent(event)) return true;  // the nine keys, through HandleKey
     if (items.empty() || event.kind != InputKind::Key) return false;
     MenuItem* selected = selectionOrder.front();
-    if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) return sub->HandleEvent(event);
+    if (Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible())
+        return selected->IsEnabled() && sub->HandleEvent(event);
     if (event.modifiers & (kCtrl | kAlt) || event.text.size() != 1) return false;
     for (MenuItem* item : items) {
         if (!item->IsEnabled() || !item->AnswersTo(event.text[0])) continue;
@@ -135,9 +148,9 @@ bool Menu::HitTest(int column, int row) const {
 }
 
 bool Menu::Click(int column, int row) {
-    if (items.empty()) return HitTest(column, row);
+    if (!enabled || items.empty()) return HitTest(column, row);
     if (Menu* sub = selectionOrder.front()->GetSubMenu();
-        sub && sub->IsVisible() && sub->Click(column, row))
+        sub && sub->IsVisible() && selectionOrder.front()->IsEnabled() && sub->Click(column, row))
         return true;
     for (MenuItem* item : items) {
         if (!item->HitTest(column, row)) continue;
@@ -164,6 +177,33 @@ void Menu::Select(MenuItem* item) {
     if (std::find(items.begin(), items.end(), item) == items.end()) return;
     selectionOrder.front()->CloseSubMenu();
     while (selectionOrder.front() != item) RotateFocus(selectionOrder, Rotation::Forward);
+}
+
+CaretCell Menu::GetCaret() const {
+    if (items.empty()) return {x, y};
+    const MenuItem* selected = selectionOrder.front();
+    if (const Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible()) return sub->GetCaret();
+    return selected->GetCaret();
+}
+
+std::u16string Menu::DescribeTitled(std::u16string_view title) const {
+    if (!items.empty()) {
+        const MenuItem* selected = selectionOrder.front();
+        if (const Menu* sub = selected->GetSubMenu(); sub && sub->IsVisible())
+            return sub->DescribeTitled(selected->GetText());
+    }
+    std::u16string out = Word(u"menu");
+    if (!title.empty()) {
+        out += u' ';
+        out += title;
+    }
+    if (items.empty()) return out;
+    const MenuItem* selected = selectionOrder.front();
+    const auto at = std::find(items.begin(), items.end(), selected);
+    out += u", ";
+    out += Position(static_cast<uint64_t>(std::distance(items.begin(), at)), items.size(),
+                    selected->GetText());
+    return out;
 }
 
 }  // namespace Zavlin::Controls

@@ -1,3 +1,4 @@
+#include <zavlin/components/control_watch.h>
 #include <zavlin/components/focus_rotation.h>
 #include <zavlin/components/window.h>
 #include <zavlin/controls/menu.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <typeinfo>
 #include <utility>
 
@@ -91,11 +93,17 @@ void MenuBar::Draw(ScreenBuffer* screen) {
     }
 }
 
+void MenuBar::WhenDisabled() { CloseMenus(); }
+
 void MenuBar::HandleKey(short key) {
-    if (items.empty()) return;
+    if (!enabled || items.empty()) return;
     MenuItem* current = selectionOrder.front();
     if (Menu* menu = current->GetSubMenu(); menu && menu->IsVisible()) {
-        menu->HandleKey(key);
+        // A disabled entry's menu runs nothing: shown by the program after all, it closes.
+        if (current->IsEnabled())
+            menu->HandleKey(key);
+        else
+            CloseMenus();
         return;
     }
     switch (key) {
@@ -137,11 +145,16 @@ void MenuBar::Select(MenuItem* item) {
 }
 
 bool MenuBar::HandleEvent(const InputEvent& event) {
+    if (!enabled) return false;
     if (Control::HandleEvent(event)) return true;  // the nine keys, through HandleKey
     if (items.empty()) return false;
     MenuItem* current = selectionOrder.front();
     Menu* open = current->GetSubMenu();
     if (open && !open->IsVisible()) open = nullptr;
+    if (open && !current->IsEnabled()) {
+        CloseMenus();
+        open = nullptr;
+    }
     if (event.kind == InputKind::Key) return open && open->HandleEvent(event);
     if (event.kind != InputKind::Mouse || event.action != MouseAction::Release) return false;
     if (open && open->Click(event.x, event.y)) return true;
@@ -170,7 +183,10 @@ bool MenuBar::HandleShortcut(const InputEvent& event) {
     if (letter == 0) return false;
     for (MenuItem* item : items) {
         if (!item->IsEnabled() || !item->AnswersTo(letter)) continue;
+        // Taking the focus ends an open edit, whose onChange may delete or disable the entry.
+        const ControlWatch entry(item);
         if (!window || !window->FocusControl(this)) return false;
+        if (!entry || !item->IsEnabled()) return true;
         Select(item);
         item->Choose();
         return true;
@@ -187,6 +203,24 @@ Extent MenuBar::GetNaturalSize() const {
     uint32_t columns = 0;
     for (const MenuItem* item : items) columns += TextColumns(item->GetText()) + 2;
     return {columns, 1};
+}
+
+CaretCell MenuBar::GetCaret() const {
+    if (items.empty()) return {x, y};
+    const MenuItem* current = selectionOrder.front();
+    if (const Menu* menu = current->GetSubMenu(); menu && menu->IsVisible())
+        return menu->GetCaret();
+    return current->GetCaret();
+}
+
+std::u16string MenuBar::Describe() const {
+    if (items.empty()) return Compose(u"menu bar");
+    const MenuItem* current = selectionOrder.front();
+    if (const Menu* menu = current->GetSubMenu(); menu && menu->IsVisible())
+        return menu->DescribeTitled(current->GetText());
+    const auto at = std::find(items.begin(), items.end(), current);
+    return Compose(u"menu bar", Position(static_cast<uint64_t>(std::distance(items.begin(), at)),
+                                         items.size(), current->GetText()));
 }
 
 }  // namespace Zavlin::Controls

@@ -38,6 +38,10 @@ void MenuItem::ForgetControl(Control* control) {
     if (control == subMenu) subMenu = nullptr;
 }
 
+void MenuItem::WhenDisabled() {
+    if (subMenu && subMenu->IsVisible()) CloseSubMenu();
+}
+
 void MenuItem::CloseSubMenu() {
     if (subMenu) {
         if (subMenu->IsVisible())
@@ -144,6 +148,14 @@ void MenuItem::Activate(Menu* openIn) {
         openIn->SetFocused(false);
     }
     onClick.Raise();
+}
+
+CaretCell MenuItem::GetCaret() const {
+    // As Draw places the text: one cell in, or centred in the item's cells.
+    if (!textCentered) return {x + 1, y};
+    uint32_t n = 0;
+    FitColumns(text, width, &n);
+    return {x + (width > n ? (width - n) / 2 : 0), y};
 }
 
 }  // namespace Zavlin::Controls

@@ -55,7 +55,7 @@ void Panel::Draw(ScreenBuffer* screen) {
     if (!screen || !visible || width == 0 || height == 0) return;
     const uint16_t attribute = !enabled                     ? disabledColor
                                : showsFocus && HoldsFocus() ? focusColor
-                                                            : color;
+                                                            : RestingColor();
     uint32_t left = 0, top = 0;
     GetOrigin(left, top);
     const ClipRect clip = GetClip(screen);
@@ -89,7 +89,7 @@ void Panel::Place(const Rect& area) {
     const Rect inner{area.x + frame, area.y + frame,
                      area.width > 2 * frame ? area.width - 2 * frame : 0,
                      area.height > 2 * frame ? area.height - 2 * frame : 0};
-    if (control) control->Place(inner);
+    if (control) PlaceLaidOut(*control, inner);
     if (arrangement) arrangement->Place(inner);
 }
 

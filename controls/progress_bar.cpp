@@ -1,8 +1,10 @@
+#include <zavlin/components/utf8.h>
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/screen/screen_buffer.h>
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Zavlin::Controls {
 
@@ -53,6 +55,11 @@ uint64_t MulDiv(uint64_t a, uint64_t b, uint64_t divisor) {
 }
 }  // namespace
 
+uint32_t ProgressBar::Percent() const {
+    if (maximum == 0) return 0;
+    return static_cast<uint32_t>(MulDiv(100, value, maximum));
+}
+
 uint32_t ProgressBar::FilledCells() const {
     if (maximum == 0) return 0;
     return static_cast<uint32_t>(MulDiv(width, value, maximum));
@@ -66,18 +73,30 @@ void ProgressBar::Draw(ScreenBuffer* screen) {
     const uint64_t row = uint64_t{top} + y;
     const CellRun cells = VisibleRun(screen, column, row, width);
     const uint32_t filled = FilledCells();
+    // The percentage in the middle, in ASCII: one cell a character.
+    const std::string percent = showsPercent ? std::to_string(Percent()) + " %" : std::string();
+    const uint32_t textStart =
+        width > percent.size() ? (width - static_cast<uint32_t>(percent.size())) / 2 : 0;
     for (uint32_t k = cells.first; k < cells.end; ++k) {
         const bool full = k < filled;
+        const bool text = k >= textStart && k - textStart < percent.size();
         screen->WriteCell(static_cast<int>(column + k), static_cast<int>(row),
                           !enabled ? disabledColor
                           : full   ? fillColor
                                    : RestingColor(),
-                          full ? kFilled : kUnfilled);
+                          text   ? static_cast<char16_t>(percent[k - textStart])
+                          : full ? kFilled
+                                 : kUnfilled);
     }
 }
 
 void ProgressBar::HandleKey(short) {}
 
 Extent ProgressBar::GetNaturalSize() const { return {width > 0 ? width : 20, 1}; }
+
+std::u16string ProgressBar::Describe() const {
+    const uint64_t share = maximum == 0 ? 0 : std::min<uint64_t>(value, maximum) * 100 / maximum;
+    return Compose(u"progress bar", FromUtf8(std::to_string(share) + " %"));
+}
 
 }  // namespace Zavlin::Controls

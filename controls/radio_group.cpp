@@ -86,4 +86,16 @@ Extent RadioGroup::GetNaturalSize() const {
     return {widest + 4, static_cast<uint32_t>(std::min<size_t>(options.size(), UINT32_MAX))};
 }
 
+CaretCell RadioGroup::GetCaret() const {
+    if (selected < 0 || static_cast<uint64_t>(selected) >= height) return {x, y};
+    return {x + 1, y + static_cast<uint32_t>(selected)};
+}
+
+std::u16string RadioGroup::Describe() const {
+    if (selected < 0 || static_cast<uint64_t>(selected) >= options.size())
+        return Compose(u"radio group");
+    return Compose(u"radio group", Position(static_cast<uint64_t>(selected), options.size(),
+                                            options[static_cast<size_t>(selected)]));
+}
+
 }  // namespace Zavlin::Controls

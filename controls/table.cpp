@@ -170,7 +170,7 @@ void Table::Draw(ScreenBuffer* screen) {
     first = std::min(first, LastFirst());
     const size_t count = GetRowCount();
     const bool bar = count > PageRows();
-    const uint16_t normal = enabled ? color : disabledColor;
+    const uint16_t normal = enabled ? RestingColor() : disabledColor;
     const uint16_t titles = enabled ? headerColor : disabledColor;
     const uint16_t highlight = !enabled ? disabledColor : focused ? focusColor : selectionColor;
     const uint64_t column = uint64_t{left} + x;
@@ -288,6 +288,29 @@ Extent Table::GetNaturalSize() const {
         natural.width = static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
     }
     return natural;
+}
+
+}  // namespace Zavlin::Controls
+
+namespace Zavlin::Controls {
+
+CaretCell Table::GetCaret() const {
+    // The rows start under the header.
+    if (selected < 0 || static_cast<uint64_t>(selected) < top ||
+        static_cast<uint64_t>(selected) - top + 1 >= height)
+        return {x, y};
+    return {x, y + 1 + static_cast<uint32_t>(static_cast<uint64_t>(selected) - top)};
+}
+
+std::u16string Table::Describe() const {
+    const size_t count = GetRowCount();
+    if (selected < 0 || static_cast<uint64_t>(selected) >= count)
+        return Compose(u"table", Word(u"empty"));
+    const auto row = static_cast<size_t>(selected);
+    std::u16string cells;
+    for (size_t column = 0; column < GetColumnCount(); ++column)
+        cells += (column ? u", " : u"") + GetCell(row, column);
+    return Compose(u"table", Position(row, count, cells));
 }
 
 }  // namespace Zavlin::Controls

@@ -573,7 +573,8 @@ void TextEditor::Draw(ScreenBuffer* target) {
     screen = target;
     uint32_t left = 0, originTop = 0;
     GetOrigin(left, originTop);
-    const uint16_t normal = enabled ? color : disabledColor;
+    // Text only shown lies on its window like a list; text being edited keeps its own colour.
+    const uint16_t normal = !enabled ? disabledColor : readOnly ? RestingColor() : color;
     const uint16_t selected = enabled ? selectionColor : disabledColor;
     const uint32_t textCells = TextWidth();
     const uint64_t column0 = uint64_t{left} + x;
@@ -658,6 +659,11 @@ void TextEditor::Draw(ScreenBuffer* target) {
         }
     }
     // The console cursor where typing goes, while the editor has the focus.
+    if (caretRow >= 0)
+        caretCell = {static_cast<uint32_t>(caretColumn - static_cast<int64_t>(left)),
+                     static_cast<uint32_t>(caretRow - static_cast<int64_t>(originTop))};
+    else
+        caretCell = {x, y};
     if (focused && caretRow >= 0) {
         target->SetCursor(caretColumn, caretRow, true);
         cursorShown = true;
@@ -665,6 +671,13 @@ void TextEditor::Draw(ScreenBuffer* target) {
         target->SetCursor(0, 0, false);
         cursorShown = false;
     }
+}
+
+std::u16string TextEditor::Describe() const {
+    std::u16string line = Word(u"line");
+    line += u' ';
+    line += Position(selection.caret.line, document.GetLineCount(), {});
+    return Compose(u"text editor", line);
 }
 
 }  // namespace Zavlin::Controls

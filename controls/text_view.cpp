@@ -44,4 +44,11 @@ bool TextView::Find(std::u16string_view text) {
     return false;
 }
 
+std::u16string TextView::Describe() const {
+    std::u16string line = Word(u"line");
+    line += u' ';
+    line += Position(GetCursor().line, GetLineCount(), {});
+    return Compose(u"text view", line);
+}
+
 }  // namespace Zavlin::Controls

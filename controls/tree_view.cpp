@@ -4,12 +4,19 @@
 #include <zavlin/text/text_width.h>
 
 #include <algorithm>
+#include <map>
 
 #include "letter_fold.h"
 #include "row_view.h"
 #include "scroll_bar.h"
 
 namespace Zavlin::Controls {
+
+namespace {
+// The most nodes a counted source may make before the tree lets go of those out of use, beside
+// those of the rows in view.
+constexpr size_t kSpareNodes = 64;
+}  // namespace
 
 // A node the tree keeps: the root, a top-level node, or a child of an expanded node.
 struct TreeView::Node {
@@ -19,14 +26,23 @@ struct TreeView::Node {
     Node* parent = nullptr;
     size_t index = 0;  // among its parent's children
     // Made when the node is expanded, never resized while it stays expanded (so the pointers
-    // to them hold), dropped when it is collapsed.
+    // to them hold), dropped when it is collapsed. Empty for a counted source.
     std::vector<Node> children;
+    // A counted source's children that are made, by index: the expanded ones, and those lately
+    // shown until the tree lets go of them.
+    std::map<size_t, std::unique_ptr<Node>> made;
+    // The number of children while the node is expanded.
+    size_t count = 0;
     // The indexes of the expanded children, ascending: a row is found by walking these alone.
     std::vector<size_t> open;
     // The rows under the node while it is expanded.
     size_t shown = 0;
+    // A counted source gave it no children: kept, so that it is not counted again.
+    bool empty = false;
 
-    bool HasNextSibling() const { return parent && index + 1 < parent->children.size(); }
+    bool HasNextSibling() const { return parent && index + 1 < parent->count; }
+    // Expanded child `k`, which is always kept.
+    const Node& Open(size_t k) const { return children.empty() ? *made.at(k) : children[k]; }
     size_t Depth() const {
         size_t depth = 0;
         for (const Node* n = parent; n && n->parent; n = n->parent) ++depth;
@@ -45,6 +61,8 @@ TreeView::~TreeView() = default;
 void TreeView::SetChildSource(ChildSource source) {
     CheckToolkitThread("TreeView::SetChildSource");
     childSource = std::move(source);
+    countSource = nullptr;
+    itemSource = nullptr;
     root = std::make_unique<Node>();
     root->expanded = true;
     selected = kNoSelection;
@@ -61,35 +79,103 @@ void TreeView::SetChildSource(ChildSource source) {
                                       root->children.size(),
                                       {},
                                       {},
-                                      0});
-    root->shown = root->children.size();
+                                      0,
+                                      {},
+                                      0,
+                                      false});
+    root->count = root->shown = root->children.size();
     if (root->shown > 0) selected = 0;
 }
+
+void TreeView::SetChildSource(CountSource count, ItemSource item) {
+    CheckToolkitThread("TreeView::SetChildSource");
+    SetChildSource(nullptr);
+    if (!count || !item) return;
+    countSource = std::move(count);
+    itemSource = std::move(item);
+    root->count = root->shown = countSource({});
+    if (root->shown > 0) selected = 0;
+}
+
+void TreeView::Reload() {
+    if (itemSource)
+        SetChildSource(std::move(countSource), std::move(itemSource));
+    else
+        SetChildSource(std::move(childSource));
+}
+
+TreeView::Node* TreeView::Child(Node* parent, size_t index) const {
+    if (!itemSource) return &parent->children[index];
+    auto [at, fresh] = parent->made.try_emplace(index);
+    if (fresh) {
+        Item item = itemSource(PathOf(parent), index);
+        at->second = std::make_unique<Node>();
+        Node& child = *at->second;
+        child.text = std::move(item.text);
+        child.hasChildren = item.hasChildren;
+        child.parent = parent;
+        child.index = index;
+        ++made;
+    }
+    return at->second.get();
+}
+
+namespace {
+// Drops the made children of `node` and its expanded descendants, but the expanded ones, those
+// known empty and `keep`.
+template <typename Node>
+void DropMade(Node* node, const Node* keep) {
+    for (auto at = node->made.begin(); at != node->made.end();) {
+        Node* child = at->second.get();
+        if (child->expanded) DropMade(child, keep);
+        if (child->expanded || child->empty || child == keep)
+            ++at;
+        else
+            at = node->made.erase(at);
+    }
+}
+
+template <typename Node>
+size_t CountKept(const Node* node) {
+    size_t kept = node->children.size() + node->made.size();
+    for (const size_t k : node->open) kept += CountKept(&node->Open(k));
+    return kept;
+}
+}  // namespace
+
+void TreeView::Trim(const Node* keep) const {
+    if (made <= 2 * size_t{height} + kSpareNodes) return;
+    DropMade(root.get(), keep);
+    made = 0;
+}
+
+size_t TreeView::GetKeptNodeCount() const { return CountKept(root.get()); }
 
 size_t TreeView::GetRowCount() const { return root->shown; }
 
 TreeView::Node* TreeView::NodeAt(size_t row) const {
     if (row >= root->shown) return nullptr;
+    Trim();
     Node* node = root.get();
     for (;;) {
         // Rows before child k: k itself plus the rows under the expanded children before it.
         size_t before = 0;
         Node* inside = nullptr;
         for (const size_t k : node->open) {
-            Node& child = node->children[k];
+            Node* child = Child(node, k);
             const size_t at = k + before;
             if (row <= at) {
-                if (row == at) return &child;
+                if (row == at) return child;
                 break;
             }
-            if (row <= at + child.shown) {
+            if (row <= at + child->shown) {
                 row -= at + 1;
-                inside = &child;
+                inside = child;
                 break;
             }
-            before += child.shown;
+            before += child->shown;
         }
-        if (!inside) return &node->children[row - before];
+        if (!inside) return Child(node, row - before);
         node = inside;
     }
 }
@@ -101,17 +187,17 @@ size_t TreeView::RowOf(const Node* node) const {
         row += n->index;
         for (const size_t k : parent->open) {
             if (k >= n->index) break;
-            row += parent->children[k].shown;
+            row += parent->Open(k).shown;
         }
         if (parent->parent) ++row;  // the parent's own row
     }
     return row;
 }
 
-TreeView::Node* TreeView::Next(Node* node) {
-    if (node->expanded && !node->children.empty()) return &node->children.front();
+TreeView::Node* TreeView::Next(Node* node) const {
+    if (node->expanded && node->count > 0) return Child(node, 0);
     for (const Node* n = node; n->parent; n = n->parent)
-        if (n->HasNextSibling()) return &n->parent->children[n->index + 1];
+        if (n->HasNextSibling()) return Child(n->parent, n->index + 1);
     return nullptr;
 }
 
@@ -150,19 +236,39 @@ void TreeView::Collapse(size_t row) {
 }
 
 void TreeView::ExpandNode(Node* node) {
-    if (node->expanded || !node->hasChildren || !childSource) return;
+    if (node->expanded || !node->hasChildren || (!childSource && !countSource)) return;
     const size_t row = RowOf(node);
-    std::vector<Item> items = childSource(PathOf(node));
-    if (items.empty()) {
-        node->hasChildren = false;  // nothing under it after all: no marker
-        return;
+    if (countSource) {
+        const size_t count = countSource(PathOf(node));
+        if (count == 0) {
+            node->hasChildren = false;  // nothing under it after all: no marker
+            node->empty = true;
+            return;
+        }
+        node->count = count;
+    } else {
+        std::vector<Item> items = childSource(PathOf(node));
+        if (items.empty()) {
+            node->hasChildren = false;  // nothing under it after all: no marker
+            return;
+        }
+        node->children.reserve(items.size());
+        for (Item& item : items)
+            node->children.push_back(Node{std::move(item.text),
+                                          item.hasChildren,
+                                          false,
+                                          node,
+                                          node->children.size(),
+                                          {},
+                                          {},
+                                          0,
+                                          {},
+                                          0,
+                                          false});
+        node->count = node->children.size();
     }
-    node->children.reserve(items.size());
-    for (Item& item : items)
-        node->children.push_back(Node{
-            std::move(item.text), item.hasChildren, false, node, node->children.size(), {}, {}, 0});
     node->expanded = true;
-    node->shown = node->children.size();
+    node->shown = node->count;
     Node* parent = node->parent;
     parent->open.insert(std::ranges::upper_bound(parent->open, node->index), node->index);
     for (Node* n = parent; n; n = n->parent) n->shown += node->shown;
@@ -176,6 +282,8 @@ void TreeView::CollapseNode(Node* node) {
     const size_t gone = node->shown;
     node->children.clear();
     node->children.shrink_to_fit();
+    node->made.clear();
+    node->count = 0;
     node->open.clear();
     node->open.shrink_to_fit();
     node->shown = 0;
@@ -216,7 +324,7 @@ void TreeView::Draw(ScreenBuffer* screen) {
     top = std::min(top, LastTop());
     const bool bar = count > height;
     const uint32_t textCells = bar ? width - 1 : width;
-    const uint16_t normal = enabled ? color : disabledColor;
+    const uint16_t normal = enabled ? RestingColor() : disabledColor;
     const uint16_t highlight = !enabled ? disabledColor : focused ? focusColor : selectionColor;
     const uint64_t column = uint64_t{left} + x;
     const ScrollThumb thumb(height, count, top, LastTop());
@@ -302,11 +410,12 @@ bool TreeView::SelectByLetter(char16_t letter) {
     for (size_t step = 1; step <= std::min(count, kLetterReach); ++step) {
         node = Next(node);
         row = node ? row + 1 : 0;
-        if (!node) node = &root->children.front();
+        if (!node) node = Child(root.get(), 0);
         if (!node->text.empty() && FoldLetter(node->text.front()) == wanted) {
             MoveTo(static_cast<int64_t>(row));
             return true;
         }
+        Trim(node);
     }
     return false;
 }
@@ -335,6 +444,7 @@ bool TreeView::HandleEvent(const InputEvent& event) {
         Node* node = NodeAt(row);
         if (node->hasChildren && cell + 2 == IndentCells(node->Depth())) {
             MoveTo(static_cast<int64_t>(row));
+            node = NodeAt(row);  // onSelect's handlers may have made the tree let go of it
             if (node->expanded)
                 CollapseNode(node);
             else
@@ -385,11 +495,36 @@ Extent TreeView::GetNaturalSize() const {
     if (natural.width == 0) {
         uint32_t widest = 0;
         Node* node = NodeAt(0);
-        for (size_t i = 0; node && i < kMeasured; ++i, node = Next(node))
+        for (size_t i = 0; node && i < kMeasured; ++i, node = Next(node)) {
             widest = std::max(widest, IndentCells(node->Depth()) + TextColumns(node->text));
+            Trim(node);
+        }
         natural.width = widest + (count > natural.height ? 1 : 0);
     }
     return natural;
+}
+
+}  // namespace Zavlin::Controls
+
+namespace Zavlin::Controls {
+
+CaretCell TreeView::GetCaret() const {
+    if (selected < 0 || static_cast<uint64_t>(selected) < top ||
+        static_cast<uint64_t>(selected) - top >= height)
+        return {x, y};
+    const auto row = static_cast<size_t>(selected);
+    return {x + std::min(IndentCells(GetDepth(row)), width > 0 ? width - 1 : 0),
+            y + static_cast<uint32_t>(row - top)};
+}
+
+std::u16string TreeView::Describe() const {
+    const size_t count = GetRowCount();
+    if (selected < 0 || static_cast<uint64_t>(selected) >= count)
+        return Compose(u"tree", Word(u"empty"));
+    const auto row = static_cast<size_t>(selected);
+    std::u16string state = Position(row, count, GetText(row));
+    if (IsExpanded(row)) state += u", " + Word(u"expanded");
+    return Compose(u"tree", state);
 }
 
 }  // namespace Zavlin::Controls

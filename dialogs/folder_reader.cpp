@@ -76,4 +76,19 @@ fs::path FolderReader::TextPath(std::u16string_view text) {
 #endif
 }
 
+Controls::TreeView::ChildSource FolderReader::FolderTree(fs::path root) {
+    return [root = std::move(root)](const Controls::TreeView::Path& path) {
+        std::vector<Controls::TreeView::Item> folders;
+        std::error_code error;
+        for (const FolderEntry& entry : FolderReader().Read(TreeFolder(root, path), error))
+            if (entry.folder) folders.push_back({entry.name, true});
+        return folders;
+    };
+}
+
+fs::path FolderReader::TreeFolder(fs::path root, const Controls::TreeView::Path& path) {
+    for (const std::u16string& name : path) root /= TextPath(name);
+    return root;
+}
+
 }  // namespace Zavlin::Dialogs

@@ -80,7 +80,7 @@ void ScreenBuffer::Fill(int x, int y, int columns, int rows, uint16_t attribute,
     }
     if (Console::IsClusterReference(character)) character = u'\uFFFD';
     Console::CharInfo* first = &cells[CellIndex(left, top)];
-    FillCells(first, n, {character, attribute});
+    FillCells(first, n, {character, static_cast<uint16_t>(attribute & kColorBits)});
     // The other rows are copies of the first: one cell stored, or a row copied.
     for (int64_t r = top + 1; r < bottom; ++r) {
         Console::CharInfo* row = &cells[CellIndex(left, r)];
@@ -116,7 +116,7 @@ void ScreenBuffer::WriteText(int64_t x, int64_t y, uint16_t attribute, std::u16s
     if (!cells || y < 0 || y >= height) return;
     left = std::max<int64_t>(left, 0);
     right = std::min<int64_t>(right, width);
-    attribute = static_cast<uint16_t>(attribute & ~kWideHalves);
+    attribute = static_cast<uint16_t>(attribute & kColorBits);
     int64_t column = x;
     Console::CharInfo* row = &cells[CellIndex(0, y)];
     const char16_t* units = text.data();
@@ -362,6 +362,15 @@ void ScreenBuffer::SetCursor(int16_t x, int16_t y, bool visible) {
     // A grid without a console (not the toolkit's own) keeps the cursor to itself.
     if (!consoleHandle) return;
     Console::SetConsoleCursorInfo(consoleHandle, &cursorInfo);
+    Console::SetConsoleCursorPosition(consoleHandle, cursorPosition);
+}
+
+void ScreenBuffer::PlaceCursor(int16_t x, int16_t y, bool visible) {
+    if (visible != cursorInfo.bVisible) {
+        SetCursor(x, y, visible);
+        return;
+    }
+    cursorPosition = {x, y};
     Console::SetConsoleCursorPosition(consoleHandle, cursorPosition);
 }
 

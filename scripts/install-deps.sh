@@ -4,11 +4,13 @@
 # the testing kit's consumer built with another framework than GoogleTest; the terminfo entries
 # of st, alacritty, konsole, mlterm, vte, kitty and foot for the terminals' key tables).
 # Debian packages only; run as root (CI and the development machines are), or with sudo at hand.
-# Usage: scripts/install-deps.sh [native|windows|fuzz|stress|all]   (default: native)
+# Usage: scripts/install-deps.sh [native|windows|fuzz|stress|screenreader|all]   (default: native)
 # fuzz: clang with its run-time libraries (libFuzzer, the sanitizers) and GoogleTest, which the
 # test support the fuzzers share with the tests uses.
 # stress: the load generator of scripts/stress-e2e.sh and scripts/test-windows-under-load.sh,
 # which CI does not run.
+# screenreader: Fenrir, the console screen reader scripts/fenrir-tour.sh speaks the demo's focus
+# tour through (its speech written to a file), which CI does not run.
 set -euo pipefail
 
 what=${1:-native}
@@ -19,14 +21,16 @@ windows=(unicode-data g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest
          x11-xserver-utils python3)
 fuzz=(clang libclang-rt-dev libgtest-dev)
 stress=(stress)
+screenreader=(fenrir)
 
 case "$what" in
   native) wanted=("${native[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
   fuzz) wanted=("${fuzz[@]}") ;;
   stress) wanted=("${stress[@]}") ;;
+  screenreader) wanted=("${screenreader[@]}") ;;
   all) wanted=("${native[@]}" "${windows[@]}" "${fuzz[@]}" "${stress[@]}") ;;
-  *) echo "usage: $0 [native|windows|fuzz|stress|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [native|windows|fuzz|stress|screenreader|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,5 +1,6 @@
 #include <zavlin/components/application.h>
 #include <zavlin/components/control.h>
+#include <zavlin/components/utf8.h>
 #include <zavlin/components/window.h>
 #include <zavlin/platform/virtual_console.h>
 #include <zavlin/testing/keys.h>
@@ -49,14 +50,17 @@ struct Session::Workers {
 
     void Arrive() {
         std::unique_lock lock(mutex);
-        if (open || !app) return;
+        if (open) return;
         const std::thread::id me = std::this_thread::get_id();
         if (me == test || me == program) return;
-        Application* const application = app;
-        lock.unlock();
-        // Asked outside the guard: the application takes locks of its own.
-        if (application->OnLoopThread()) return;
-        lock.lock();
+        // Before Start no loop runs: a thread that posts then is a worker the program started
+        // early (from a constructor, say), held and counted like any other.
+        if (Application* const application = app) {
+            lock.unlock();
+            // Asked outside the guard: the application takes locks of its own.
+            if (application->OnLoopThread()) return;
+            lock.lock();
+        }
         const uint64_t ticket = ++arrived;
         changed.notify_all();
         changed.wait(lock, [&] { return open || !hold || ticket <= permitted; });
@@ -510,6 +514,20 @@ Cell Session::PointOf(const Control& control) const {
 std::string Session::FocusedText() const {
     const Area area = FocusedArea();
     return GetScreen().RegionText({area.x, area.y, area.columns, std::min(area.rows, 1)});
+}
+
+std::string Session::FocusDescription() const {
+    const Control* focused = FocusedControl();
+    return focused ? ToUtf8(focused->Describe()) : std::string();
+}
+
+Area Session::FocusCaret() const {
+    const Control* focused = FocusedControl();
+    if (!focused) return {};
+    uint32_t left = 0, top = 0;
+    if (const Window* window = focused->GetWindow()) window->GetPosition(left, top);
+    const CaretCell caret = focused->GetCaret();
+    return {static_cast<int>(left + caret.x), static_cast<int>(top + caret.y), 1, 1};
 }
 
 std::vector<ShownWindow> Session::ShownWindows() const {

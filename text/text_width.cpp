@@ -254,10 +254,36 @@ size_t WideUnits(std::u16string_view text, size_t at, size_t limit) {
     return static_cast<size_t>(p - first);
 }
 
+namespace {
+
+// Whether a character begins at unit `at` (0 < at < size) whatever comes before the unit before
+// it: that unit is an ordinary character (no mark, joiner, prefix, control, jamo or pictograph),
+// and the unit at `at` is no mark or joiner that would join it.
+bool StartsCluster(std::u16string_view text, size_t at) {
+    const char16_t before = text[at - 1], unit = text[at];
+    if (IsHigh(before) || IsLow(before) || IsHigh(unit) || IsLow(unit)) return false;
+    if (BreakOf(before) != Break::kOther) return false;
+    const Break b = BreakOf(unit);
+    return b != Break::kExtend && b != Break::kZWJ && b != Break::kSpacingMark;
+}
+
+// How far back PreviousCluster looks for such a start before it walks from the text's start.
+constexpr size_t kStartSearchUnits = 256;
+
+}  // namespace
+
 size_t PreviousCluster(std::u16string_view text, size_t at) {
     at = std::min(at, text.size());
+    // The walk starts at the nearest sure start of a character instead of the text's start, so
+    // the cost does not grow with the text before it.
     size_t start = 0;
-    for (size_t i = 0; i < at;) {
+    for (size_t p = at > 0 ? at - 1 : 0, n = 0; p > 0 && n < kStartSearchUnits; --p, ++n) {
+        if (StartsCluster(text, p)) {
+            start = p;
+            break;
+        }
+    }
+    for (size_t i = start; i < at;) {
         const size_t end = NextCluster(text, i).end;
         if (end >= at) return i;
         i = end;

@@ -30,6 +30,23 @@ using Zavlin::Win32::WriteCounts;
 constexpr uint16_t kFocus = 0xEC;
 constexpr auto kStepLimit = std::chrono::seconds(60);
 
+// The processor time the paste may take: twice 72 µs a character (in wine's console on a loaded
+// machine, 100 000 characters took 7.2 s of CPU, 20 000 took 1.5 s), and never less than a
+// second. A typed character whose cost grows with the text's length (100 000 characters in 90 s)
+// fails it well before 50 000 characters.
+constexpr double kCpuSecondsPerCharacter = 2 * 72e-6;
+constexpr double kLeastCpuSeconds = 1.0;
+
+// The processor time this process has used, user and kernel, in seconds.
+double ProcessCpuSeconds() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) * 1e-7;  // 100 ns units
+}
+
 // The key-down and key-up records of one key; `unit` is the character it types (0: none).
 void AddKey(std::vector<INPUT_RECORD>& out, WORD vk, char16_t unit, DWORD state = 0) {
     INPUT_RECORD r{};
@@ -177,6 +194,7 @@ int main(int argc, char** argv) {
     WriteCounts before{};
     Clock::time_point stepStart{};
     Clock::time_point pasteStart{}, pasteWritten{}, pasteDone{};
+    double cpuStart = 0, cpuDone = 0;
     std::thread writer;
     std::atomic<size_t> pastedRecords{0};
     std::atomic<bool> writerDone{false};
@@ -226,6 +244,7 @@ int main(int argc, char** argv) {
         if (!writer.joinable()) {
             before = Zavlin::Win32::Counts();
             pasteStart = Clock::now();
+            cpuStart = ProcessCpuSeconds();
             writer = std::thread([&] {
                 pastedRecords = Write(input, paste);
                 pasteWritten = Clock::now();
@@ -233,7 +252,9 @@ int main(int argc, char** argv) {
             });
             return;
         }
-        const size_t inBox = demo->mainEditBox->GetText().size();
+        // The cursor follows the typing at the end: the units in the box, without a copy of a
+        // text that grows with the paste on every tick.
+        const size_t inBox = demo->mainEditBox->GetCursor();
         if (inBox < text.size()) {
             const bool refused = writerDone && pastedRecords < paste.size();
             if (refused || Clock::now() - pasteStart > pasteLimit) {
@@ -249,8 +270,19 @@ int main(int argc, char** argv) {
             return;
         }
         pasteDone = Clock::now();
+        cpuDone = ProcessCpuSeconds();
         finish(demo->mainEditBox->GetText() == expected);
         if (failed) report.push_back("paste: the box does not hold the pasted text");
+        const double cpuLimit =
+            std::max(kLeastCpuSeconds, kCpuSecondsPerCharacter * static_cast<double>(count));
+        if (!failed && cpuDone - cpuStart > cpuLimit) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "paste: %.2f s of CPU for %zu characters, more than the %.2f s allowed",
+                          cpuDone - cpuStart, count, cpuLimit);
+            report.push_back(line);
+            failed = true;
+        }
     });
 
     demo->mainWindow->Show();
@@ -267,10 +299,11 @@ int main(int argc, char** argv) {
         };
         std::printf(
             "\nPaste of %zu characters in %zu lines (%zu records): in the box after %.2f s "
-            "(written into the console after %.2f s); %llu writes, %llu cells, %llu cursor "
-            "calls\n",
+            "(written into the console after %.2f s), %.2f s of CPU; %llu writes, %llu cells, "
+            "%llu cursor calls\n",
             text.size(), lines, paste.size(), seconds(pasteDone - pasteStart),
-            seconds(pasteWritten - pasteStart), static_cast<unsigned long long>(pasted.writes),
+            seconds(pasteWritten - pasteStart), cpuDone - cpuStart,
+            static_cast<unsigned long long>(pasted.writes),
             static_cast<unsigned long long>(pasted.cells),
             static_cast<unsigned long long>(pasted.cursorCalls));
     }

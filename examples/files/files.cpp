@@ -9,22 +9,11 @@ using namespace Zavlin;
 using namespace Zavlin::Colors;
 namespace fs = std::filesystem;
 
-static std::string Utf8Name(const fs::path& path) {
-    const std::u8string name = path.filename().u8string();
-    return {name.begin(), name.end()};
-}
-
 // "root/docs/.." and "root/docs/" as "root" and "root/docs" (lexically_normal leaves a trailing
 // "/"), so that their names can be selected.
 static fs::path Normal(const fs::path& path) {
     fs::path normal = path.lexically_normal();
     return normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal;
-}
-
-// `dir` with the folders of a path in the tree below it.
-static fs::path Join(fs::path dir, const Controls::TreeView::Path& names) {
-    for (const std::u16string& name : names) dir /= name;
-    return dir;
 }
 
 // What the preview shows of `path`: a text file's first lines, or one line in parentheses saying
@@ -48,14 +37,9 @@ static std::string PreviewText(const fs::path& path) {
 }
 
 std::vector<std::string> ListDirectory(const fs::path& dir, std::error_code& error) {
-    std::vector<std::pair<bool, std::string>> found;  // (a file, its name): directories first
-    std::error_code ignored;  // an entry that cannot be looked at is listed as a file
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
-        found.emplace_back(!it->is_directory(ignored), Utf8Name(it->path()));
-    std::ranges::sort(found);
-    std::vector<std::string> names;
-    for (const auto& [file, name] : found) names.push_back(file ? name : name + "/");
-    if (error) names.clear();
+    std::vector<std::string> names;  // the reader's order: directories first
+    for (const Dialogs::FolderEntry& entry : Dialogs::FolderReader().Read(dir, error))
+        names.push_back(ToUtf8(entry.name) + (entry.folder ? "/" : ""));
     return names;
 }
 
@@ -63,9 +47,6 @@ FilesApp::FilesApp(Application& application, const fs::path& start)
     : directory(Normal(start)), window(application) {
     window.SetFullScreen(true);  // and without a frame, as a window starts
     window.SetColor(Attribute(kWhite, kBlue));
-    for (Control* control : std::initializer_list<Control*>{
-             &foldersPanel, &filesPanel, &previewPanel, &folders, &files, &preview})
-        control->SetColor(window.GetColor());
     for (Controls::Panel* panel : {&foldersPanel, &filesPanel, &previewPanel})
         panel->SetFocusColor(Attribute(kBrightYellow, kBlue));
     folders.SetFocusColor(Attribute(kBlack, kBrightCyan));
@@ -86,19 +67,15 @@ FilesApp::FilesApp(Application& application, const fs::path& start)
     });
     // Backspace goes up from either pane, selecting the directory it came from.
     window.onKey.On(Console::kVkBack, [this] {
-        Open(directory / "..", directory.filename() == ".." ? "" : Utf8Name(directory) + "/");
+        const std::u16string name = Dialogs::FolderReader::PathText(directory.filename());
+        Open(directory / "..", name == u".." ? "" : ToUtf8(name) + "/");
     });
     window.onKey.On(Console::kVkEscape, [this] { window.Close(); });
     // The folders under the start, each folder's folders below it; one selected is listed.
-    folders.SetChildSource([start = directory](const Controls::TreeView::Path& path) {
-        std::vector<Controls::TreeView::Item> items;
-        std::error_code error;  // a folder that cannot be read has nothing under it
-        for (const std::string& name : ListDirectory(Join(start, path), error))
-            if (name.ends_with('/')) items.emplace_back(name.substr(0, name.size() - 1), true);
-        return items;
+    folders.SetChildSource(Dialogs::FolderReader::FolderTree(directory));
+    folders.onSelect.AddHandler([this, start = directory] {
+        Open(Dialogs::FolderReader::TreeFolder(start, folders.GetSelectedPath()));
     });
-    folders.onSelect.AddHandler(
-        [this, start = directory] { Open(Join(start, folders.GetSelectedPath())); });
     window.AddControl(&files);  // the list first in the Tab order, the tree after it
     window.SetLayout(&screen);
     Open(directory);

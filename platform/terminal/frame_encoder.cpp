@@ -900,7 +900,7 @@ void FrameEncoder::SetCursorVisible(bool visible, std::string& out) {
 void FrameEncoder::SetCursorPosition(int x, int y, std::string& out) {
     cursorX_ = x;
     cursorY_ = y;
-    SyncCursor(out);
+    SyncCursor(out, true);
 }
 
 void FrameEncoder::PlaceCursor(bool visible, int x, int y) {
@@ -909,21 +909,24 @@ void FrameEncoder::PlaceCursor(bool visible, int x, int y) {
     cursorY_ = y;
 }
 
-void FrameEncoder::SyncCursor(std::string& out) {
+void FrameEncoder::SyncCursor(std::string& out, bool placeHidden) {
     const Output& o = *output_;
-    const bool show =
-        cursorVisible_ && cursorX_ >= 0 && cursorY_ >= 0 && cursorX_ < columns_ && cursorY_ < rows_;
-    if (!show) {
+    const bool inside = cursorX_ >= 0 && cursorY_ >= 0 && cursorX_ < columns_ && cursorY_ < rows_;
+    const Cursor& c = head_.cursor;
+    const auto move = [&] {
+        if (c.xKnown && c.yKnown && c.x == cursorX_ && c.y == cursorY_) return;
+        o.Move(c, cursorX_, cursorY_, out);
+        head_.cursor = {cursorX_, cursorY_, true, true};
+    };
+    if (!cursorVisible_ || !inside) {
         // A terminal that cannot hide its cursor shows it wherever the last write left it.
         if (o.canHideCursor && terminalCursorVisible_ != 0) out += o.p.cursorInvisible;
         if (o.canHideCursor) terminalCursorVisible_ = 0;
+        // A hidden cursor put somewhere on purpose goes there: screen readers read from it.
+        if (placeHidden && inside) move();
         return;
     }
-    const Cursor& c = head_.cursor;
-    if (!(c.xKnown && c.yKnown && c.x == cursorX_ && c.y == cursorY_)) {
-        o.Move(c, cursorX_, cursorY_, out);
-        head_.cursor = {cursorX_, cursorY_, true, true};
-    }
+    move();
     if (o.canHideCursor && terminalCursorVisible_ != 1) out += o.p.cursorNormal;
     terminalCursorVisible_ = 1;
 }

@@ -44,7 +44,9 @@ class FrameEncoder {
     // The texts the grid's cluster references stand for (Console::kClusterFirst), as the
     // screen buffer last gave them. A text that changed at a number already given is drawn anew.
     void SetClusters(const char16_t* text, const uint32_t* ends, uint32_t count);
-    // The console cursor. It is shown at its position when visible and inside the terminal.
+    // The console cursor. It is shown at its position when visible and inside the terminal;
+    // a position set while it is hidden moves it there all the same (a screen reader reads
+    // there), though a frame written afterwards leaves it after its last write.
     void SetCursorVisible(bool visible, std::string& out);
     void SetCursorPosition(int x, int y, std::string& out);
     // Both at once, sending nothing: the next frame leaves the cursor so.
@@ -97,7 +99,7 @@ class FrameEncoder {
     void BringRow(const Grid& grid, int y, Head& head, std::string& out);
     bool FindTail(Row& row, int visibleWidth) const;
     void EncodeRow(const Row& row, int from, bool allowErase, Head& head, std::string& out) const;
-    void SyncCursor(std::string& out);
+    void SyncCursor(std::string& out, bool placeHidden = false);
 
     std::shared_ptr<Output> output_;
     int columns_;

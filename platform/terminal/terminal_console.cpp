@@ -63,6 +63,7 @@ struct Backend {
     Clock::time_point pasteDeadline;  // while the decoder is inside a paste
     CursorInfo cursorInfo{25, true};
     Coord cursorPosition{0, 0};
+    bool cursorPlaced = false;  // SetConsoleCursorPosition was called
     uint16_t textAttribute = 7;
     std::string input;
     Terminal::InputDecoder::Events events;  // decoded, not yet in the queue
@@ -137,6 +138,9 @@ void SendPicture() {
     backend.encoder.PlaceCursor(backend.cursorInfo.bVisible, backend.cursorPosition.X,
                                 backend.cursorPosition.Y);
     backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
+    // A cursor the program put somewhere goes back there, shown or not.
+    if (backend.cursorPlaced)
+        backend.encoder.SetCursorPosition(backend.cursorPosition.X, backend.cursorPosition.Y, out);
     backend.held = false;
     Send(out);
 }
@@ -377,7 +381,15 @@ bool SetConsoleCursorPosition(Handle, Coord position) {
     std::lock_guard lock(backend.mutex);
     EnsureStarted();
     backend.cursorPosition = position;
+    backend.cursorPlaced = true;
     if (HoldOutput()) return true;
+    // A hidden cursor's move goes out with the next frame, or before the program next looks for
+    // input: one write for both, not a write of its own after every repaint.
+    if (!backend.cursorInfo.bVisible && backend.active) {
+        if (!backend.held) backend.heldSince = Clock::now();
+        backend.held = true;
+        return true;
+    }
     if (backend.held) {
         SendPicture();
         return true;
@@ -409,13 +421,8 @@ bool WriteConsoleOutputW(Handle, const CharInfo* buffer, Coord bufferSize, Coord
     *writeRegion = *written;
     backend.drawn = true;
     if (HoldOutput()) return true;
-    if (backend.held) {
-        SendPicture();
-        return true;
-    }
-    std::string out;
-    backend.encoder.EncodeFrame(backend.picture.data(), backend.size.X, backend.size.Y, out);
-    Send(out);
+    // The frame, and the cursor back where the program put it.
+    SendPicture();
     return true;
 }
 

@@ -347,17 +347,37 @@ void TakeHeld() {
     }
 }
 
+// Whether a key record types text: a character, without Alt.
+bool TypesText(const KEY_EVENT_RECORD& key) {
+    return key.uChar.UnicodeChar >= 0x20 &&
+           !(key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED));
+}
+
+// Whether a batch of fewer records than a long paste's is a short paste: its last key typed a
+// character. Keys pressed in a quick row before the program read them end otherwise as often as
+// not (an Enter, a Tab, an arrow), and then keep their Enters.
+bool EndsInText(const INPUT_RECORD* records, DWORD got) {
+    for (DWORD j = got; j > 0; --j) {
+        const INPUT_RECORD& r = records[j - 1];
+        if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
+        const KEY_EVENT_RECORD& key = r.Event.KeyEvent;
+        if (key.uChar.UnicodeChar == 0 && IsModifierKey(key.wVirtualKeyCode)) continue;
+        return TypesText(key);
+    }
+    return false;
+}
+
 // A key record of a paste that the console wrote all at once: a line break between pasted
 // characters (or after another such line break) is pasted text, a blank in an edit box, and no
-// Enter that would end it; `events` takes it as a paste. A line break at the very end of what
-// waited stays the key it is, as does every Enter of keys pressed one by one (or only Enters in a
-// row). `more`: records still wait in the console after this batch. True when `records[i]` was
-// taken as pasted.
+// Enter that would end it, however short the paste (`shortPaste`: a batch that EndsInText);
+// `events` takes it as a paste. A line break at the very end of what waited stays the key it is,
+// as does every Enter of keys pressed one by one (or only Enters in a row). `more`: records
+// still wait in the console after this batch. True when `records[i]` was taken as pasted.
 bool TakePastedLineBreak(const INPUT_RECORD* records, DWORD i, DWORD got, bool more,
-                         std::vector<Win32::Repeated>& events) {
+                         bool shortPaste, std::vector<Win32::Repeated>& events) {
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
     const auto unit = static_cast<char16_t>(key.uChar.UnicodeChar);
-    if (!backend.pasting) {
+    if (!backend.pasting && !shortPaste) {
         backend.afterPastedText = false;
         return false;
     }
@@ -365,8 +385,7 @@ bool TakePastedLineBreak(const INPUT_RECORD* records, DWORD i, DWORD got, bool m
     if (!lineBreak) {
         // Keys that only change others (Shift for a capital) leave the state as it was.
         if (unit != 0 || !IsModifierKey(key.wVirtualKeyCode))
-            backend.afterPastedText =
-                unit >= 0x20 && !(key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED));
+            backend.afterPastedText = TypesText(key);
         return false;
     }
     bool followed = more;
@@ -408,12 +427,16 @@ void TakeInput() {
             FailHolding("ReadConsoleInputW");
         if (got == 0) break;
         took = true;
+        // Only characters that waited with it make a line break pasted text: one typed and read
+        // before it does not, unless a paste of many records goes on.
+        if (!backend.pasting) backend.afterPastedText = false;
+        const bool shortPaste = !backend.pasting && EndsInText(records, got);
         std::vector<Win32::Repeated> events;
         std::optional<SMALL_RECT> window;  // read once a batch, for the mouse
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
-                TakePastedLineBreak(records, i, got, available > got, events))
+                TakePastedLineBreak(records, i, got, available > got, shortPaste, events))
                 continue;
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
                 // The console may have cut or moved what the buffer held.

@@ -7,6 +7,8 @@
 #include <zavlin/controls/list_box.h>
 #include <zavlin/controls/progress_bar.h>
 #include <zavlin/controls/radio_group.h>
+#include <zavlin/testing/render.h>
+#include <zavlin/testing/screen.h>
 
 #include <cstdint>
 #include <string>
@@ -176,6 +178,35 @@ TEST(ProgressBarEdges, FilledCellsAreExactWhereWidthTimesValuePassesSixtyFourBit
         bar.SetMaximum(c.maximum);
         bar.SetValue(c.value);
         EXPECT_EQ(bar.FilledCells(), c.filled);
+    }
+}
+
+TEST(ProgressBarEdges, APercentageSitsInTheMiddleOverBothPartsRoundedDown) {
+    const struct {
+        uint32_t width;
+        uint64_t maximum, value;
+        const char* row;
+        uint16_t firstDigit;  // the attribute of the percentage's first cell
+    } cases[] = {
+        {20, 100, 0, "────────0 %─────────", 0x8F},
+        {20, 100, 42, "████████42 %────────", 0x8F},  // eight cells filled: the digits after
+        {20, 100, 45, "████████45 %────────", 0x2F},  // nine: the first digit on the fill
+        {20, 3, 2, "████████66 %█───────", 0x2F},  // thirteen filled
+        {20, 0, 0, "────────0 %─────────", 0x8F},
+        {21, 100, 100, "████████100 %████████", 0x2F},
+        {3, 100, 50, "50 ", 0x2F},  // wider than the bar: cut at its end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Controls::ProgressBar bar;
+        bar.SetWidth(c.width);
+        bar.SetMaximum(c.maximum);
+        bar.SetValue(c.value);
+        bar.SetShowsPercent(true);
+        const Screen shown = Render(bar, static_cast<int>(c.width), 1);
+        EXPECT_EQ(shown.RowText(0), c.row);
+        const size_t digit = shown.Row(0).find_first_of(u"0123456789");
+        EXPECT_EQ(shown.AttributeAt(static_cast<int>(digit), 0), c.firstDigit);
     }
 }
 

@@ -283,9 +283,11 @@ TEST_F(EditFlow, EnterOpensTypingRepaintsWithTheCursorAtTheEndEnterClosesAndRais
     Run(4);
 
     EXPECT_EQ(seen, (std::vector<Seen>{
-                        {0, u"", 0, 0, false},         // Show
-                        {1, Blanks(20), 0, 0, false},  // the repaint after Enter, before the box
-                        {2, Blanks(20), 5, 3, true},   // refresh after "a"
+                        {0, u"", 0, 0, false},  // Show
+                        // the repaint after Enter, before the box; the hidden cursor where
+                        // the repaint at Show left it, on the box's caret
+                        {1, Blanks(20), 5, 3, false},
+                        {2, Blanks(20), 5, 3, true},           // refresh after "a"
                         {3, u"a" + Blanks(19), 6, 3, true},    // refresh after "b"
                         {4, u"ab" + Blanks(18), 0, 0, false},  // after the typed Enter
                     }));

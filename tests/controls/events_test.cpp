@@ -320,6 +320,15 @@ TEST_F(FormTest, APasteIsTextOfAnOpenEditAndNothingElse) {
          {Pasted(u"a\rb\r"), Typed(u"c\r")},
          u"a b c",
          {"edit a b c"}},
+        {"halves of surrogate pairs alone stay out, DEL between them or not",
+         u"",
+         {Key(kEnter)},
+         {Pasted(u"a\xD83D\x7F\xDE00"
+                 u"b\xDE00"
+                 u"c\xD83D"),
+          Key(kEnter)},
+         u"abc",
+         {"edit abc"}},
         {"ignored by an edit box that is not being edited",
          u"keep",
          {},

@@ -122,7 +122,7 @@ TEST_F(LaidOutWindow, APanelIsDrawnBehindWhatItHoldsWhateverHasTheFocus) {
     EXPECT_EQ(afterTab, u"alpha ") << "the list is not blanked by its panel's interior";
     EXPECT_EQ(VC::ShownRow(2, 1, 9), u"┌─ Left ─");
     EXPECT_EQ(frameWhileInside, std::u16string(u"┌ ") + char16_t{0xEC}) << "the focus colour";
-    EXPECT_EQ(frameAfterTab, std::u16string(u"┌ ") + char16_t{0x8F});
+    EXPECT_EQ(frameAfterTab, std::u16string(u"┌ ") + char16_t{0x1F}) << "the window's colour";
 }
 
 TEST_F(LaidOutWindow, AClickLandsOnTheControlWhereTheLayoutPutItAndATinyScreenBreaksNothing) {
@@ -286,22 +286,28 @@ TEST_F(ConsoleTest, AListsOwnKeysComeFirstAndAShorterListKeepsItsSelectionInView
     EXPECT_EQ(lastRow, u"item 8") << "four rows high, the selection on the last of them";
 }
 
-TEST_F(ConsoleTest, LaidOutLabelsAndBarsTakeTheWindowsColourUntilTheirOwnIsSet) {
+TEST_F(ConsoleTest, LaidOutLabelsBarsPanelsAndListsTakeTheWindowsColourUntilTheirOwnIsSet) {
     Window window(*app);
     window.SetFullScreen(true);
     window.SetBorderStyle(0);
     window.SetColor(0x1F);
     Label plain(u"plain"), own(u"own"), hand(u"hand");
     own.SetColor(0x4E);
-    hand.SetPosition(0, 10);
+    hand.SetPosition(0, 20);
     ProgressBar bar;
+    ListBox list;
+    list.AddItem(u"first");  // selected
+    list.AddItem(u"second");
+    Panel panel(u"Panel", &list);
     Button ok(u"OK");  // the focus, so that no label is drawn focused
-    Zavlin::Column page{&plain, &own, &bar, &ok};
+    Zavlin::Column page{&plain, &own, &bar, &panel, &ok};
+    window.AddControl(&ok);
     window.AddControl(&hand);
     window.SetLayout(&page);
     std::vector<uint16_t> colors;
     const auto note = [&] {
-        for (const auto& [x, y] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 10}})
+        // plain, own, the bar's empty part, the panel's frame, the list's second row, by hand
+        for (const auto& [x, y] : {std::pair{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 5}, {0, 20}})
             colors.push_back(VC::AttributeAt(x, y));
     };
     VC::RunAt(Tick(1), [&] {
@@ -314,7 +320,8 @@ TEST_F(ConsoleTest, LaidOutLabelsAndBarsTakeTheWindowsColourUntilTheirOwnIsSet) 
         window.Close();
     });
     window.Show();
-    EXPECT_EQ(colors, (std::vector<uint16_t>{0x1F, 0x4E, 0x1F, 0x8F, 0x2F, 0x4E, 0x2F, 0x8F}))
+    EXPECT_EQ(colors, (std::vector<uint16_t>{0x1F, 0x4E, 0x1F, 0x1F, 0x1F, 0x8F, 0x2F, 0x4E, 0x2F,
+                                             0x2F, 0x2F, 0x8F}))
         << "laid out: the window's colour, as it changes; its own once set; by hand: as before";
 }
 

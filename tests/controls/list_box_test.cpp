@@ -325,6 +325,92 @@ TEST_F(ConsoleTest, ListBoxSourceIsAskedOnlyForTheRowsInView) {
     EXPECT_EQ(list.GetItem(0), u"own again");
 }
 
+TEST_F(ConsoleTest, ListBoxSourceThatClearsOrReplacesTheListWhileDrawnDrawsTheListAsItThenIs) {
+    struct Case {
+        const char* name;
+        bool replace;  // SetItemSource from inside, else Clear
+        std::vector<TextRun> painted;
+    };
+    const Case cases[] = {
+        {"cleared at the second row",
+         false,
+         {{3, 2, u"made0 ", 0x1F}, {3, 3, Blanks(6), 0x8F}, {3, 4, Blanks(6), 0x8F}}},
+        {"replaced at the second row",
+         true,
+         {{3, 2, u"made0 ", 0x1F}, {3, 3, u"made1 ", 0x8F}, {3, 4, u"new2  ", 0x8F}}},
+    };
+    ExpectPaints(screen(), cases, [&](const Case& c) {
+        ListBox list;
+        list.SetPosition(3, 2);
+        list.SetSize(3, 6);
+        // A prefix held by the running function, read after the list was changed under it.
+        const std::u16string prefix = u"made";
+        list.SetItemSource(3, [&list, prefix, replace = c.replace](size_t i) {
+            if (i == 1 && replace)
+                list.SetItemSource(3, [](size_t k) {
+                    return u"new" + std::u16string(1, static_cast<char16_t>(u'0' + k));
+                });
+            else if (i == 1)
+                list.Clear();
+            return prefix + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        });
+        list.Draw(screen());
+    });
+}
+
+TEST_F(ConsoleTest, ListBoxSourceCountBeyondTheLargestIndexIsCappedAndTheSelectionStaysAnIndex) {
+    ListBox list;
+    list.SetSize(3, 12);
+    list.SetItemSource(SIZE_MAX, &Numbered);
+    EXPECT_EQ(list.GetItemCount(), ListBox::kMaxItems);
+    EXPECT_EQ(list.GetSelectedIndex(), 0);
+    list.HandleEvent(InputEvent::Key(Console::kVkEnd));
+    EXPECT_EQ(list.GetSelectedIndex(), INT64_MAX - 1);
+    list.SetItemSource(SIZE_MAX - 1, &Numbered);  // announced again: the selection stays
+    EXPECT_EQ(list.GetSelectedIndex(), INT64_MAX - 1);
+    list.HandleKey(kDown);
+    EXPECT_EQ(list.GetSelectedIndex(), INT64_MAX - 1);
+    list.HandleKey(kUp);
+    EXPECT_EQ(list.GetSelectedIndex(), INT64_MAX - 2);
+}
+
+TEST_F(ConsoleTest, ListBoxTypedLetterAsksASourceForAWindowOfItemsOrTheProgramsOwnSearch) {
+    size_t asked = 0;
+    ListBox list;
+    list.SetSize(3, 12);
+    // "a..." everywhere but "z" at 2 000 and at 1 << 23.
+    list.SetItemSource(size_t{1} << 24, [&asked](size_t i) {
+        ++asked;
+        return std::u16string(i == 2000 || i == size_t{1} << 23 ? u"zed" : u"abc");
+    });
+    EXPECT_TRUE(list.HandleEvent(InputEvent::Key('Z', 0, u"z")));
+    EXPECT_EQ(list.GetSelectedIndex(), 2000) << "within the window after the selection";
+    asked = 0;
+    EXPECT_FALSE(list.HandleEvent(InputEvent::Key('Z', 0, u"z")));
+    EXPECT_EQ(list.GetSelectedIndex(), 2000) << "the next one lies past the window";
+    EXPECT_EQ(asked, ListBox::kTypeAheadItems);
+
+    // The program's own search: told the letter and the selection, asked nothing else.
+    std::vector<std::pair<char16_t, size_t>> searches;
+    list.SetLetterSearch([&searches](char16_t letter, size_t selected) -> int64_t {
+        searches.emplace_back(letter, selected);
+        return letter == u'z' ? int64_t{1} << 23 : letter == u'x' ? -1 : INT64_MAX;
+    });
+    int changes = 0;
+    list.onChange.AddHandler([&changes] { ++changes; });
+    asked = 0;
+    EXPECT_TRUE(list.HandleEvent(InputEvent::Key('Z', 0, u"z")));
+    EXPECT_EQ(list.GetSelectedIndex(), int64_t{1} << 23);
+    EXPECT_EQ(list.GetTopIndex(), (size_t{1} << 23) - 2) << "scrolled into view";
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(list.HandleEvent(InputEvent::Key('X', 0, u"x"))) << "none found";
+    EXPECT_FALSE(list.HandleEvent(InputEvent::Key('Q', 0, u"q"))) << "past the end: nothing";
+    EXPECT_EQ(list.GetSelectedIndex(), int64_t{1} << 23);
+    EXPECT_EQ(asked, 0u);
+    EXPECT_EQ(searches, (std::vector<std::pair<char16_t, size_t>>{
+                            {u'z', 2000}, {u'x', size_t{1} << 23}, {u'q', size_t{1} << 23}}));
+}
+
 // ---- A shown window: clicks, double clicks, the wheel, the colours ----
 
 class ListFlow : public ConsoleTest {

@@ -248,7 +248,74 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { EXPECT_FALSE(tree->upravyMenu.IsVisible()); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Disabling closes what it disables; a disabled entry's items never run.
+void DisableSoubor() { tree->soubor.SetEnabled(false); }
+void DisableTheBar() { tree->bar.SetEnabled(false); }
+void DisableDalsi() { tree->dalsi.SetEnabled(false); }
+void DisableSouborAndShowItsMenu() {
+    tree->soubor.SetEnabled(false);
+    tree->souborMenu.SetVisible(true);
+}
+void SouborMenuClosed() { EXPECT_FALSE(tree->souborMenu.IsVisible()); }
+void OnlyDalsiMenuClosed() {
+    EXPECT_FALSE(tree->dalsiMenu.IsVisible());
+    EXPECT_TRUE(tree->souborMenu.IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DisabledWhileOpen, MenuFlow,
+    ::testing::Values(
+        FlowCase{"AnEntryDisabledWhileItsMenuIsOpenClosesItAndEnterRunsNothing",
+                 {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
+                  {"Down: Konec", {}, kDown, View{0, true, Open::kSoubor, 1}},
+                  {"Soubor disabled, then Enter", DisableSoubor, kEnter, std::nullopt}},
+                 {},
+                 SouborMenuClosed},
+        FlowCase{"TheBarDisabledWhileAMenuIsOpenClosesItAndEnterRunsNothing",
+                 {{"Enter opens", {}, kEnter, View{0, true, Open::kSoubor, 0}},
+                  {"Down: Konec", {}, kDown, View{0, true, Open::kSoubor, 1}},
+                  {"the bar disabled, then Enter", DisableTheBar, kEnter, std::nullopt}},
+                 {},
+                 SouborMenuClosed},
+        FlowCase{
+            "AnItemDisabledWhileItsSubMenuIsOpenClosesItAndEnterRunsNothing",
+            {{"Enter opens", {}, kEnter, std::nullopt},
+             {"Up: Další", {}, kUp, std::nullopt},
+             {"the sub-menu opened", OpenDalsi, kSpace, View{0, true, Open::kSouborAndDalsi, 2}},
+             {"Další disabled, then Enter", DisableDalsi, kEnter, std::nullopt}},
+            {},
+            OnlyDalsiMenuClosed},
+        FlowCase{"AMenuShownByTheProgramBelowADisabledEntryRunsNothing",
+                 {{"Soubor disabled, its menu shown, then Down", DisableSouborAndShowItsMenu, kDown,
+                   std::nullopt},
+                  {"Enter", {}, kEnter, std::nullopt}},
+                 {},
+                 SouborMenuClosed}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 class MenuWindow : public ConsoleTest {};
+
+TEST_F(MenuWindow, AClickOnAnItemOfAMenuWhoseEntryWasDisabledRunsNothing) {
+    enum class Disabled { kNothing, kEntry, kBar };
+    for (const Disabled disabled : {Disabled::kNothing, Disabled::kEntry, Disabled::kBar}) {
+        SCOPED_TRACE(static_cast<int>(disabled));
+        Tree t(app.get());
+        tree = &t;
+        log.clear();
+        VirtualConsole::PressKey(kEnter, VirtualConsole::Now() + Tick(1));  // Soubor opens
+        VirtualConsole::RunAt(VirtualConsole::Now() + Tick(2), [&t, disabled] {
+            if (disabled == Disabled::kBar) t.bar.SetEnabled(false);
+            if (disabled == Disabled::kEntry) t.soubor.SetEnabled(false);
+        });
+        // Konec's row, as the open menu showed it.
+        VirtualConsole::Click(5, 4, VirtualConsole::Now() + Tick(2));
+        VirtualConsole::RunAt(VirtualConsole::Now() + Tick(3), [&t] { t.window.Close(); });
+        t.window.Show();
+        EXPECT_EQ(log.size(), disabled == Disabled::kNothing ? 2u : 0u);
+        EXPECT_FALSE(t.souborMenu.IsVisible());
+        tree = nullptr;
+    }
+}
 
 TEST_F(MenuWindow, ShowingTheWindowClosesAMenuLeftOpenOnItsBackBar) {
     // The bar is the back control here, so the first-focus Tab starts on it.

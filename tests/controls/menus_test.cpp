@@ -682,6 +682,35 @@ TEST_F(MenuTest, DeletedItemsLeaveTheirBarAndADeletedMenuItsItem) {
 
 // The bar deleted first, as the ownership rules allow: a menu and an item painted from it no
 // longer name it, and put into a window of their own they act as if painted without a bar.
+TEST_F(MenuTest, NoEntryOrMenuOfABarKeepsAPointerToAWindowThatIsGone) {
+    MenuBar bar;
+    MenuItem entry(u"File");
+    Menu menu;
+    MenuItem open(u"Open");
+    menu.AddItem(&open);
+    entry.SetSubMenu(&menu);
+    bar.AddItem(&entry);
+    auto first = std::make_unique<Window>(app.get());
+    first->SetPosition(5, 3);
+    first->SetSize(10, 40);
+    first->AddControl(&bar);
+    entry.Choose();  // the menu open, so that its items are drawn too
+    first->Draw(screen());
+    ASSERT_EQ(open.GetWindow(), first.get());
+    first.reset();
+    for (const Control* control :
+         {static_cast<const Control*>(&bar), static_cast<const Control*>(&entry),
+          static_cast<const Control*>(&menu), static_cast<const Control*>(&open)})
+        EXPECT_EQ(control->GetWindow(), nullptr);
+    // Listed by another window before it draws: hit where it stood relative to the screen.
+    Window second(app.get());
+    second.SetPosition(20, 10);
+    second.SetSize(10, 40);
+    second.AddControl(&entry);
+    EXPECT_EQ(second.GetControlAt(1, 0), &entry);
+    EXPECT_EQ(second.GetControlAt(6, 3), nullptr);
+}
+
 TEST_F(MenuTest, MenusAndItemsOutlivingTheirBarWorkOnWithoutIt) {
     struct Case {
         const char* name;

@@ -146,6 +146,20 @@ TEST_F(ConsoleTest, ProgressBarFillsWidthTimesValueOverMaximumCellsRoundedDown) 
     }
 }
 
+TEST_F(ConsoleTest, ProgressBarColoursWithBitsAboveTheirByteStillShowTheFill) {
+    ProgressBar bar;
+    bar.SetPosition(5, 3);
+    bar.SetWidth(10);
+    bar.SetColor(0x0107);
+    bar.SetFillColor(0x022F);
+    bar.SetValue(40);
+    bar.Draw(screen());
+    screen()->Flush();
+    const ScreenImage expected =
+        Blank().Text(5, 3, std::u16string(4, u'█'), 0x2F).Text(9, 3, std::u16string(6, u'─'), 0x07);
+    EXPECT_TRUE(SameScreen(Grid(), expected));
+}
+
 TEST_F(ConsoleTest, ProgressBarIsNoTabStopAndALowerMaximumCutsTheValue) {
     Window window(app.get());
     Button first(u"1"), second(u"2");

@@ -10,6 +10,8 @@
 #include <zavlin/controls/tree_view.h>
 #include <zavlin/testing/session.h>
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -341,6 +343,225 @@ TEST(TreeView, ANodeWithoutChildrenAfterAllLosesItsMarker) {
     EXPECT_EQ(tree.GetRowCount(), 2u);
     tree.Expand(0);
     EXPECT_EQ(asked, 2u) << "asked once, then known to be empty";
+}
+
+// Seven top-level nodes, four children under each that has them (those of even number with three
+// leaves each); "empty" has none after all, "Many" has 300, every 50th with three leaves.
+std::vector<Item> Generated(const TreeView::Path& path) {
+    if (path.empty())
+        return {{"Alpha", true}, {"Beta", true}, {"Gamma"},     {"Delta", true},
+                {"empty", true}, {"Omega"},      {"Many", true}};
+    if (path.back() == u"empty" || path.size() > 2) return {};
+    std::vector<Item> items;
+    if (path[0] == u"Many" && path.size() == 1) {
+        for (int i = 0; i < 300; ++i) items.emplace_back("m" + std::to_string(i), i % 50 == 0);
+    } else if (path.size() == 1) {
+        const std::string first(1, static_cast<char>(std::tolower(path[0][0])));
+        for (int i = 0; i < 4; ++i) items.emplace_back(first + std::to_string(i), i % 2 == 0);
+    } else {
+        for (const char* leaf : {"x", "y", "z"}) items.emplace_back(ToUtf8(path[1]) + leaf);
+    }
+    return items;
+}
+
+// Both sources on the same tree: one step at a time, what a user sees and the tree tells.
+TEST(TreeView, ACountedSourceBehavesAsTheVectorOne) {
+    const struct {
+        const char* name;
+        std::vector<std::string> steps;  // keys, '=' text typed, '@x,y' a click, '~x,y,n' wheel
+    } cases[] = {
+        {"expand, walk down into the children and back",
+         {"Right", "Right", "Right", "Down", "Down", "Down", "Left", "Left", "Up"}},
+        {"pages over nested rows",
+         {"Right", "Down", "Right", "PageDown", "PageDown", "End", "PageUp", "Home"}},
+        {"expand a lower node, then collapse the upper",
+         {"Down", "Right", "Home", "Right", "Down", "Down", "Down", "Right", "Home", "Left"}},
+        {"a node without children after all", {"Down Down Down Down", "Right", "Down", "Up"}},
+        {"Enter, '+', '-' and letters", {"Enter", "=d", "=+", "=d", "=dd", "=-", "=o", "=a"}},
+        {"clicks on texts and markers", {"@0,0", "@2,1", "@5,3", "@0,0", "@4,2", "@0,1"}},
+        {"a double click", {"@4,0", "@4,0", "@4,1"}},
+        {"the wheel, then a key", {"Right Down Right", "~3,1,2", "~3,1,-1", "Down"}},
+        {"a long node, its rows let go of and made again on the way",
+         {"End",      "Right",    "PageDown", "PageDown", "PageDown", "=m",     "=m",      "Right",
+          "PageDown", "PageDown", "PageDown", "PageDown", "End",      "PageUp", "~3,1,-4", "@2,2",
+          "=M",       "Home",     "End",      "Up",       "Left",     "Left",   "Left"}},
+    };
+    const auto run = [](const std::vector<std::string>& steps, bool counted) {
+        Session session(40, 10);
+        Application app;
+        TreeWindow w(app);
+        w.tree.SetSize(4, 20);
+        if (counted)
+            w.tree.SetChildSource(
+                [](const TreeView::Path& path) { return Generated(path).size(); },
+                [](const TreeView::Path& path, size_t index) { return Generated(path).at(index); });
+        else
+            w.tree.SetChildSource(&Generated);
+        std::vector<std::string> seen;
+        w.tree.onSelect.AddHandler([&] {  // what a handler reads, as the tree moves
+            seen.push_back("selected " + w.tree.GetTextUtf8(w.tree.GetRowCount() - 1));
+            for (const auto& text : w.tree.GetSelectedPath()) seen.back() += " " + ToUtf8(text);
+        });
+        auto program = session.Start(app, [&] { w.window.Show(); });
+        for (const std::string& step : steps) {
+            if (step.starts_with('@') || step.starts_with('~')) {
+                int x = 0, y = 0, n = 0;
+                std::sscanf(step.c_str() + 1, "%d,%d,%d", &x, &y, &n);
+                if (step[0] == '@')
+                    session.Click(x, y);
+                else
+                    session.Wheel(x, y, n);
+                session.Advance(std::chrono::milliseconds(100));
+            } else {
+                Step(session, step);
+            }
+            std::string line = step + ":";
+            for (const std::string& row : Rows(session.GetScreen(), 4)) line += " [" + row + "]";
+            line += " row " + std::to_string(w.tree.GetSelectedRow()) + " of " +
+                    std::to_string(w.tree.GetRowCount()) + " top " +
+                    std::to_string(w.tree.GetTopRow()) + " path";
+            for (const auto& text : w.tree.GetSelectedPath()) line += " " + ToUtf8(text);
+            line += " select " + std::to_string(w.selections) + " activate " +
+                    std::to_string(w.activations);
+            seen.push_back(line);
+        }
+        session.Press("Escape");
+        session.Finish();
+        return seen;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.steps, true), run(c.steps, false));
+    }
+}
+
+// A node of a million children from a counted source: what is asked for, and kept, follows the
+// rows shown, never the million; rows below an expanded node deep in the range move down.
+TEST(TreeView, ACountedMillionCostsWhatIsShown) {
+    constexpr size_t kMillion = 1'000'000;
+    constexpr int kHeight = 6;
+    size_t counted = 0, asked = 0;
+    Session session(40, 10);
+    Application app;
+    TreeWindow w(app);
+    w.tree.SetSize(kHeight, 12);
+    w.tree.SetChildSource(
+        [&](const TreeView::Path& path) -> size_t {
+            ++counted;
+            return path.empty() ? 2 : path.size() == 1 ? kMillion : 5;
+        },
+        [&](const TreeView::Path& path, size_t index) -> Item {
+            ++asked;
+            if (path.empty()) return index == 0 ? Item("big", true) : Item("after");
+            if (path.size() == 1) return {"項目" + std::to_string(index), true};
+            return {"leaf" + std::to_string(index)};
+        });
+    auto program = session.Start(app, [&] { w.window.Show(); });
+    const struct {
+        const char* keys;
+        std::vector<std::string> rows;  // 11 columns, left of the scroll bar
+        int64_t selected;
+        size_t rowCount;
+    } steps[] = {
+        {"Right",
+         {"- big", "├─+ 項目0", "├─+ 項目1", "├─+ 項目2", "├─+ 項目3", "├─+ 項目4"},
+         0,
+         kMillion + 2},
+        {"End",
+         {"├─+ 項目999", "├─+ 項目999", "├─+ 項目999", "├─+ 項目999", "└─+ 項目999", "  after"},
+         kMillion + 1,
+         kMillion + 2},
+        {"Up Up Right",
+         {"├─+ 項目999", "├─+ 項目999", "├─+ 項目999", "├─- 項目999", "│ ├── leaf0", "│ ├── leaf1"},
+         kMillion - 1,
+         kMillion + 7},
+        {"PageUp",
+         {"├─+ 項目999", "├─+ 項目999", "├─+ 項目999", "├─+ 項目999", "├─+ 項目999", "├─+ 項目999"},
+         kMillion - 1 - kHeight,
+         kMillion + 7},
+        {"Home Left", {"+ big", "  after", "", "", "", ""}, 0, 2},
+    };
+    size_t presses = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        session.Press(step.keys);
+        presses += std::string_view(step.keys).size() / 4 + 1;  // a key name or two
+        EXPECT_EQ(Rows(session.GetScreen(), kHeight, 11), step.rows);
+        EXPECT_EQ(w.tree.GetSelectedRow(), step.selected);
+        EXPECT_EQ(w.tree.GetRowCount(), step.rowCount);
+        EXPECT_LE(asked, kHeight * (presses + 1)) << "rows shown by the steps";
+        EXPECT_LE(w.tree.GetKeptNodeCount(), 4u * kHeight + 64) << "never the million";
+        if (step.rowCount == kMillion + 7) {
+            EXPECT_EQ(w.tree.GetTextUtf8(kMillion + 6), "after") << "moved down by the leaves";
+            EXPECT_EQ(w.tree.GetPath(kMillion + 5), (TreeView::Path{u"big", u"項目999999"}));
+            EXPECT_EQ(w.tree.GetPath(kMillion + 4),
+                      (TreeView::Path{u"big", u"項目999998", u"leaf4"}));
+            EXPECT_EQ(w.tree.GetDepth(kMillion + 4), 2u);
+        }
+    }
+    EXPECT_EQ(w.tree.GetSelectedPath(), (TreeView::Path{u"big"}));
+    EXPECT_EQ(counted, 3u) << "the top level, big and one child, each once";
+
+    // Paging a long way makes the rows passed and lets go of them again.
+    session.Press("Right");
+    const size_t before = asked;
+    for (int page = 1; page <= 100; ++page) {
+        session.Press("PageDown");
+        EXPECT_LE(w.tree.GetKeptNodeCount(), 4u * kHeight + 64) << page;
+    }
+    EXPECT_LE(asked - before, 100u * (kHeight + 1)) << "a page a step, and the row it left";
+    EXPECT_EQ(w.tree.GetSelectedRow(), 100 * kHeight);
+    EXPECT_EQ(Rows(session.GetScreen(), 1, 11)[0], "├─+ 項目594");
+    session.Press("Home Left");
+    session.Press("Escape");
+    session.Finish();
+}
+
+// A typed letter over a counted source looks kLetterReach rows on at the most, and lets go of
+// the rows it passed.
+TEST(TreeView, ATypedLetterOverACountedSourceLooksOnlySoFar) {
+    size_t asked = 0;
+    TreeView tree;
+    tree.SetChildSource([](const TreeView::Path&) { return TreeView::kLetterReach + 2; },
+                        [&](const TreeView::Path&, size_t index) {
+                            ++asked;
+                            return Item(index == TreeView::kLetterReach       ? "near"
+                                        : index == TreeView::kLetterReach + 1 ? "far"
+                                                                              : "a");
+                        });
+    EXPECT_TRUE(tree.HandleEvent(InputEvent::Key(0, 0, u"n")));
+    EXPECT_EQ(tree.GetSelectedRow(), static_cast<int64_t>(TreeView::kLetterReach));
+    EXPECT_LE(asked, TreeView::kLetterReach + 1);
+    EXPECT_LT(tree.GetKeptNodeCount(), 1000u);
+    tree.SetSelectedRow(0);
+    EXPECT_FALSE(tree.HandleEvent(InputEvent::Key(0, 0, u"f"))) << "beyond the reach";
+    EXPECT_EQ(tree.GetSelectedRow(), 0);
+    EXPECT_EQ(tree.GetTextUtf8(TreeView::kLetterReach + 1), "far");
+    tree.SetChildSource(nullptr, nullptr);
+    EXPECT_EQ(tree.GetRowCount(), 0u);
+    EXPECT_EQ(tree.GetSelectedRow(), TreeView::kNoSelection);
+}
+
+// A click on a marker raises onSelect before it expands: a handler reading many rows there makes
+// the tree let go of nodes, and the click still expands the right one.
+TEST(TreeView, AClickedMarkerExpandsWhatAnOnSelectHandlerRead) {
+    TreeView tree;
+    tree.SetSize(4, 20);
+    tree.SetChildSource(
+        [](const TreeView::Path& path) { return path.empty() ? 1000u : 2u; },
+        [](const TreeView::Path& path, size_t index) {
+            return Item(ToUtf8(path.empty() ? u"n" : path[0] + u".") + std::to_string(index),
+                        path.empty());
+        });
+    std::string last;
+    tree.onSelect.AddHandler([&] {
+        for (size_t row = 0; row < 500; ++row) last = tree.GetTextUtf8(row);
+    });
+    tree.HandleEvent(InputEvent::Mouse(MouseAction::Release, 0, 2, MouseButton::Left));
+    EXPECT_EQ(last, "n499");
+    EXPECT_TRUE(tree.IsExpanded(2));
+    EXPECT_EQ(tree.GetPath(4), (TreeView::Path{u"n2", u"n2.1"}));
+    EXPECT_EQ(tree.GetSelectedRow(), 2);
 }
 
 }  // namespace

@@ -415,5 +415,37 @@ TEST_F(LifetimeTest, SuspendResumeAndCloseFromAnotherThreadWhileTheLoopRuns) {
     EXPECT_EQ(app->GetHiddenWindows(), (Windows{w}));
 }
 
+// A control whose Draw throws while `failing` is set.
+class FailingDraw : public ProbeControl {
+  public:
+    using ProbeControl::ProbeControl;
+    void Draw(ScreenBuffer* screen) override {
+        if (failing) throw std::runtime_error("draw failed");
+        ProbeControl::Draw(screen);
+    }
+    bool failing = true;
+};
+
+TEST_F(LifetimeTest, ADrawThatThrowsInTheFirstPaintLeavesShowWithTheWindowClosed) {
+    Window* w = MakeWindow(2, 2, u'A');
+    FailingDraw failing(u'F');
+    failing.SetPosition(2, 1);
+    w->AddControl(&failing);
+    EXPECT_THROW(w->Show(), std::runtime_error);
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_TRUE(app->GetShownWindows().empty());
+    EXPECT_EQ(app->GetHiddenWindows(), (Windows{w}));
+    // Shown again once the control draws: a loop runs and takes keys.
+    failing.failing = false;
+    On(w, kEscape, [w] { w->Close(); });
+    VC::PressKey(kEscape, VC::Now() + Tick(1));
+    std::u16string row;
+    VC::RunAt(VC::Now() + Tick(1), [&] { row = VC::RowSlice(3, 2, 6); });
+    w->Show();
+    EXPECT_EQ(row, u"│AF  │");
+    EXPECT_EQ(Probe(w).keys, (std::vector<short>{kEscape}));
+    w->RemoveControl(&failing);
+}
+
 }  // namespace
 }  // namespace Zavlin::Testing

@@ -102,6 +102,38 @@ TEST_F(ScreenBufferTest, WritesOutsideTheGridAreIgnored) {
     EXPECT_EQ(screen()->GetCells()[80 * 25 - 1].Char, u'#');
 }
 
+// A caller's attribute brings its colours only: bits above them (the grid's marks of wide
+// characters' halves among them) never reach a cell, whichever way it is written.
+TEST_F(ScreenBufferTest, OnlyTheColourByteOfAnAttributeReachesTheCells) {
+    struct Case {
+        const char* name;
+        void (*write)(ScreenBuffer* screen, uint16_t attribute);
+        std::u16string shown;  // from (10, 1)
+    };
+    const Case cases[] = {
+        {"WriteCell", [](ScreenBuffer* s, uint16_t a) { s->WriteCell(10, 1, a, u'x'); }, u"x"},
+        {"Fill", [](ScreenBuffer* s, uint16_t a) { s->Fill(10, 1, 3, 1, a, u'#'); }, u"###"},
+        {"WriteText", [](ScreenBuffer* s, uint16_t a) { s->WriteText(10, 1, a, u"ab", 0, 80); },
+         u"ab"},
+    };
+    for (const Case& c : cases) {
+        for (const int high : {0x0100, 0x0200, 0x0300, 0xFF00}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(high));
+            screen()->Clear();
+            c.write(screen(), static_cast<uint16_t>(high | 0x1F));
+            for (size_t k = 0; k < c.shown.size(); ++k) {
+                const Console::CharInfo& cell = screen()->GetCells()[80 + 10 + k];
+                EXPECT_EQ(cell.Char, c.shown[k]);
+                EXPECT_EQ(cell.Attributes, 0x1F);
+            }
+            // A wide character written beside them afterwards leaves them as they are.
+            screen()->WriteText(10 + static_cast<int64_t>(c.shown.size()), 1, 0x07, u"漢", 0, 80);
+            EXPECT_EQ(screen()->GetCells()[80 + 10].Char, c.shown[0]);
+            EXPECT_EQ(screen()->GetCells()[80 + 10].Attributes, 0x1F);
+        }
+    }
+}
+
 // Fill is WriteCell on every cell of its rectangle: the cells inside the grid change, nothing
 // else does, and the grid is dirty exactly when a cell was written.
 TEST_F(ScreenBufferTest, FillWritesTheCellsOfItsRectangleThatLieInTheGrid) {

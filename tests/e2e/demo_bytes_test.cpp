@@ -135,12 +135,14 @@ TEST_P(DemoBytes, APasteAsTypedKeysIsDrawnWhenTheBoxHasTakenIt) {
 
 // The console (eight colours, no alternate screen, no repeat) sends about as much as
 // xterm-256color; screen has no colour erase, no erase of characters and no repeat, so the some
-// 3 300 blanks inside the main window are written out one by one.
+// 3 300 blanks inside the main window are written out one by one. Every frame ends with the
+// cursor moved onto the focused control's caret (Soubor's S, the check box's mark): a few bytes
+// more for the first frame, fewer for the toggle, whose X is written where the cursor stands.
 INSTANTIATE_TEST_SUITE_P(DemoBytes, DemoBytes,
                          ::testing::Values(BytesCase{"xterm_256color", "xterm-256color", true, 11,
-                                                     8, 633, 39, 5},
-                                           BytesCase{"screen", "screen", false, 3, 0, 4121, 34, 5},
-                                           BytesCase{"linux", "linux", true, 3, 0, 907, 34, 5}),
+                                                     8, 654, 41, 2},
+                                           BytesCase{"screen", "screen", false, 3, 0, 4134, 36, 2},
+                                           BytesCase{"linux", "linux", true, 3, 0, 913, 36, 2}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -204,6 +204,28 @@ TEST(FrameEncoder, VisibleCursorReturnsToItsPlaceAfterAFrame) {
     EXPECT_FALSE(t.vt.CursorVisible());
 }
 
+// A screen reader on the terminal reads where the cursor is, shown or not: a hidden cursor put
+// somewhere goes there, in one move, and a second put on the same cell sends nothing.
+TEST(FrameEncoder, AHiddenCursorPutSomewhereGoesThere) {
+    Terminal t(120, 30);
+    ScreenImage g = StartScreen();
+    t.Draw(g);
+    const size_t moved = t.Cursor(false, 4, 3);
+    EXPECT_FALSE(t.vt.CursorVisible());
+    EXPECT_EQ(std::pair(t.vt.CursorX(), t.vt.CursorY()), std::pair(4, 3));
+    EXPECT_LE(moved, 10u) << "one cursor move";
+    EXPECT_EQ(t.Cursor(false, 4, 3), 0u);
+    // A frame leaves it after its last write; the next put brings it back.
+    g.Text(3, 7, u"ab", 0x70);
+    t.Draw(g);
+    t.Cursor(false, 4, 3);
+    EXPECT_EQ(std::pair(t.vt.CursorX(), t.vt.CursorY()), std::pair(4, 3));
+    EXPECT_TRUE(Shows(t.vt, g));
+    // Outside the terminal it stays where it is.
+    t.Cursor(false, 200, 3);
+    EXPECT_EQ(std::pair(t.vt.CursorX(), t.vt.CursorY()), std::pair(4, 3));
+}
+
 TEST(FrameEncoder, CursorOutsideTheTerminalIsHidden) {
     Terminal t(20, 5);
     ScreenImage g(20, 5, 0x07);

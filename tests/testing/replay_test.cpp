@@ -237,6 +237,7 @@ TEST(Replay, AMaskedBoxsTextNeverReachesTheRecordingOrTheScreen) {
         u"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"));
     for (const char16_t* secret : {u"p\u00e1s", u"s3cr", u"w\U0001F600"})
         EXPECT_FALSE(screen.Shows(secret));
+    EXPECT_EQ(ToUtf8(login.password.Describe()), "edit box, masked") << "never said in clear";
     session.Press("Enter Tab");
     session.Type("visible");  // the list has the focus now: in clear
     const std::string recording = FileText(recorded);

@@ -436,13 +436,20 @@ TEST(Session, PressTakesEveryKeyOfTheEventConformanceSuite) {
 
 // A program whose worker posts three pieces of news.
 struct Newsroom {
-    explicit Newsroom(Application& application) : app(application), form(application) {}
+    // The worker starts with the window's Run, or at once (`early`: before the session's Start).
+    explicit Newsroom(Application& application, bool early = false)
+        : app(application), form(application) {
+        if (early) StartWorker();
+    }
     void Run() {
+        if (!worker.joinable()) StartWorker();
+        form.Run();
+    }
+    void StartWorker() {
         worker = std::jthread([this] {
             for (const char16_t* news : {u"first", u"second", u"third"})
                 app.Post([this, news] { form.status.SetText(news); });
         });
-        form.Run();
     }
     Application& app;
     Form form;
@@ -450,18 +457,25 @@ struct Newsroom {
 };
 
 TEST(Session, WorkersGoOnOnePostAtATime) {
-    Session session(80, 25);
-    Application app;
-    Newsroom newsroom(app);
-    auto program = session.Start(app, [&] { newsroom.Run(); });
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "a worker started before Start" : "a worker started by the program");
+        Session session(80, 25);
+        Application app;
+        Newsroom newsroom(app, early);
+        // An early worker's first post, held before any loop runs.
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (early && session.Arrived() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        auto program = session.Start(app, [&] { newsroom.Run(); });
 
-    EXPECT_TRUE(session.WaitForPosts(1).GetScreen().Shows("first"));
-    session.Advance(5s).Press("Tab");
-    EXPECT_TRUE(session.GetScreen().Shows("first")) << "the worker waits while the test acts";
-    EXPECT_TRUE(session.WaitForPosts(2).GetScreen().Shows("third"));
-    EXPECT_EQ(session.Now(), 5000u) << "no virtual time for the posts";
-    session.Press("Tab Enter");  // Quit
-    session.Finish();
+        EXPECT_TRUE(session.WaitForPosts(1).GetScreen().Shows("first"));
+        session.Advance(5s).Press("Tab");
+        EXPECT_TRUE(session.GetScreen().Shows("first")) << "the worker waits while the test acts";
+        EXPECT_TRUE(session.WaitForPosts(2).GetScreen().Shows("third"));
+        EXPECT_EQ(session.Now(), 5000u) << "no virtual time for the posts";
+        session.Press("Tab Enter");  // Quit
+        session.Finish();
+    }
 }
 
 TEST(Session, WaitForPostsFailsWithTheScreenWhenTheyDoNotCome) {

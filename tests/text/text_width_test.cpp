@@ -52,6 +52,20 @@ TEST(TextWidth, ColumnsAndCharactersOfText) {
          2,
          {3, 4}},
         {"a keycap without the emoji selector", u"#\u20E3x", 2, {2, 3}},
+        {"Hangul syllables, a trailing jamo joins the last", u"한한\u11A8", 4, {1, 3}},
+        {"a mark after ordinary letters", u"abc\u0301d", 4, {1, 2, 4, 5}},
+        {"a joiner after letters", u"ab\u200Dc", 3, {1, 3, 4}},
+        {"more marks than a walk back looks over",
+         u"x" + std::u16string(300, u'\u0301') + u"y",
+         2,
+         {301, 302}},
+        {"a flag after many letters", std::u16string(300, u'a') + u"\U0001F1E8\U0001F1FF", 302,
+         [] {
+             std::vector<size_t> ends;
+             for (size_t i = 1; i <= 300; ++i) ends.push_back(i);
+             ends.push_back(304);
+             return ends;
+         }()},
     };
     for (const WidthCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +171,10 @@ TEST(TextWidth, CharacterBoundsFollowTheUnicodeBreakTests) {
         for (size_t i = 0; i < text.size(); i = NextCluster(text, i).end)
             found.push_back(NextCluster(text, i).end);
         EXPECT_EQ(found, ends) << line;
+        std::vector<size_t> starts;
+        for (size_t i = text.size(); i > 0; i = PreviousCluster(text, i)) starts.push_back(i);
+        EXPECT_EQ(std::vector<size_t>(starts.rbegin(), starts.rend()), ends)
+            << line << " backwards";
         ++checked;
     }
     EXPECT_GT(checked, 0);

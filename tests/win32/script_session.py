@@ -2,8 +2,9 @@
 script's snapshot file (the in-memory console's picture), cell for cell, colours included.
 
 The script's lines: program, console, press KEYS (the testing kit's key names), type TEXT,
-stop WHAT (see tests/scripts/README.md). Each stop waits, bounded, until the console's screen
-dumps as the picture, and fails with the first cells that differ.
+stop WHAT, caret COLUMN ROW (see tests/scripts/README.md). Each stop waits, bounded, until the
+console's screen dumps as the picture, and fails with the first cells that differ; each caret
+waits, bounded, until the console's cursor stands on that cell.
 """
 
 import os
@@ -39,7 +40,7 @@ def read_script(path):
             word, _, rest = line.partition(" ")
             if word == "console":
                 console = tuple(int(v) for v in rest.split())
-            elif word in ("press", "type", "stop"):
+            elif word in ("press", "type", "stop", "caret"):
                 steps.append((word, rest))
             elif word != "program":
                 raise ValueError(f"{path}: no such line: {line}")
@@ -90,6 +91,18 @@ def run_script(session, script_path, columns, rows):
             session.key(*[x_key(name) for name in rest.split()])
         elif word == "type":
             session.type(rest)
+        elif word == "caret":
+            cell = tuple(int(v) for v in rest.split())
+
+            def on_caret(screen, cell=cell):
+                return screen.cursor == cell
+            on_caret.what = f"the cursor at {cell}"
+            try:
+                session.expect(on_caret, f"the caret at {cell}")
+            except Exception:
+                if session.last_screen is not None:
+                    print(f"caret {cell}: the cursor is at {session.last_screen.cursor}", flush=True)
+                raise
         else:
             stop += 1
             picture = read_snapshot(os.path.join(pictures, f"{stop:02d}.snap"))

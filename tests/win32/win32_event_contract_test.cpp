@@ -645,8 +645,9 @@ void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 class ConsolePaste : public ToolkitConsole, public ::testing::WithParamInterface<PasteCase> {};
 
 // The console writes a paste as a key press and release per character, all at once: a line
-// break between pasted characters is pasted text, not an Enter; one at the very end, and Enters
-// pressed on their own, stay the key (polled: <3>, VK_RETURN % 10).
+// break between pasted characters is pasted text, not an Enter, however short the paste; one at
+// the very end or the very start, and Enters pressed on their own, stay the key (polled: <3>,
+// VK_RETURN % 10).
 TEST_P(ConsolePaste, LineBreaksBetweenPastedCharactersArePasted) {
     ASSERT_TRUE(WriteRecords(PressRecords(TextStrokes(GetParam().written))));
     EXPECT_EQ(Utf8(Transcript(TakeSeen(GetParam().steps))), Utf8(GetParam().seen));
@@ -658,7 +659,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"abcdefgh[\r]ijklmnop[\r][\r]qrstuvwx<3>"},
                       PasteCase{"EnterKeysOnly", std::u16string(20, u'\r'), 20,
                                 u"<3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3><3>"},
-                      PasteCase{"FewKeys", u"ab\rcd", 5, u"ab<3>cd"}),
+                      PasteCase{"FewKeys", u"ab\rcd", 5, u"ab[\r]cd"},
+                      PasteCase{"FewKeysEndingInALineBreak", u"ab\r", 3, u"ab<3>"},
+                      PasteCase{"ALineBreakFirst", u"\rab", 3, u"<3>ab"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // Ctrl+C asked for as input: with processed input off the console passes it on as a key record,

@@ -4,8 +4,10 @@
 /// the timers, which belong to the application and run on whichever window's loop is on top.
 #pragma once
 
+#include <zavlin/components/accessible_words.h>
 #include <zavlin/components/clipboard.h>
 #include <zavlin/components/event.h>
+#include <zavlin/components/thread_rule.h>
 #include <zavlin/components/ui_lock.h>
 #include <zavlin/screen/screen_buffer.h>
 
@@ -24,6 +26,7 @@
 
 namespace Zavlin {
 
+class Control;
 class Window;
 class Recorder;
 
@@ -127,6 +130,35 @@ class Application {
     /// is not running (unknown, stopped, or a one-shot timer that has run).
     bool KillTimer(TimerId id);
 
+    /// Whether the console cursor shows where it stands, on the focused control's caret (for
+    /// users who follow a visible cursor). Hidden by default; an edit box shows its own cursor
+    /// while it is being edited either way. The next repaint shows the change.
+    void SetCursorShown(bool value) {
+        CheckToolkitThread("Application::SetCursorShown");
+        cursorShown = value;
+    }
+    /// Whether the cursor shows on the focused control's caret.
+    bool IsCursorShown() const { return cursorShown; }
+    /// The role and state words the controls describe themselves with (English unless the
+    /// program sets its own).
+    AccessibleWords& GetAccessibleWords() { return words; }
+    /// The same, to read.
+    const AccessibleWords& GetAccessibleWords() const { return words; }
+    /// The control that has the focus in the top shown window, or null (no window shown, no
+    /// control focused).
+    Control* GetFocusedControl() const;
+    /// Raised on the loop thread after a step or a Show when the focus went to another control
+    /// (or another window) or the focused control's description changed (a check box toggled,
+    /// a menu's selection moved), but not for text typed into an edit box: a screen reader's
+    /// announcer reads GetFocusDescription from its handler.
+    Event onFocusChange{nullptr};
+    /// The description of the focused control (Control::Describe) as onFocusChange last told
+    /// it; empty before the first.
+    const std::u16string& GetFocusDescription() const { return focusDescription; }
+    /// Raises onFocusChange when the focus or its description changed since the last call; the
+    /// window's loop calls it after every step.
+    void FollowFocus();
+
     /// Lends the console to `work` (to run another program on it: an editor, a shell): gives it
     /// back to the program's ordinary output as it was before the Application (on a terminal:
     /// the main screen, cooked mode, the cursor shown, the mouse and paste reports off), runs
@@ -176,6 +208,11 @@ class Application {
     void MoveBetweenLists(Window* window);
     // LendConsole on the thread that runs toolkit code.
     void Lend(const std::function<void()>& work);
+    // Repaint, and the cursor on the caret when `placeCaret`.
+    void Repaint(bool placeCaret);
+    // Puts the console cursor on the caret of the top window's focused control (left to an edit
+    // box while it is being edited).
+    void PlaceCaret();
 
     // Every step of every loop, every repaint and every change of the lists and the windows'
     // flags; the lists' own guard below only lets GetShownWindows copy them from anywhere.
@@ -187,6 +224,11 @@ class Application {
     Clipboard clipboard;
     bool interruptAsInput = false;
     bool suspendAsInput = false;
+    bool cursorShown = false;
+    AccessibleWords words;
+    // What FollowFocus last told: the focused control and its description.
+    const Control* announced = nullptr;
+    std::u16string focusDescription;
     // The session's recording, when ZAVLIN_RECORD names a file.
     std::unique_ptr<Recorder> recorder;
 

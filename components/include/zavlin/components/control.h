@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,17 @@ namespace Zavlin {
 
 class Window;
 class Control;
+
+/// A cell in a window's frame of reference (its top-left frame cell is (0, 0)): where a control's
+/// caret stands.
+struct CaretCell {
+    /// Column.
+    uint32_t x = 0;
+    /// Row.
+    uint32_t y = 0;
+    /// Both the same.
+    constexpr bool operator==(const CaretCell&) const = default;
+};
 
 /// The cells k of a run, from `first` up to but not including `end`, that may be drawn.
 struct CellRun {
@@ -58,9 +70,12 @@ class Control : public Component {
     /// Takes the control out of every window, menu and menu bar that still lists it; never
     /// deletes its window.
     ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
 
-    /// Sets the window the control draws into (the window does it before every Draw).
-    void SetWindow(Window* value) { window = value; }
+    /// Sets the window the control draws into (the window does it before every Draw). The window
+    /// clears it when it is destroyed, so it never names a window that is gone.
+    void SetWindow(Window* value);
     /// The window the control was last drawn into, or null.
     Window* GetWindow() const { return window; }
     /// Sets the attribute used while the control has the focus.
@@ -79,6 +94,7 @@ class Control : public Component {
     void SetEnabled(bool value) {
         CheckToolkitThread("Control::SetEnabled");
         enabled = value;
+        if (!value) WhenDisabled();
     }
     /// Whether the control takes input.
     bool IsEnabled() const { return enabled; }
@@ -144,6 +160,37 @@ class Control : public Component {
     virtual bool IsBox() const { return false; }
     /// Whether the screen cell (x, y) lies on the control, as it was last drawn.
     virtual bool HitTest(int x, int y) const;
+
+    /// The cell a screen reader or a braille display should read the control from, in its
+    /// window's frame of reference: the loop puts the console cursor there while the control
+    /// has the focus. A button's caption start, a check box's mark, a list's selected row, an
+    /// edit box's cursor, a menu bar's open menu's selected item. By default, for controls that
+    /// name none (a label, a panel, a text view, a progress bar, and any control that does not
+    /// override it), the control's top-left cell, where its first line begins.
+    virtual CaretCell GetCaret() const { return {x, y}; }
+    /// What the control is, as text for a screen reader: its role, its name and its state, as
+    /// in "check box Autosave, checked" or "menu Options, 3 of 5: Item 3". The role and the
+    /// state words come in English unless the program gave its own (Application's
+    /// GetAccessibleWords). By default the role "control" and the name (GetAccessibleName).
+    virtual std::u16string Describe() const;
+    /// The name the description gives: the one set by SetAccessibleName, else the text of the
+    /// label tied by SetLabel, else the control's own text (a button's caption, a check box's
+    /// text), else the text of a label beside it in its window as last drawn: one that ends left
+    /// of it on its row, else one that starts in its first column at most two rows above it.
+    std::u16string GetAccessibleName() const;
+    /// Names the control for a screen reader, whatever its text or label say; empty gives the
+    /// label's or the control's own text back.
+    void SetAccessibleName(std::u16string name) {
+        CheckToolkitThread("Control::SetAccessibleName");
+        accessibleName = std::move(name);
+    }
+    /// The same from UTF-8.
+    void SetAccessibleName(std::string_view utf8);
+    /// Ties a label to the control: the label's text becomes the control's name (an edit box
+    /// after "Name:"). Null unties it; a label destroyed first unties itself.
+    void SetLabel(const Control* label);
+    /// The label tied to the control, or null.
+    const Control* GetLabel() const { return labelTie.label; }
     /// The screen cells the control may draw on: its window's interior (the window's rectangle
     /// less the frame when the window's border is enabled, the whole rectangle when it is not),
     /// within the screen; the whole screen when the control has no window. Nothing of a control
@@ -151,6 +198,22 @@ class Control : public Component {
     ClipRect GetClip(const ScreenBuffer* screen) const;
 
   protected:
+    /// SetEnabled(false) disabled the control: what it has open (a menu) closes, so nothing of a
+    /// disabled control goes on taking input. Nothing by default.
+    virtual void WhenDisabled() {}
+    /// The control's own text as a name (a button's caption); none by default.
+    virtual std::u16string OwnName() const { return {}; }
+    /// The label that names the control by where it stands (GetAccessibleName), or null.
+    const Control* NearbyCaption() const;
+    /// `english`, a role or state word, in the program's words (Application's
+    /// GetAccessibleWords), or as it is when the control has no window or the program gave none.
+    std::u16string Word(std::u16string_view english) const;
+    /// "role name, state": the role word, then the name when there is one, then the state after
+    /// a comma when there is one.
+    std::u16string Compose(std::u16string_view role, std::u16string_view state = {}) const;
+    /// Where an entry stands among others, for a description: "3 of 5: text" for the index 2.
+    std::u16string Position(uint64_t index, uint64_t count, std::u16string_view text) const;
+
     /// The screen cell of the control's own (0, 0) frame of reference: the owning window's
     /// top-left corner, or the screen's when the control has no window.
     void GetOrigin(uint32_t& left, uint32_t& top) const;
@@ -164,6 +227,11 @@ class Control : public Component {
     uint16_t RestingColor() const;
     /// Whether a layout placed the control (an arrangement's pass sets it).
     bool laidOut = false;
+    /// Places `child` as a layout does (a box placing what it holds): Place, and laidOut set.
+    static void PlaceLaidOut(Control& child, const Rect& area) {
+        child.laidOut = true;
+        child.Place(area);
+    }
 
     /// How many cells of a run of `count` cells, starting at screen column `column` of screen row
     /// `row` and going right, lie on the screen (coordinates never go left of it). Painting loops
@@ -197,6 +265,19 @@ class Control : public Component {
     friend class ControlHolder;
     friend class Arrangement;
     std::vector<ControlHolder*> holders;
+    std::u16string accessibleName;
+    // Holds the tied label as a window holds its controls, so that a label destroyed first
+    // unties itself.
+    struct LabelTie : ControlHolder {
+        const Control* label = nullptr;
+        void Tie(const Control* value);
+        void ForgetControl(Control* control) override;
+        LabelTie() = default;
+        LabelTie(const LabelTie&) = delete;
+        LabelTie& operator=(const LabelTie&) = delete;
+        ~LabelTie() { Tie(nullptr); }
+    };
+    LabelTie labelTie;
 };
 
 }  // namespace Zavlin

@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -283,6 +284,10 @@ class Window : public Component, public ControlHolder {
     Arrangement* layout = nullptr;
     std::optional<LayoutState> laidOut;  // what the last pass depended on
     std::vector<std::unique_ptr<Control>> owned;
+    // Every control whose window pointer names this window (listed or drawn by one that is:
+    // a menu bar's entries, their menus): the window clears those pointers when it goes.
+    friend class Control;
+    std::unordered_set<Control*> pointingHere;
 };
 
 }  // namespace Zavlin

@@ -51,8 +51,14 @@ class Button : public Control {
     void HandleKey(short key) override;
     /// A click raises onClick.
     bool HandleEvent(const InputEvent& event) override;
+    /// The caption's first cell.
+    CaretCell GetCaret() const override;
+    /// "button Caption".
+    std::u16string Describe() const override;
 
   protected:
+    /// The caption.
+    std::u16string OwnName() const override { return text; }
     /// The caption.
     std::u16string text;
 

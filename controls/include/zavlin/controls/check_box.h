@@ -55,6 +55,10 @@ class CheckBox : public Control {
     bool HandleEvent(const InputEvent& event) override;
     /// The mark and the text, as drawn.
     bool HitTest(int x, int y) const override;
+    /// The mark between the brackets.
+    CaretCell GetCaret() const override { return {x + 1, y}; }
+    /// "check box Text, checked" or "..., not checked".
+    std::u16string Describe() const override;
 
   protected:
     /// The state.
@@ -65,6 +69,10 @@ class CheckBox : public Control {
   public:
     /// Raised after every flip by a key; the handlers see the new state.
     Event onChange{this};
+
+  protected:
+    /// The text.
+    std::u16string OwnName() const override { return text; }
 
   private:
     // Flips the state and raises onChange.

@@ -96,7 +96,7 @@ class ComboBox : public Control {
     /// Whether the field takes typed text.
     bool IsEditable() const { return editable; }
     /// Where the caret of an editable box stands, in UTF-16 units from the text's start.
-    size_t GetCaret() const { return caret; }
+    size_t GetCursorIndex() const { return caret; }
 
     /// Whether the list is open (never while the box is hidden, disabled or unfocused).
     bool IsOpen() const { return open && visible && enabled && focused; }
@@ -129,6 +129,10 @@ class ComboBox : public Control {
 
     /// Paints the field with its marker, and the open list over whatever lies under it.
     void Draw(ScreenBuffer* screen) override;
+    /// The open list's highlighted row, else the editable field's caret, else the field's start.
+    CaretCell GetCaret() const override;
+    /// "combo box name, text", and while the list is open "3 of 8: item" after it.
+    std::u16string Describe() const override;
     /// The widest item and the marker, one row.
     Extent GetNaturalSize() const override;
     /// One row: it keeps its height in a row of taller controls.

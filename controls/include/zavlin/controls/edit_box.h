@@ -77,6 +77,11 @@ class EditBox : public Control {
     bool HandleEvent(const InputEvent& event) override;
     /// While the user types: the keys and the typed text go to HandleEvent.
     bool TakesTypedInput() const override;
+    /// The cell of its cursor: where typing goes while it is edited, after the text otherwise.
+    CaretCell GetCaret() const override;
+    /// "edit box Name, text" ("edit box Name, masked" for a masked box); the name from
+    /// SetAccessibleName or a tied label.
+    std::u16string Describe() const override;
     /// Closes an open edit, keeping its text (onChange when it changed).
     void FinishEditing() override;
     /// An open edit keeps the focus until Enter closes it (not so for classes derived from it).

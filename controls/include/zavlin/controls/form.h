@@ -37,7 +37,8 @@ class Form : public Column {
     /// A form of `fields`, in order.
     Form(std::initializer_list<Field> fields);
 
-    /// Appends a field under the others.
+    /// Appends a field under the others; a field that is a control and has no label tied to it
+    /// yet is tied to its label (Control::SetLabel), which names it for a screen reader.
     Form& AddField(const Field& field);
     /// Sets the attribute of every label, those added later too (by default its window's
     /// colour, so the labels lie on the window's background).

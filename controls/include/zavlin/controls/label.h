@@ -48,10 +48,16 @@ class Label : public Control {
     void HandleKey(short key) override;
     /// Tab passes over a label, but not over a class derived from it.
     bool IsTabStop() const override;
+    /// "label Text".
+    std::u16string Describe() const override { return Compose(u"label"); }
 
   protected:
     /// The text.
     std::u16string text;
+
+  protected:
+    /// The text.
+    std::u16string OwnName() const override { return text; }
 
   private:
     // The text as last measured and its columns: a draw of an unchanged text walks it once.

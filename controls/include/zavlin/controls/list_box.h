@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Zavlin::Controls {
@@ -39,6 +40,15 @@ class ListBox : public Control {
     static constexpr uint64_t kDoubleClickMs = 500;
     /// The rows one notch of the wheel scrolls.
     static constexpr uint32_t kWheelRows = 3;
+    /// The most items an item source may announce (every index fits a selected index).
+    static constexpr size_t kMaxItems = static_cast<size_t>(INT64_MAX);
+    /// How many items after the selected one a typed letter searches in a list made by an item
+    /// source (without a LetterSearch of the program's own), so that a key costs the same in a
+    /// list of millions.
+    static constexpr size_t kTypeAheadItems = 4096;
+    /// Finds the item a typed `letter` selects, searching from the item after `selected` (round
+    /// to the start): its index, or kNoSelection for none.
+    using LetterSearch = std::function<int64_t(char16_t letter, size_t selected)>;
 
     /// An empty list of 5 rows by 20 columns; the selection shows white on blue (0x1F) while the
     /// list does not have the focus.
@@ -66,9 +76,12 @@ class ListBox : public Control {
     std::string GetItemUtf8(size_t index) const { return ToUtf8(GetItem(index)); }
     /// Shows `count` items made by `itemSource` instead of the list's own (which are dropped).
     /// Nothing is stored per item; the source is asked only for the items drawn, or searched by a
-    /// typed letter. A call with a new count keeps the selection and the view where they still
-    /// lie within it, so a program may announce a list that grew or shrank. While a source is
-    /// set, AddItem, InsertItem and RemoveItem change nothing. A null source is Clear.
+    /// typed letter (the kTypeAheadItems after the selected one, or the program's LetterSearch).
+    /// A call with a new count keeps the selection and the view where they still lie within it,
+    /// so a program may announce a list that grew or shrank; a count above kMaxItems is
+    /// kMaxItems. While a source is set, AddItem, InsertItem and RemoveItem change nothing. A
+    /// null source is Clear. The source may clear the list or set another source while it is
+    /// asked for an item: the rows drawn after it follow the list as it then is.
     void SetItemSource(size_t count, ItemSource itemSource);
     /// The same, with a source that makes its items in UTF-8 (a null source is Clear).
     void SetItemSourceUtf8(size_t count, std::function<std::string(size_t index)> itemSource) {
@@ -76,6 +89,10 @@ class ListBox : public Control {
         SetItemSource(
             count, [make = std::move(itemSource)](size_t index) { return FromUtf8(make(index)); });
     }
+
+    /// Sets the program's own search for a typed letter, used instead of the list's (null: the
+    /// list's own again). An index it gives outside the list changes nothing.
+    void SetLetterSearch(LetterSearch search) { letterSearch = std::move(search); }
 
     /// The selected item's index, kNoSelection for an empty list.
     int64_t GetSelectedIndex() const { return selected; }
@@ -102,6 +119,11 @@ class ListBox : public Control {
     /// Page Up, Page Down, Home, End and typed letters move the selection; a click selects, a
     /// double click raises onClick, the wheel scrolls.
     bool HandleEvent(const InputEvent& event) override;
+    /// The selected item's first cell, while it is in view; the list's first cell otherwise.
+    CaretCell GetCaret() const override;
+    /// "list box Name, 2 of 10: Item", or "..., empty"; the name from SetAccessibleName or a
+    /// tied label.
+    std::u16string Describe() const override;
 
   private:
     /// Moves the selection to `index` (clamped to the list), scrolls it into view, and raises
@@ -118,6 +140,9 @@ class ListBox : public Control {
 
     std::vector<std::u16string> items;
     ItemSource source;
+    // Counts the sources set, so a draw or a search that holds a copy sees one set meanwhile.
+    uint64_t sourceGeneration = 0;
+    LetterSearch letterSearch;
     size_t sourceCount = 0;
     int64_t selected = kNoSelection;
     size_t top = 0;

@@ -55,6 +55,12 @@ class Menu : public Layout, public ControlHolder {
     bool HandleEvent(const InputEvent& event) override;
     /// The menu's frame and items, as drawn.
     bool HitTest(int x, int y) const override;
+    /// The selected item's first letter, or that of the open sub-menu's selection.
+    CaretCell GetCaret() const override;
+    /// "menu Name, 3 of 5: Item", or the open sub-menu's description.
+    std::u16string Describe() const override { return DescribeTitled(GetAccessibleName()); }
+    /// The same with `title` as the menu's name (a menu bar gives the entry it opened from).
+    std::u16string DescribeTitled(std::u16string_view title) const;
     /// A click at the screen cell (x, y) on this menu or an open sub-menu below it (the deepest
     /// first): an item is selected and opens its sub-menu (closes it when open) or is activated.
     /// False when the cell lies on none of them.
@@ -68,6 +74,8 @@ class Menu : public Layout, public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// A menu disabled while it is open closes, with the menus open below it.
+    void WhenDisabled() override;
     /// The length of the longest item text.
     uint32_t maxTextLength = 0;
     /// The items in display order.

@@ -75,6 +75,10 @@ class MenuBar : public Control, public ControlHolder {
     bool CapturesMouse() const override;
     /// The window's top row, where the bar is drawn.
     bool HitTest(int x, int y) const override;
+    /// The current entry's first letter; the open menu's selected item while one is open.
+    CaretCell GetCaret() const override;
+    /// "menu bar, 2 of 4: Entry", or the open menu's description ("menu Entry, 3 of 5: Item").
+    std::u16string Describe() const override;
     /// Makes `item` the current entry, closing the menus first.
     void Select(MenuItem* item);
 
@@ -85,6 +89,8 @@ class MenuBar : public Control, public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// A bar disabled while a menu is open closes it.
+    void WhenDisabled() override;
     /// The entries in display order.
     std::list<MenuItem*> items;  ///< display order
     /// The entries rotated so that the current one is first.

@@ -55,6 +55,10 @@ class MenuItem : public Button, public ControlHolder {
     bool HandleEvent(const InputEvent& event) override;
     /// The cells of the entry as drawn (one more than its width when the text is not centred).
     bool HitTest(int x, int y) const override;
+    /// The text's first letter.
+    CaretCell GetCaret() const override;
+    /// "menu item Text".
+    std::u16string Describe() const override { return Compose(u"menu item"); }
 
     /// Marks the letter the entry answers to (Alt plus the letter on a bar, the letter alone in
     /// an open menu); by default it answers to the first character of its text. Nothing about
@@ -76,6 +80,8 @@ class MenuItem : public Button, public ControlHolder {
     void ForgetControl(Control* control) override;
 
   protected:
+    /// An item disabled while its menu is open closes it.
+    void WhenDisabled() override;
     /// The attached menu.
     Menu* subMenu = nullptr;
     /// The bar at the root of the item's menus.

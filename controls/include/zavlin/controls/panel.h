@@ -69,11 +69,15 @@ class Panel : public Control, public ControlHolder {
     void ForEachInside(const std::function<void(Control*)>& visit) const override;
     /// The control it held is being destroyed.
     void ForgetControl(Control* control) override;
+    /// "panel Title".
+    std::u16string Describe() const override { return Compose(u"panel"); }
 
   private:
     bool HoldsFocus() const;
 
     std::u16string title;
+    /// The title.
+    std::u16string OwnName() const override { return title; }
     Control* control = nullptr;
     Arrangement* arrangement = nullptr;
     bool showsFocus = true;

@@ -34,6 +34,13 @@ class ProgressBar : public Control {
     uint16_t GetFillColor() const { return fillColor; }
     /// The number of filled cells at the present width.
     uint32_t FilledCells() const;
+    /// Whether the bar shows how far the work has come as "42 %" in its middle, over the
+    /// filled and the unfilled part alike (off by default).
+    void SetShowsPercent(bool shows) { showsPercent = shows; }
+    /// Whether the bar shows its percentage.
+    bool IsShowingPercent() const { return showsPercent; }
+    /// The whole percent done, rounded down: 0 for a bar whose maximum is 0.
+    uint32_t Percent() const;
 
     /// Paints the filled and the unfilled part on the first row.
     void Draw(ScreenBuffer* screen) override;
@@ -43,11 +50,14 @@ class ProgressBar : public Control {
     void HandleKey(short key) override;
     /// Never: Tab passes over a progress bar.
     bool IsTabStop() const override { return false; }
+    /// "progress bar Name, 40 %" (the value as a share of the maximum).
+    std::u16string Describe() const override;
 
   private:
     uint64_t maximum = 100;
     uint64_t value = 0;
     uint16_t fillColor = 0x2F;
+    bool showsPercent = false;
 };
 
 }  // namespace Zavlin::Controls

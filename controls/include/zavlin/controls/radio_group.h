@@ -57,6 +57,10 @@ class RadioGroup : public Control {
     void HandleKey(short key) override;
     /// A click on an option selects it and raises onChange when that moved the selection.
     bool HandleEvent(const InputEvent& event) override;
+    /// The selected option's mark.
+    CaretCell GetCaret() const override;
+    /// "radio group Name, 2 of 3: Option"; the name from SetAccessibleName or a tied label.
+    std::u16string Describe() const override;
 
   private:
     void Select(int64_t index);

@@ -114,6 +114,10 @@ class Table : public Control {
     /// Paints the titles, the rows in view (the selected one highlighted) and the scroll bar
     /// when needed.
     void Draw(ScreenBuffer* screen) override;
+    /// The selected row's first its cells cell while it is in view; the top-left cell otherwise.
+    CaretCell GetCaret() const override;
+    /// "table, 3 of 10: its cells": the selected row among all of them.
+    std::u16string Describe() const override;
     /// Its set size, or, where none is set, its columns' natural widths (a flexible one its
     /// title) with the separators and the scroll bar, and the title row over a row a row (up to
     /// a screenful).

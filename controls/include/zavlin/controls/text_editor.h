@@ -118,6 +118,10 @@ class TextEditor : public Control {
     Extent GetNaturalSize() const override;
     /// An editor takes the whole height of a row.
     bool FillsHeight() const override { return true; }
+    /// The cell of the cursor as last drawn; the editor's first cell before it was drawn.
+    CaretCell GetCaret() const override { return caretCell; }
+    /// "text editor Name, line 3 of 10"; the name from SetAccessibleName or a tied label.
+    std::u16string Describe() const override;
 
   protected:
     /// The text model.
@@ -179,6 +183,7 @@ class TextEditor : public Control {
     uint64_t lastPressTime = 0;
     TextPosition lastPressAt;
     bool cursorShown = false;
+    CaretCell caretCell;  // window coordinates, as last drawn
     uint16_t selectionColor = 0x1F;
     ScreenBuffer* screen = nullptr;  // where it was last drawn
 };

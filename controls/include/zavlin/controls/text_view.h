@@ -31,6 +31,8 @@ class TextView : public TextEditor {
     bool Find(std::u16string_view text);
     /// The same, in UTF-8.
     bool Find(std::string_view utf8) { return Find(std::u16string_view(FromUtf8(utf8))); }
+    /// "text view Name, line 3 of 10"; its caret, as the editor's, the cursor's cell.
+    std::u16string Describe() const override;
 };
 
 }  // namespace Zavlin::Controls

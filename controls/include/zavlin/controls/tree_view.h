@@ -1,7 +1,8 @@
 /// @file
 /// A tree of one-line nodes, shown a row a node with the lines that join them, one node selected.
-/// The nodes come from a program's callback, asked for a node's children when the node is
-/// expanded, so a tree of millions of nodes or a whole file system costs what is expanded.
+/// The nodes come from a program's callbacks, asked for a node's children when the node is
+/// expanded (all at once, or by count and then one by one as rows are shown), so a tree of millions
+/// of nodes or a whole file system costs what is expanded, or what is shown.
 #pragma once
 
 #include <zavlin/components/control.h>
@@ -32,7 +33,9 @@ namespace Zavlin::Controls {
 /// fit, the rightmost column holds a scroll bar as a list box does.
 ///
 /// Only the nodes of expanded nodes are kept: collapsing a node drops its descendants, and
-/// expanding it again asks the source afresh (a file system read again).
+/// expanding it again asks the source afresh (a file system read again). A counted source
+/// (SetChildSource with a CountSource and an ItemSource) keeps less: the expanded nodes and the
+/// rows lately shown or passed over, so a node of a million children costs what is in view.
 class TreeView : public Control {
   public:
     /// A node as the source gives it: its text and whether it may have children (a marker is
@@ -56,6 +59,13 @@ class TreeView : public Control {
     /// Gives the children of the node at `path` (the top-level nodes for an empty path). Asked
     /// once each time a node is expanded, never for a collapsed node.
     using ChildSource = std::function<std::vector<Item>(const Path& path)>;
+    /// Gives the number of children of the node at `path` (the top-level nodes for an empty
+    /// path). Asked once each time a node is expanded, never for a collapsed node.
+    using CountSource = std::function<size_t(const Path& path)>;
+    /// Gives child `index` (from 0, below the count) of the node at `path`. Asked only for the
+    /// rows drawn or passed over by a key, a click or a typed letter, and asked again for a row
+    /// the tree has since let go.
+    using ItemSource = std::function<Item(const Path& path, size_t index)>;
     /// The selected row of an empty tree.
     static constexpr int64_t kNoSelection = -1;
     /// The longest time between the two releases of a double click, in milliseconds of
@@ -75,9 +85,14 @@ class TreeView : public Control {
     /// Shows the nodes `source` gives, all collapsed: the top-level ones are asked for at once,
     /// and the first is selected. A null source empties the tree.
     void SetChildSource(ChildSource source);
-    /// Asks the source again for the top-level nodes: every node is collapsed, the first row
-    /// selected.
-    void Reload() { SetChildSource(std::move(childSource)); }
+    /// Shows the nodes `count` and `item` give, all collapsed: the top-level nodes are counted at
+    /// once, and the first is selected. A node is made from `item` only when its row is drawn or
+    /// visited, and let go again once it is out of view and not expanded. Either source null
+    /// empties the tree.
+    void SetChildSource(CountSource count, ItemSource item);
+    /// Asks the source (or sources) again for the top-level nodes: every node is collapsed, the
+    /// first row selected.
+    void Reload();
 
     /// The number of rows: the top-level nodes and the nodes under expanded ones.
     size_t GetRowCount() const;
@@ -99,6 +114,10 @@ class TreeView : public Control {
     /// node. Raises no event.
     void Collapse(size_t row);
 
+    /// The nodes the tree holds: for a ChildSource every child of the expanded nodes, for a
+    /// counted source the expanded nodes and those of the rows lately shown or visited.
+    size_t GetKeptNodeCount() const;
+
     /// The selected row, kNoSelection for an empty tree.
     int64_t GetSelectedRow() const { return selected; }
     /// Selects a row and scrolls it into view; a row outside the tree changes nothing. Raises no
@@ -117,6 +136,10 @@ class TreeView : public Control {
 
     /// Paints the rows in view, the selected one highlighted, and the scroll bar when needed.
     void Draw(ScreenBuffer* screen) override;
+    /// The selected row's first text cell while it is in view; the top-left cell otherwise.
+    CaretCell GetCaret() const override;
+    /// "tree, 3 of 10: text, expanded": the selected row among all of them.
+    std::u16string Describe() const override;
     /// Its set size, or, where none is set, its widest row (of the first thousand) with the
     /// scroll bar and a row a node (up to a screenful).
     Extent GetNaturalSize() const override;
@@ -129,12 +152,18 @@ class TreeView : public Control {
 
   private:
     struct Node;
-    // The node of a row, null past the end.
+    // The node of a row, null past the end. It may first let go of the nodes a counted source
+    // made: a node pointer from before does not hold.
     Node* NodeAt(size_t row) const;
+    // Child `index` of an expanded node, made from the item source when it is not kept.
+    Node* Child(Node* parent, size_t index) const;
+    // Lets go of the nodes a counted source made, but the expanded ones and `keep`, once more
+    // than a few screenfuls were made.
+    void Trim(const Node* keep = nullptr) const;
     // The row of a node.
     size_t RowOf(const Node* node) const;
     // The node after `node` in row order, null after the last.
-    static Node* Next(Node* node);
+    Node* Next(Node* node) const;
     Path PathOf(const Node* node) const;
     void ExpandNode(Node* node);
     void CollapseNode(Node* node);
@@ -148,6 +177,9 @@ class TreeView : public Control {
     static uint32_t IndentCells(size_t depth) { return static_cast<uint32_t>(2 * depth + 2); }
 
     ChildSource childSource;
+    CountSource countSource;
+    ItemSource itemSource;
+    mutable size_t made = 0;     // nodes the item source made since the last trim
     std::unique_ptr<Node> root;  // not shown; its children are the top level
     int64_t selected = kNoSelection;
     size_t top = 0;

@@ -4,6 +4,8 @@
 /// the controls show.
 #pragma once
 
+#include <zavlin/controls/tree_view.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -39,6 +41,14 @@ class FolderReader {
     static std::u16string PathText(const std::filesystem::path& path);
     /// The path a UTF-16 text names: the inverse of PathText for every valid text.
     static std::filesystem::path TextPath(std::u16string_view text);
+    /// A child source for a Controls::TreeView of the folders under `root`: a node's children
+    /// are the folders in it, read when it is expanded (one that cannot be read has none), so a
+    /// whole file system costs what has been opened.
+    static Controls::TreeView::ChildSource FolderTree(std::filesystem::path root);
+    /// The folder that a path of such a tree names (TreeView::GetSelectedPath): `root` with the
+    /// path's names below it.
+    static std::filesystem::path TreeFolder(std::filesystem::path root,
+                                            const Controls::TreeView::Path& path);
 };
 
 }  // namespace Zavlin::Dialogs

@@ -33,7 +33,8 @@ class ScreenBuffer {
 
     /// A cell outside the grid is ignored. One unit in one cell; half of a surrogate pair, which
     /// is no character, is kept as U+FFFD. A cell that held half of a wide character leaves a
-    /// blank in the other half.
+    /// blank in the other half. Only the attribute's colour byte (kColorBits) reaches the cell,
+    /// here as in WriteText and Fill: the bits above it are the grid's own.
     void WriteCell(int x, int y, uint16_t attribute, char16_t character) {
         if (!cells || x < 0 || y < 0 || x >= width || y >= height) return;
         Console::CharInfo& cell = cells[CellIndex(x, y)];
@@ -41,7 +42,7 @@ class ScreenBuffer {
             BlankOtherHalf(x, y);
         if (Console::IsClusterReference(character)) [[unlikely]]
             character = u'\uFFFD';
-        cell = {character, attribute};
+        cell = {character, static_cast<uint16_t>(attribute & kColorBits)};
         ++written;
         dirty = true;
     }
@@ -86,6 +87,14 @@ class ScreenBuffer {
     void TakeConsoleBack();
     /// Moves the console cursor to (x, y) and shows or hides it.
     void SetCursor(int16_t x, int16_t y, bool visible);
+    /// The same for the cursor that follows the focus, set before each flush: the console is told
+    /// the position always (writing the grid moves a terminal's cursor, which is then brought
+    /// back) and the visibility only when it changes.
+    void PlaceCursor(int16_t x, int16_t y, bool visible);
+    /// Where the cursor was last put.
+    Console::Coord GetCursorPosition() const { return cursorPosition; }
+    /// Whether the cursor was last shown.
+    bool IsCursorVisible() const { return cursorInfo.bVisible; }
     /// Sets the attribute of text written through the console.
     void SetTextAttribute(uint16_t attribute);
     /// Sets the text attribute from the background (already in the high nibble) plus the
@@ -101,12 +110,12 @@ class ScreenBuffer {
     int16_t GetGridHeight() const { return height; }
     /// The text attribute last set.
     uint16_t GetTextAttribute() const { return textAttribute; }
-    /// The cursor's cell, as last set.
-    Console::Coord GetCursorPosition() const { return cursorPosition; }
-    /// Whether the cursor shows, as last set.
-    bool IsCursorVisible() const { return cursorInfo.bVisible; }
     /// What a cell shows: its unit, or the text a cluster reference stands for.
     std::u16string CellText(const Console::CharInfo& cell) const;
+
+    /// The bits of an attribute that are colours (foreground and background); the others are
+    /// never taken from a caller.
+    static constexpr uint16_t kColorBits = 0x00FF;
 
     /// The most texts of more than one unit the grid refers to at once; beyond them a character
     /// shows as U+FFFD.

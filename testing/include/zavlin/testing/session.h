@@ -166,6 +166,9 @@ class Session {
     /// program's own has posted work, say. Every step does this itself. The posts of workers
     /// (see above) that reach the toolkit meanwhile have run when it returns.
     Session& Settle();
+    /// The posts of workers that have reached the toolkit so far, those of workers the program
+    /// started before Start included (they are held the same way).
+    uint64_t Arrived() const;
     /// Lets real time pass, no virtual time, until `count` more posts of workers have reached
     /// the toolkit and run (the posts since the last wait count, so one that came early is no
     /// race), the workers going on between them and held at the last; Failure, with the screen,
@@ -223,6 +226,12 @@ class Session {
     /// still counted by WaitForPosts: for a program whose handler waits for its own worker,
     /// which a held worker would keep from ever ending.
     void HoldWorkers(bool hold);
+    /// What the focused control says it is (Control::Describe, in UTF-8): role, name and
+    /// state, as a screen reader is told; empty when none has the focus.
+    std::string FocusDescription() const;
+    /// The screen cell of the focused control's caret (Control::GetCaret), where the console
+    /// cursor should stand, as a one-cell area; empty when none has the focus.
+    Area FocusCaret() const;
 
     /// How long a step may take in real time before the session counts the toolkit as hung
     /// (30 s by default: never reached by a program that works, however slow the machine).
@@ -240,7 +249,6 @@ class Session {
     void CheckOutcome();
     bool LoopRunning() const;
     void LetWorkersGo();
-    uint64_t Arrived() const;
     void End();
 
     Application* app = nullptr;
