@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,7 +37,16 @@ Session& Session::Replay(const std::string& path, const std::string& pictures) {
             } else if (line.word == "stop") {
                 char name[16];
                 std::snprintf(name, sizeof name, "%02d", ++stops);
-                const Result matched = MatchSnapshot(GetScreen(), (folder / name).string());
+                const std::filesystem::path file = folder / (std::string(name) + ".snap");
+                const Screen screen = GetScreen();
+                // A missing picture, or all of them when rewriting, as any snapshot; otherwise
+                // compared here, the report in the message only (a file name made of a full
+                // path is no file name on every platform).
+                const char* update = std::getenv("ZAVLIN_UPDATE_SNAPSHOTS");
+                const bool rewrite = update && *update && std::string(update) != "0";
+                const Result matched = !std::filesystem::exists(file) || rewrite
+                                           ? MatchSnapshot(screen, file.string())
+                                           : CompareScreens(screen, LoadSnapshot(file.string()));
                 if (!matched)
                     throw Failure("stop " + std::string(name) + " (" + line.rest +
                                   "): " + matched.Message());
