@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "recorder.h"
+
 namespace Zavlin {
 
 namespace {
@@ -48,6 +50,9 @@ Application::Application() : screenBuffer(std::make_unique<ScreenBuffer>(0, 0)) 
     }
     // Until the first Show: what the program prints meanwhile is shown when it ends.
     Console::HoldProgramOutput(true);
+    if (const char* path = std::getenv("ZAVLIN_RECORD"); path && *path)
+        recorder = std::make_unique<Recorder>(path, static_cast<int>(screenBuffer->GetWidth()),
+                                              static_cast<int>(screenBuffer->GetHeight()));
     current = this;
 }
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "recorder.h"
+
 namespace Zavlin {
 
 namespace {
@@ -629,6 +631,7 @@ bool Window::Step() {
         Console::InputEvent raw;
         if (Console::ReadInputEvent(&raw)) {
             tookInput = true;
+            Record(raw);
             return HandleEvent(InputEvent::FromConsole(raw)) || passed;
         }
     }
@@ -648,6 +651,7 @@ bool Window::PollKeyboard() {
             Console::InputEvent raw;
             const bool taken = Console::TakeReportedPress(&raw);
             tookInput = tookInput || taken;
+            if (taken) Record(raw);
             HandleEvent(taken ? InputEvent::FromConsole(raw) : InputEvent::Key(key));
             return true;
         }
@@ -659,7 +663,13 @@ bool Window::DispatchEvent() {
     Console::InputEvent raw;
     if (!Console::ReadInputEvent(&raw)) return false;
     tookInput = true;
+    Record(raw);
     return HandleEvent(InputEvent::FromConsole(raw));
+}
+
+void Window::Record(const Console::InputEvent& raw) {
+    if (!app || !app->recorder) return;
+    app->recorder->Record(raw, !controls.empty() && controls.front()->HidesTypedText());
 }
 
 void Window::Repaint() {

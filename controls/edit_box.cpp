@@ -29,6 +29,18 @@ void EditBox::SetText(std::u16string value) {
     cursor = text.size();
 }
 
+void EditBox::SetMasked(bool value) {
+    CheckToolkitThread("EditBox::SetMasked");
+    masked = value;
+}
+
+uint32_t EditBox::ShownColumns(std::u16string_view piece) const {
+    if (!masked) return TextColumns(piece);
+    uint32_t n = 0;
+    for (size_t at = 0; at < piece.size(); at = NextCluster(piece, at).end) ++n;
+    return n;
+}
+
 size_t EditBox::TailStart() const {
     // The end of the text that fits, the last column kept blank for the cursor once it is full:
     // walked back from the end, so its cost is the box's width, not the text's length.
@@ -37,7 +49,7 @@ size_t EditBox::TailStart() const {
     uint32_t columns = 0;
     while (from > 0) {
         const size_t start = PreviousCluster(text, from);
-        const uint32_t c = NextCluster(text, start).columns;
+        const uint32_t c = ShownColumns(NextCluster(text, start));
         if (columns + c > width - 1) break;
         columns += c;
         from = start;
@@ -53,7 +65,7 @@ size_t EditBox::ShownFrom() const {
 int16_t EditBox::CursorColumn(uint32_t left) const {
     const size_t from = ShownFrom();
     const uint32_t at =
-        cursor > from ? TextColumns(std::u16string_view(text).substr(from, cursor - from)) : 0;
+        cursor > from ? ShownColumns(std::u16string_view(text).substr(from, cursor - from)) : 0;
     const uint32_t c = at < width ? at : width - 1;
     return static_cast<int16_t>(left + x + c);
 }
@@ -74,8 +86,14 @@ void EditBox::Draw(ScreenBuffer* target) {
     const size_t from = std::min(ShownFrom(), text.size());
     const uint64_t column = uint64_t{left} + x;
     const uint64_t row = uint64_t{top} + y;
-    DrawTextRun(target, column, row, width, 0, std::u16string_view(text).substr(from), attribute,
-                VisibleRun(target, column, row, width));
+    const std::u16string_view shown = std::u16string_view(text).substr(from);
+    // A masked box draws a bullet for each character; its text never reaches the screen.
+    std::u16string bullets;
+    if (masked)
+        for (size_t at = 0; at < shown.size(); at = NextCluster(shown, at).end)
+            bullets += u'\u2022';
+    DrawTextRun(target, column, row, width, 0, masked ? std::u16string_view(bullets) : shown,
+                attribute, VisibleRun(target, column, row, width));
 }
 
 void EditBox::StartInput(ScreenBuffer* target, uint32_t left, uint32_t top) {
@@ -187,9 +205,9 @@ void EditBox::Refresh(bool changed) {
         } else if (cursor < viewStart) {
             viewStart = cursor;
         } else {
-            const uint32_t atCursor = NextCluster(text, cursor).columns;
+            const uint32_t atCursor = ShownColumns(NextCluster(text, cursor));
             while (viewStart < cursor &&
-                   TextColumns(std::u16string_view(text).substr(viewStart, cursor - viewStart)) +
+                   ShownColumns(std::u16string_view(text).substr(viewStart, cursor - viewStart)) +
                            atCursor >
                        width)
                 viewStart = NextCluster(text, viewStart).end;
@@ -255,8 +273,8 @@ bool EditBox::HandleEvent(const InputEvent& event) {
         size_t to = std::min(ShownFrom(), text.size());
         for (int64_t columns = 0; to < text.size();) {
             const TextCluster c = NextCluster(text, to);
-            if (columns + c.columns > k) break;
-            columns += c.columns;
+            if (columns + ShownColumns(c) > k) break;
+            columns += ShownColumns(c);
             to = c.end;
         }
         if (to != cursor) {
@@ -305,7 +323,10 @@ CaretCell EditBox::GetCaret() const {
     return {static_cast<uint32_t>(static_cast<uint16_t>(CursorColumn(0))), y};
 }
 
-std::u16string EditBox::Describe() const { return Compose(u"edit box", text); }
+std::u16string EditBox::Describe() const {
+    // A masked box's text is never said, as it is never shown.
+    return Compose(u"edit box", masked ? Word(u"masked") : text);
+}
 
 }  // namespace Zavlin::Controls
 

@@ -5,20 +5,26 @@
 // picture, cell for cell, colours included. So a test written with the kit says what a user of
 // the terminal sees. (The third console, Windows under wine: tests/win32/wine_console.py.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zavlin/components/application.h>
 #include <zavlin/platform/console.h>
 #include <zavlin/testing/keys.h>
+#include <zavlin/testing/script.h>
 #include <zavlin/testing/session.h>
 #include <zavlin/testing/snapshot.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "demo.h"
@@ -27,7 +33,9 @@
 #include "read_back.h"
 #include "settings.h"
 #include "support/pty_session.h"
+#include "support/recorded_stops.h"
 #include "todo.h"
+#include "xterm_session.h"
 
 namespace Zavlin::Testing {
 namespace {
@@ -255,6 +263,191 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SameScriptOnTheTerminal,
                                  if (c == '-') c = '_';
                              return name;
                          });
+
+// Record and replay across consoles: the demonstration's tour typed into xterm (real X key events,
+// xdotool) while ZAVLIN_RECORD records it, each stop awaited until xterm shows the tour's picture
+// (tests/scripts/demo-tour), printed text and screenshot colours; the recording, given its stops
+// where they were seen, then replays on the in-memory console and in pyte to the same pictures.
+
+// The kit's key names as xdotool names them.
+std::string XName(const std::string& name) {
+    const auto key = KeyNamed(name);
+    if (!key) return name;
+    namespace C = Console;
+    std::string base;
+    switch (key->virtualKey) {
+        case C::kVkTab:
+            base = "Tab";
+            break;
+        case C::kVkReturn:
+            base = "Return";
+            break;
+        case C::kVkEscape:
+            base = "Escape";
+            break;
+        case C::kVkSpace:
+            base = "space";
+            break;
+        case C::kVkBack:
+            base = "BackSpace";
+            break;
+        case C::kVkLeft:
+            base = "Left";
+            break;
+        case C::kVkRight:
+            base = "Right";
+            break;
+        case C::kVkUp:
+            base = "Up";
+            break;
+        case C::kVkDown:
+            base = "Down";
+            break;
+        default:
+            base = std::string(1, static_cast<char>(std::tolower(key->virtualKey)));
+    }
+    std::string held;
+    if (key->modifiers & C::kModCtrl) held += "ctrl+";
+    if (key->modifiers & C::kModShift) held += "shift+";
+    if (key->modifiers & C::kModAlt) held += "alt+";
+    return held + base;
+}
+
+// A console colour (Windows order: 1 blue, 4 red) as xterm's palette entry (1 red, 4 blue).
+uint32_t XtermColour(int colour) {
+    const int ansi = (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+    return kXtermPalette[static_cast<size_t>(ansi)];
+}
+
+std::string WithoutTrailingBlanks(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+// Why xterm does not show the picture, empty when it does: its printed rows are the picture's
+// text, and on a screenshot every cell has the picture's background, and every cell that shows a
+// character its foreground (the cursor's cell aside, drawn in the cursor's colour).
+std::string XtermDifference(XtermSession& xterm, const Screen& picture) {
+    const int columns = picture.Columns(), rows = picture.Rows();
+    const std::vector<std::string> printed = xterm.Print(rows);
+    const RgbImage image = xterm.Screenshot();
+    if (!xterm.Problem().empty()) return xterm.Problem();
+    if (static_cast<int>(printed.size()) != rows) return "xterm printed another size";
+    for (int y = 0; y < rows; ++y)
+        if (WithoutTrailingBlanks(printed[static_cast<size_t>(y)]) !=
+            WithoutTrailingBlanks(picture.RowText(y)))
+            return "row " + std::to_string(y) + ": |" + printed[static_cast<size_t>(y)] +
+                   "|, the picture's |" + picture.RowText(y) + "|";
+    int cursorX = -1, cursorY = -1;
+    if (!CursorCell(image, columns, rows, cursorX, cursorY)) cursorX = cursorY = -1;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            if (x == cursorX && y == cursorY) continue;
+            const auto cell = picture.At(x, y);
+            const CellColours seen = ColoursOfCell(image, columns, rows, x, y);
+            const bool drawn = cell.Char != u' ';
+            if (seen.background != XtermColour((cell.Attributes >> 4) & 15) ||
+                (drawn && seen.foreground != XtermColour(cell.Attributes & 15)))
+                return "the colours of (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    return {};
+}
+
+TEST(RecordedInXterm, ReplaysToTheSamePicturesInMemoryAndInPyte) {
+    if (!XtermSession::Available(true))
+        GTEST_SKIP() << "Xvfb, xterm, xwd (x11-apps) or xdotool is not installed: run "
+                        "scripts/install-deps.sh";
+    if (!PyteSession::Available())
+        GTEST_SKIP() << "python3-pyte is not installed: run scripts/install-deps.sh";
+    const std::string tourPath = std::string(ZAVLIN_SCRIPTS) + "/demo-tour.script";
+    const Zavlin::Testing::Script tour = LoadScript(tourPath);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zavlin-recorded-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string recorded = (dir / "tour.script").string();
+    std::vector<std::pair<size_t, std::string>> stops;
+    {
+        XtermSession xterm(dir / "xterm",
+                           "ZAVLIN_RECORD='" + recorded + "' '" + std::string(ZAVLIN_DEMO) + "'",
+                           "xterm-256color", tour.columns, tour.rows);
+        ASSERT_EQ(xterm.Problem(), "");
+        int stop = 0;
+        for (const ScriptLine& line : tour.lines) {
+            if (line.word == "press") {
+                std::vector<std::string> names;
+                std::istringstream words(line.rest);
+                for (std::string name; words >> name;) names.push_back(XName(name));
+                ASSERT_TRUE(xterm.Keys(names)) << xterm.Problem();
+            } else if (line.word == "type") {
+                ASSERT_TRUE(xterm.Type(line.rest)) << xterm.Problem();
+            } else {
+                char name[32];
+                std::snprintf(name, sizeof name, "/%02d.snap", ++stop);
+                const Screen picture = LoadSnapshot(tour.pictures + name);
+                const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+                std::string difference;
+                while (!(difference = XtermDifference(xterm, picture)).empty() &&
+                       std::chrono::steady_clock::now() < deadline) {
+                }
+                ASSERT_EQ(difference, "") << "stop " << stop << ", " << line.rest;
+                stops.emplace_back(FileText(recorded).size(), line.rest);
+            }
+        }
+    }  // xterm and the demonstration killed: the recording is whole up to its last event
+    const std::string recording = FileText(recorded);
+    ASSERT_NE(recording.find("\nconsole 120 30\n"), std::string::npos) << recording;
+    ASSERT_NE(recording.find("\nwait "), std::string::npos) << recording;
+    std::ofstream(recorded, std::ios::binary) << "pictures " << tour.pictures << "\n"
+                                              << WithStops(recording, stops);
+    if (const char* keep = std::getenv("ZAVLIN_KEEP_RECORDING"))
+        std::filesystem::copy_file(recorded, keep,
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    {
+        Session session(tour.columns, tour.rows);
+        Application app;
+        const Program program = ProgramNamed("demo");
+        auto running = session.Start(app, [&] { program.run(app); });
+        session.Replay(recorded);
+    }
+
+    const Zavlin::Testing::Script replayed = LoadScript(recorded);
+    PyteSession pyte(ZAVLIN_PYTE_SCREEN, replayed.columns, replayed.rows);
+    PtySession terminal(ZAVLIN_DEMO, {}, replayed.columns, replayed.rows,
+                        {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    size_t fed = 0;
+    int stop = 0;
+    std::vector<std::string> errors;
+    for (const ScriptLine& line : replayed.lines) {
+        // The waits need no time here: each stop waits for its picture.
+        if (line.word == "press") terminal.Type(TerminalBytes(line.rest));
+        if (line.word == "type") terminal.Type(line.rest);
+        if (line.word == "masked") terminal.Type(std::string(line.count, 'x'));
+        if (line.word != "stop") continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%02d.snap", ++stop);
+        const Screen picture = LoadSnapshot(replayed.pictures + name);
+        const ScreenImage expected(picture.Columns(), picture.Rows(), picture.Cells());
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        for (;;) {
+            terminal.ReadSome(20);
+            pyte.Feed(terminal.Since(fed));
+            fed = terminal.Size();
+            const ::testing::AssertionResult shown =
+                ShowsScreen(pyte.Rows(errors), expected, Colours(16));
+            if (shown) break;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "pyte, stop " << stop << ", " << line.rest << ": " << shown.message();
+            std::this_thread::sleep_for(kPollInterval);
+        }
+    }
+    EXPECT_EQ(stop, 11);
+    EXPECT_TRUE(errors.empty()) << "pyte: " << errors.front();
+    terminal.Type("\x03");
+    EXPECT_NE(terminal.WaitForExit(), -1);
+    std::filesystem::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace Zavlin::Testing

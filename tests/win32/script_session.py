@@ -116,3 +116,54 @@ def run_script(session, script_path, columns, rows):
                     print(f"stop {stop} ({rest}): " + difference(session.last_screen, picture),
                           flush=True)
                 raise
+
+
+def read_recording(path):
+    """(console, pictures folder, steps) of a recording (ZAVLIN_RECORD) given its stops: the
+    script's lines, and wait (no time is needed: each stop waits for its picture), masked N
+    (typed as N letters) and pictures FOLDER (beside the recording). Input this console cannot be
+    given here yet (mouse, resize, paste) is refused, naming the line."""
+    steps, console = [], None
+    pictures = os.path.splitext(path)[0]
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f.read().splitlines(), 1):
+            if not line or line.startswith("#"):
+                continue
+            word, _, rest = line.partition(" ")
+            if word == "console":
+                console = tuple(int(v) for v in rest.split())
+            elif word == "pictures":
+                pictures = os.path.join(os.path.dirname(path), rest)
+            elif word in ("press", "type", "stop"):
+                steps.append((word, rest))
+            elif word == "masked":
+                steps.append(("type", "x" * int(rest)))
+            elif word not in ("program", "wait"):
+                raise ValueError(f"{path}:{number}: not played in wine's console: {line}")
+    return console, pictures, steps
+
+
+def run_recording(session, path, columns, rows):
+    console, pictures, steps = read_recording(path)
+    if console != (columns, rows):
+        raise ValueError(f"{path}: the console is {console}, wine's is {(columns, rows)}")
+    stop = 0
+    for word, rest in steps:
+        if word == "press":
+            session.key(*[x_key(name) for name in rest.split()])
+        elif word == "type":
+            session.type(rest)
+        else:
+            stop += 1
+            picture = read_snapshot(os.path.join(pictures, f"{stop:02d}.snap"))
+
+            def shown(screen, picture=picture):
+                return difference(screen, picture) is None
+            try:
+                session.expect(shown, f"stop {stop}: {rest}")
+            except Exception:
+                if session.last_screen is not None:
+                    print(f"stop {stop} ({rest}): " + difference(session.last_screen, picture),
+                          flush=True)
+                raise
+    return stop

@@ -10,6 +10,10 @@
     wine_console.py script LAUNCHER PROGRAM SCRIPT
                                              a script of tests/scripts played on PROGRAM, each
                                              stop's screen held to the script's picture
+    wine_console.py replay LAUNCHER PROGRAM RECORDING
+                                             a recording (ZAVLIN_RECORD, with its stops) replayed
+                                             on PROGRAM, each stop's screen held to the picture of
+                                             the recording's pictures folder
     wine_console.py notes LAUNCHER NOTES     examples/notes: lines typed, one cut with Shift+Down and
                                              pasted at the end, undone, saved
     wine_console.py notes-open LAUNCHER NOTES
@@ -491,6 +495,17 @@ def script(launcher, program, script_path):
         return 0
 
 
+def replay(launcher, program, recording):
+    from script_session import run_recording
+    with running(launcher, program) as session:
+        stops = run_recording(session, recording, COLUMNS, ROWS)
+        session.key("ctrl+c")
+        status, code = session.wait_exit(30)
+        log(f"{os.path.basename(recording)}: {stops} stops shown; launcher {status}, "
+            f"exit code {code}")
+        return 0
+
+
 def progress(launcher, program):
     """examples/progress: a worker thread's posts reach the screen, Cancel stops it, Close ends."""
     import re
@@ -789,9 +804,9 @@ def wayout(launcher, program, way):
 
 
 def main(argv):
-    modes = ("backend", "demo", "script", "progress", "notes", "notes-open", "interrupt",
+    modes = ("backend", "demo", "script", "replay", "progress", "notes", "notes-open", "interrupt",
              "measure", "console", "handler", "wayout")
-    arguments = {"demo": 4, "script": 5, "progress": 4, "notes": 4, "notes-open": 4,
+    arguments = {"demo": 4, "script": 5, "replay": 5, "progress": 4, "notes": 4, "notes-open": 4,
                  "interrupt": 5, "console": 4, "handler": 4, "wayout": 5}
     if len(argv) < 4 or argv[1] not in modes or (argv[1] in arguments and
                                                   len(argv) != arguments[argv[1]]):
@@ -810,7 +825,8 @@ def main(argv):
     try:
         configure_console()
         bind_extra_keys()
-        modes = {"backend": backend, "demo": demo, "script": script, "progress": progress,
+        modes = {"backend": backend, "demo": demo, "script": script, "replay": replay,
+                 "progress": progress,
                  "notes": notes, "notes-open": notes_open, "interrupt": interrupt, "measure": measure, "console": console,
                  "handler": handler, "wayout": wayout}
         return modes[argv[1]](*argv[2:])

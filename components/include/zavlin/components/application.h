@@ -28,6 +28,7 @@ namespace Zavlin {
 
 class Control;
 class Window;
+class Recorder;
 
 /// Thrown by the Application's constructor when there is no console to draw on: no terminal at
 /// all, a terminal the toolkit cannot draw on (TERM unset, `dumb`, no cursor addressing), or a
@@ -228,6 +229,8 @@ class Application {
     // What FollowFocus last told: the focused control and its description.
     const Control* announced = nullptr;
     std::u16string focusDescription;
+    // The session's recording, when ZAVLIN_RECORD names a file.
+    std::unique_ptr<Recorder> recorder;
 
     // Posted work and timers, from any thread.
     std::mutex pendingMutex;

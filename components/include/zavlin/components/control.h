@@ -126,6 +126,9 @@ class Control : public Component {
     /// then goes on at once while typed input waits, and a click on the window's own cells ends
     /// the edit. The text comes, like every key, through HandleEvent.
     virtual bool TakesTypedInput() const { return false; }
+    /// Whether text typed or pasted while the control has the focus is secret (a masked edit
+    /// box): a recording of the session keeps only its length.
+    virtual bool HidesTypedText() const { return false; }
     /// Whether Ctrl+Z means something to the control while it has the focus (an editor's undo),
     /// so that a terminal gives it as a key instead of suspending the program.
     virtual bool TakesSuspendKey() const { return false; }

@@ -272,6 +272,8 @@ class Window : public Component, public ControlHolder {
     // The key HandleEvent hands on through HandleKey, while it does.
     std::optional<InputEvent> dispatching;
     bool tookInput = false;  // the last step took a key or an event
+    // An event the loop took, to the session's recording when there is one.
+    void Record(const Console::InputEvent& raw);
     // Whether the box surrounds another control of the window or holds one.
     bool Surrounds(const Control* box) const;
     struct LayoutState {

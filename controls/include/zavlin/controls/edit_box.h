@@ -6,12 +6,14 @@
 /// Left/Right/Home/End move it, and the view scrolls so that the cursor stays visible. A typed
 /// Enter ends the typing; the Enter that the key poll reports afterwards closes the edit and
 /// raises onChange when the text was changed. A paste goes in at the cursor (line breaks as
-/// blanks), and a click elsewhere closes the edit at once, its text kept.
+/// blanks), and a click elsewhere closes the edit at once, its text kept. A masked box
+/// (SetMasked) draws a bullet for each character and keeps the text itself.
 #pragma once
 
 #include <zavlin/components/control.h>
 #include <zavlin/components/event.h>
 #include <zavlin/components/utf8.h>
+#include <zavlin/text/text_width.h>
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +55,13 @@ class EditBox : public Control {
     size_t GetCursor() const { return cursor; }
     /// Whether an edit is open.
     bool IsEditing() const { return editing; }
+    /// Masks the box (a password): each character is drawn as a bullet "•", the text itself
+    /// kept, and a recording of the session keeps only the length of what is typed into it.
+    void SetMasked(bool value);
+    /// Whether the box is masked.
+    bool IsMasked() const { return masked; }
+    /// True while the box is masked.
+    bool HidesTypedText() const override { return masked; }
 
     /// Starts the typing when an edit is open and the box has the focus (the cursor shown, the
     /// typed input flushed), then paints the part of the text that fits: its end, or while the
@@ -70,7 +79,8 @@ class EditBox : public Control {
     bool TakesTypedInput() const override;
     /// The cell of its cursor: where typing goes while it is edited, after the text otherwise.
     CaretCell GetCaret() const override;
-    /// "edit box Name, text"; the name from SetAccessibleName or a tied label.
+    /// "edit box Name, text" ("edit box Name, masked" for a masked box); the name from
+    /// SetAccessibleName or a tied label.
     std::u16string Describe() const override;
     /// Closes an open edit, keeping its text (onChange when it changed).
     void FinishEditing() override;
@@ -97,6 +107,7 @@ class EditBox : public Control {
 
     /// The typing has begun (the cursor shown, the input flushed).
     bool inputStarted = false;
+    bool masked = false;
     size_t cursor = 0;               // in the text, in units
     size_t viewStart = 0;            // the first unit shown while typing
     ScreenBuffer* screen = nullptr;  // where the box was last drawn
@@ -125,6 +136,10 @@ class EditBox : public Control {
     // Where the end of the text that fits begins.
     size_t TailStart() const;
     int16_t CursorColumn(uint32_t left) const;
+    // The columns a stretch of the text takes as drawn (one a character when masked).
+    uint32_t ShownColumns(std::u16string_view piece) const;
+    // The columns of one character as drawn.
+    uint32_t ShownColumns(const TextCluster& c) const { return masked ? 1 : c.columns; }
 };
 
 }  // namespace Zavlin::Controls

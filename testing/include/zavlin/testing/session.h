@@ -151,6 +151,15 @@ class Session {
     Session& Paste(std::string_view utf8);
     /// Any input event.
     Session& Send(const Console::InputEvent& event);
+    /// Plays the script at `path` (script.h): a recording made with ZAVLIN_RECORD, or a script
+    /// written by hand, on virtual time, each wait an Advance. At the n-th stop the screen must
+    /// match the snapshot `<pictures>/<nn>.snap` (01 first; `pictures` is the script's own
+    /// folder of pictures, script.h, unless given); a missing picture is written (and every
+    /// one with ZAVLIN_UPDATE_SNAPSHOTS=1), as MatchSnapshot does, so stops added to a recording
+    /// get their pictures on its first replay. Failure, naming the script's line, for a malformed
+    /// script (before anything is played), a console size other than the session's, a step that
+    /// fails or a stop that shows another picture.
+    Session& Replay(const std::string& path, const std::string& pictures = {});
     /// Runs `action` on the toolkit's thread now, as the program's own code would (to change a
     /// control, post work, start a timer).
     Session& Run(std::function<void()> action);
