@@ -128,7 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const int y = in.ConsumeIntegralInRange(0, rows - 1);
                 const int w = in.ConsumeIntegralInRange(1, columns - x);
                 const int h = in.ConsumeIntegralInRange(1, rows - y);
-                const uint16_t attribute = in.ConsumeIntegral<uint16_t>();
+                // Any bits but the mark of a style reference, which names a style of the
+                // program's table: styles have tests of their own, the attribute's bits are
+                // what this checks.
+                const auto attribute = static_cast<uint16_t>(in.ConsumeIntegral<uint16_t>() &
+                                                             ~Console::kStyleReference);
                 const int kind = in.ConsumeIntegralInRange(0, 4);
                 for (int j = y; j < y + h; ++j)
                     for (int k = x; k < x + w; ++k) {
