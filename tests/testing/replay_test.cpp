@@ -134,7 +134,10 @@ TEST(Replay, ARecordedTourOfTheDemoShowsTheTourPictures) {
     EXPECT_NE(recording.find("\nwait 120\npress Enter\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("\ntype A\ntype h\ntype o\ntype j\n"), std::string::npos)
         << "the letters typed at one moment, each on its line";
-    WriteText(recorded, "pictures " + pictures + "\n" + WithStops(recording, stops));
+    // Absolute with its drive: on Windows a path from the root alone would be taken on the
+    // drive of the recording's folder.
+    WriteText(recorded, "pictures " + std::filesystem::absolute(pictures).string() + "\n" +
+                            WithStops(recording, stops));
 
     Session session(script.columns, script.rows);
     Application app;
